@@ -1,0 +1,22 @@
+# One static library per source folder, made of every source file in it.
+function(marvendi_library name)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${MARVENDI_SOURCE_ROOT})
+  target_compile_options(${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# A QtTest executable run by CTest on the offscreen platform.
+function(marvendi_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE marv_all Qt6::Test ${T_LIBS})
+  target_include_directories(${name} PRIVATE ${MARVENDI_SOURCE_ROOT} ${MARVENDI_SOURCE_ROOT}/tests)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARVENDI_BIN_DIR=${CMAKE_BINARY_DIR}/bin;MARVENDI_SOURCE_DIR=${MARVENDI_SOURCE_ROOT}"
+    TIMEOUT 300)
+endfunction()

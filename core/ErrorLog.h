@@ -1,0 +1,29 @@
+#pragma once
+// The error log "Pembrik.Log": one scrambled line per failure, appended.
+#include <QString>
+
+// Appends one entry; ends the program after writing when the number is 7.
+// Its own failures are ignored: an entry that cannot be written is lost.
+void LogError(qint32 errorNumber, const QString &errorDescription, const QString &errorSource,
+              const QString &formName, const QString &procedureName, qint16 surathNumber,
+              const QString &surathName, qint16 ayathNumber);
+
+// The entry text before scrambling (head, ten fields, tail), for the given moment.
+QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
+                           const QString &errorSource, const QString &formName,
+                           const QString &procedureName, qint16 surathNumber,
+                           const QString &surathName, qint16 ayathNumber);
+
+// One-line scrambling: a blank becomes the marker, every other character
+// (taken as one byte, 0..255) moves up by the shift modulo 256. No character
+// of an entry ever becomes CR, LF, comma or double quote.
+QString RemoveSpace_Encrypt(const QString &text);
+QString AddSpace_Decrypt(const QString &text);
+
+// The log file's path: LogFolder + "Pembrik.Log". With LogFolder empty the
+// per-user application data folder is used (created when missing).
+QString LogFilePath();
+
+// Values chosen for the scrambling, exposed for the log viewer's tests.
+inline constexpr int LogShift = 13;
+inline constexpr char16_t LogMarker = 0x8C;

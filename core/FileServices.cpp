@@ -1,0 +1,113 @@
+#include "core/FileServices.h"
+
+#include "core/ErrorLog.h"
+#include "core/ScrambledFiles.h"
+#include "platform/PlatformFacts.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QMap>
+#include <QProcess>
+#include <QUrl>
+
+bool IsFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isFile();
+}
+
+bool IsFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && info.isDir();
+}
+
+QString SystemPath()
+{
+    QString folder = Platform().SystemFolder();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    return folder;
+}
+
+quint32 GetWinPlatform()
+{
+    return Platform().PlatformId();
+}
+
+bool IsWindows95()
+{
+    return (GetWinPlatform() & 1) != 0;
+}
+
+bool IsSoundCard()
+{
+    return Platform().HasSoundOutput();
+}
+
+namespace {
+// Ids of each addition of a font file, so that each is removed once:
+// removeApplicationFont keeps answering true for an id already removed.
+QMap<QString, QList<int>> &addedFonts()
+{
+    static QMap<QString, QList<int>> fonts;
+    return fonts;
+}
+}
+
+bool InstallFont(const QString &fontFilePath)
+{
+    const QByteArray data = ReadRestoredFile(fontFilePath, ScrambledKind::Font);
+    if (data.isEmpty()) {
+        LogError(53, QStringLiteral("File not found"), fontFilePath, QStringLiteral("GeneralModule"),
+                 QStringLiteral("InstallFont"), 0, QStringLiteral("None"), 0);
+        return false;
+    }
+    const int id = QFontDatabase::addApplicationFontFromData(data);
+    if (id < 0) {
+        LogError(5, QStringLiteral("The font could not be added"), fontFilePath,
+                 QStringLiteral("GeneralModule"), QStringLiteral("InstallFont"), 0,
+                 QStringLiteral("None"), 0);
+        return false;
+    }
+    addedFonts()[QFileInfo(fontFilePath).absoluteFilePath()].append(id);
+    return true;
+}
+
+bool UninstallFont(const QString &fontFilePath)
+{
+    QList<int> &ids = addedFonts()[QFileInfo(fontFilePath).absoluteFilePath()];
+    if (ids.isEmpty())
+        return false;
+    return QFontDatabase::removeApplicationFont(ids.takeLast());
+}
+
+QString AddZeros_100(const QString &number)
+{
+    if (number.size() == 1)
+        return QStringLiteral("00") + number;
+    if (number.size() == 2)
+        return QStringLiteral("0") + number;
+    return number;
+}
+
+bool ShellOpen(const QString &file, qint32 showCommand, const QString &parameters,
+               const QString &directory, const QString &operation, quintptr ownerWindow)
+{
+    Q_UNUSED(showCommand);
+    Q_UNUSED(operation);
+    Q_UNUSED(ownerWindow);
+    if (file.isEmpty())
+        return false;
+    // A program with parameters or a working folder is started as a process
+    // with an argument list; anything else goes to the desktop's default handler.
+    if (!parameters.isEmpty() || !directory.isEmpty()) {
+        const QFileInfo program(file);
+        if (program.isFile() && program.isExecutable())
+            return QProcess::startDetached(file, QProcess::splitCommand(parameters), directory);
+    }
+    const QUrl url = QUrl::fromUserInput(file, directory.isEmpty() ? QString() : directory,
+                                         QUrl::AssumeLocalFile);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}

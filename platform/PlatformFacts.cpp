@@ -1,0 +1,52 @@
+#include "platform/PlatformFacts.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSettings>
+
+namespace {
+std::unique_ptr<PlatformFacts> &current()
+{
+    static std::unique_ptr<PlatformFacts> facts = std::make_unique<PlatformFacts>();
+    return facts;
+}
+
+QString folderSetting(const char *key, const char *environment)
+{
+    const QString fromEnvironment = qEnvironmentVariable(environment);
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    QSettings settings(QStringLiteral("Marvendi"), QStringLiteral("Marvendi"));
+    return settings.value(QLatin1String(key)).toString();
+}
+}
+
+quint32 PlatformFacts::PlatformId() const
+{
+    return 2;
+}
+
+QString PlatformFacts::SystemFolder() const
+{
+    return folderSetting("SystemFolder", "MARVENDI_SYSTEM_FOLDER");
+}
+
+QString PlatformFacts::WindowsFolder() const
+{
+    return folderSetting("WindowsFolder", "MARVENDI_WINDOWS_FOLDER");
+}
+
+bool PlatformFacts::HasSoundOutput() const
+{
+    return !QMediaDevices::audioOutputs().isEmpty();
+}
+
+PlatformFacts &Platform()
+{
+    return *current();
+}
+
+void SetPlatform(std::unique_ptr<PlatformFacts> facts)
+{
+    current() = facts ? std::move(facts) : std::make_unique<PlatformFacts>();
+}

@@ -1,0 +1,96 @@
+#include "core/ErrorLog.h"
+#include "core/GlobalState.h"
+#include "core/ProgramExit.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestErrorLog : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QByteArray logBytes()
+    {
+        QFile f(LogFilePath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = dir.path() + QLatin1Char('/');
+        QFile::remove(LogFilePath());
+    }
+
+    void entryHasExactLabelsAndContext()
+    {
+        const QString entry = BuildErrorLogEntry(-2147221504, QStringLiteral("Boom"), QStringLiteral("Src"),
+                                                 QStringLiteral("MainModule"), QStringLiteral("GetMessage"), 0,
+                                                 QStringLiteral("None"), 0);
+        const QString date = QDate::currentDate().toString(QStringLiteral("ddMMyyyy"));
+        QVERIFY(entry.startsWith(QStringLiteral("\r\n***************** Error Situation Start *****************\r\n\r\n\r\nDate                        : ") + date));
+        QVERIFY(entry.contains(QStringLiteral("\r\nError Number           : -2147221504\r\n")));
+        QVERIFY(entry.contains(QStringLiteral("\r\nProcudure Name      : GetMessage\r\n")));
+        QVERIFY(entry.contains(QStringLiteral("\r\nSurath Number          : 0\r\nSurath Name             : None\r\nAyath Number          : 0")));
+        QVERIFY(entry.endsWith(QStringLiteral("\r\n\r\n***************** Error Situation End   *****************\r\n")));
+    }
+
+    void scrambledEntryIsOneSafeLineAndRoundTrips()
+    {
+        // Every byte the entries can hold, Malayalam surah names included
+        // (DEL, whose shifted form is the marker, never stands in an entry).
+        QString text = QStringLiteral("\r\n a,\"'~@");
+        for (int c = 0x21; c <= 0xE9; ++c)
+            if (c != 0x7F)
+                text += QChar(c);
+        const QString scrambled = RemoveSpace_Encrypt(text);
+        for (QChar c : scrambled) {
+            QVERIFY(c != u'\r' && c != u'\n' && c != u',' && c != u'"');
+            QVERIFY(c.unicode() <= 0xFF);
+        }
+        QCOMPARE(AddSpace_Decrypt(scrambled), text);
+        // Any stretch decodes on its own, as the viewer passes pieces.
+        QCOMPARE(AddSpace_Decrypt(scrambled.mid(3, 10)), text.mid(3, 10));
+    }
+
+    void twoFailuresGiveTwoLinesInOrder()
+    {
+        LogError(5, QStringLiteral("first"), QString(), QStringLiteral("F"), QStringLiteral("P1"), 2, QStringLiteral("X"), 3);
+        LogError(6, QStringLiteral("second"), QString(), QStringLiteral("F"), QStringLiteral("P2"), 0, QStringLiteral("None"), 0);
+        const QByteArray bytes = logBytes();
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QByteArray> lines = bytes.left(bytes.size() - 2).split('\n');
+        QCOMPARE(lines.size(), 2);
+        const QString first = AddSpace_Decrypt(QString::fromLatin1(lines[0].chopped(1)));
+        const QString second = AddSpace_Decrypt(QString::fromLatin1(lines[1]));
+        QVERIFY(first.contains(QStringLiteral("Error Description      : first")));
+        QVERIFY(first.contains(QStringLiteral("Surath Number          : 2")));
+        QVERIFY(second.contains(QStringLiteral("Procudure Name      : P2")));
+    }
+
+    void unwritableLogLosesTheEntryOnly()
+    {
+        LogFolder = dir.path() + QStringLiteral("/no/such/folder/");
+        LogError(5, QStringLiteral("lost"), QString(), QStringLiteral("F"), QStringLiteral("P"), 0, QStringLiteral("None"), 0);
+        QVERIFY(!QFile::exists(LogFilePath()));
+    }
+
+    void errorSevenWritesThenEnds()
+    {
+        int endedWith = -1;
+        SetEndProgramHandler([&](int code) {
+            endedWith = code;
+            QVERIFY(logBytes().size() > 0); // the entry is already written
+        });
+        LogError(7, QStringLiteral("Out of memory"), QString(), QStringLiteral("F"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        SetEndProgramHandler({});
+        QCOMPARE(endedWith, 7);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestErrorLog)
+#include "test_error_log.moc"

@@ -1,0 +1,86 @@
+#include "core/FileServices.h"
+#include "core/GlobalState.h"
+#include "platform/PlatformFacts.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+struct FakeFacts : PlatformFacts {
+    quint32 id;
+    QString system;
+    explicit FakeFacts(quint32 i, QString s = {}) : id(i), system(std::move(s)) {}
+    quint32 PlatformId() const override { return id; }
+    QString SystemFolder() const override { return system; }
+};
+}
+
+class TestFileServices : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+private slots:
+    void init() { ResetGlobalState(); LogFolder = dir.path() + QLatin1Char('/'); }
+    void cleanup() { SetPlatform(nullptr); }
+
+    void addZeros_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<QString>("out");
+        QTest::newRow("one digit") << "5" << "005";
+        QTest::newRow("two digits") << "42" << "042";
+        QTest::newRow("three digits") << "114" << "114";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("four digits") << "1234" << "1234";
+    }
+    void addZeros()
+    {
+        QFETCH(QString, in);
+        QFETCH(QString, out);
+        QCOMPARE(AddZeros_100(in), out);
+    }
+
+    void fileAndFolderTestsDoNotMix()
+    {
+        QFile f(dir.filePath(QStringLiteral("a.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(IsFile(f.fileName()));
+        QVERIFY(!IsFolder(f.fileName()));
+        QVERIFY(IsFolder(dir.path()));
+        QVERIFY(!IsFile(dir.path()));
+        QVERIFY(!IsFile(QString()));
+    }
+
+    void platformFamily_data()
+    {
+        QTest::addColumn<quint32>("id");
+        QTest::addColumn<bool>("windows95");
+        QTest::newRow("Win32s") << 0u << false;
+        QTest::newRow("Windows 98") << 1u << true;
+        QTest::newRow("NT family") << 2u << false;
+    }
+    void platformFamily()
+    {
+        QFETCH(quint32, id);
+        QFETCH(bool, windows95);
+        SetPlatform(std::make_unique<FakeFacts>(id, dir.path() + QStringLiteral("/")));
+        QCOMPARE(IsWindows95(), windows95);
+        QCOMPARE(SystemPath(), dir.path());
+    }
+
+    void linuxIsNotWindows95()
+    {
+        QVERIFY(!IsWindows95());
+    }
+
+    void uninstallingAFontNeverAddedAnswersFalse()
+    {
+        QVERIFY(!UninstallFont(dir.filePath(QStringLiteral("xlfo.qvd"))));
+        QVERIFY(!InstallFont(dir.filePath(QStringLiteral("xlfo.qvd"))));
+    }
+};
+
+QTEST_MAIN(TestFileServices)
+#include "test_file_services.moc"
