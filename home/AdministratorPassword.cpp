@@ -1,0 +1,110 @@
+#include "home/AdministratorPassword.h"
+
+#include <QMessageAuthenticationCode>
+#include <QSettings>
+#include <QStringList>
+#include <memory>
+
+namespace AdministratorPassword {
+
+namespace {
+QString &settingsFileOverride()
+{
+    static QString path;
+    return path;
+}
+
+constexpr int MaxIterations = 10'000'000;
+}
+
+QString DefaultHash()
+{
+    // The hash of the password the reader has always shipped with.
+    return QStringLiteral("pbkdf2-sha256$210000$BpPYMZM40x/clElqKAEjuw==$"
+                          "viKzY++t5LaXrHYkg2IdwEivxDVmPlbnvGl6VoJ7Hn4=");
+}
+
+void SetSettingsFile(const QString &iniPath)
+{
+    settingsFileOverride() = iniPath;
+}
+
+QString StoredHash()
+{
+    std::unique_ptr<QSettings> settings;
+    if (settingsFileOverride().isEmpty())
+        settings = std::make_unique<QSettings>();
+    else
+        settings = std::make_unique<QSettings>(settingsFileOverride(), QSettings::IniFormat);
+    const QString value = settings->value(QLatin1String(SettingsKey)).toString().trimmed();
+    return value.isEmpty() ? DefaultHash() : value;
+}
+
+QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
+                        int dkLen)
+{
+    QByteArray derived;
+    if (iterations < 1 || dkLen < 1)
+        return derived;
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
+    for (quint32 block = 1; derived.size() < dkLen; ++block) {
+        QByteArray counter(4, '\0');
+        counter[0] = char((block >> 24) & 0xFF);
+        counter[1] = char((block >> 16) & 0xFF);
+        counter[2] = char((block >> 8) & 0xFF);
+        counter[3] = char(block & 0xFF);
+        mac.reset();
+        mac.addData(salt);
+        mac.addData(counter);
+        QByteArray u = mac.result();
+        QByteArray t = u;
+        for (int i = 1; i < iterations; ++i) {
+            mac.reset();
+            mac.addData(u);
+            u = mac.result();
+            for (qsizetype k = 0; k < t.size(); ++k)
+                t[k] = char(t[k] ^ u[k]);
+        }
+        derived += t;
+    }
+    derived.truncate(dkLen);
+    return derived;
+}
+
+QString MakeHash(const QString &password, const QByteArray &salt, int iterations)
+{
+    const QByteArray key = Pbkdf2Sha256(password.toUtf8(), salt, iterations, 32);
+    return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
+        .arg(iterations)
+        .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
+}
+
+bool Matches(const QString &password, const QString &hash)
+{
+    const QStringList parts = hash.split(QLatin1Char('$'));
+    if (parts.size() != 4 || parts[0] != QLatin1String("pbkdf2-sha256"))
+        return false;
+    bool ok = false;
+    const int iterations = parts[1].toInt(&ok);
+    if (!ok || iterations < 1 || iterations > MaxIterations)
+        return false;
+    const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    const auto expected = QByteArray::fromBase64Encoding(parts[3].toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+    if (!salt || !expected || salt.decoded.isEmpty() || expected.decoded.size() < 16)
+        return false;
+    const QByteArray actual =
+        Pbkdf2Sha256(password.toUtf8(), salt.decoded, iterations, int(expected.decoded.size()));
+    unsigned char diff = 0;
+    for (qsizetype i = 0; i < actual.size(); ++i)
+        diff |= static_cast<unsigned char>(actual[i] ^ expected.decoded[i]);
+    return diff == 0;
+}
+
+bool Verify(const QString &password)
+{
+    return Matches(password, StoredHash());
+}
+
+} // namespace AdministratorPassword
