@@ -1,0 +1,28 @@
+#include "TestFiles.h"
+
+#include "core/ErrorLog.h"
+
+#include <QFile>
+
+namespace TestFiles {
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QStringList LogEntries()
+{
+    QStringList entries;
+    const QString text = QString::fromLatin1(ReadAll(LogFilePath()));
+    for (const QString &line : text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        entries << AddSpace_Decrypt(line);
+    return entries;
+}
+}

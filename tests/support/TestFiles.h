@@ -1,0 +1,14 @@
+#pragma once
+// Small file helpers shared by the tests.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace TestFiles {
+// The whole file, or an empty array when it cannot be read.
+QByteArray ReadAll(const QString &path);
+// Writes (replacing) the file; false when it cannot be written.
+bool WriteAll(const QString &path, const QByteArray &bytes);
+// The entries of the error log (LogFilePath()), unscrambled, oldest first.
+QStringList LogEntries();
+}
