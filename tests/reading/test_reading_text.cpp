@@ -277,7 +277,7 @@ private slots:
         // Malayalam word in an English text, any letter case, inside longer words.
         QCOMPARE(PlanHighLight(QStringLiteral("\nthe god's way, GOD'S"), fb("ab["), QStringLiteral("M"),
                                QStringLiteral("English")),
-                 Marks{hit(5, 5), hit(16, 5)});
+                 (Marks{hit(5, 5), hit(16, 5)}));
         // No equivalent: topics only.
         QCOMPARE(PlanHighLight(QStringLiteral("\nbook (4)"), QStringLiteral("none"), QStringLiteral("E"),
                                QStringLiteral("Malayalam")),
