@@ -1,0 +1,66 @@
+#pragma once
+// The media player of the windows: a file name, play, pause and stop, the
+// clip length, the display size of a video, and the end-of-stream event.
+// It plays through Qt Multimedia with an audio output attached (without one
+// the player never reports the end of a clip when no sound device exists).
+// A video picture appears only once the player itself is shown; a hidden
+// player, as the recitation players are, never creates one.
+#include <QUrl>
+#include <QWidget>
+
+class QAudioOutput;
+class QMediaPlayer;
+class QVideoWidget;
+
+class MediaPlayer : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MediaPlayer(QWidget *parent = nullptr);
+    ~MediaPlayer() override;
+
+    // The file to play; setting it stops what plays and loads the new file
+    // without starting it. The empty text unloads the player.
+    QString FileName() const { return m_fileName; }
+    void SetFileName(const QString &path);
+
+    void Play();
+    void Pause();
+    void Stop();
+
+    // 0 stopped, 1 paused, 2 playing.
+    int PlayState() const;
+    // The clip length in seconds (0 while unknown).
+    double Duration() const;
+
+    // 0 the clip's own size within the control, 3 full screen; other values
+    // are kept and shown as 0.
+    int DisplaySize() const { return m_displaySize; }
+    void SetDisplaySize(int size);
+
+signals:
+    // The clip played to its end. Raised once per clip played to its end,
+    // never for a clip replaced or stopped before its end.
+    void EndOfStream(qint32 result);
+    // The player could not open or play the file.
+    void ErrorOccurred(const QString &description);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onStatusChanged(int status);
+    void ensureVideo();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+    QVideoWidget *m_video = nullptr;
+    QString m_fileName;
+    QUrl m_url;
+    int m_displaySize = 0;
+    // Guard against an end reported late for a file that was replaced:
+    // an end counts only while a play of the current file is under way and
+    // after the player has reported that file loaded.
+    bool m_playRequested = false;
+    bool m_loaded = false;
+};

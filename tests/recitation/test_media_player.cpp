@@ -1,0 +1,143 @@
+#include "platform/MediaPlayer.h"
+#include "recitation/ToneWav.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMediaPlayer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+
+    QString tone(const QString &name, int ms, double freq = 440.0)
+    {
+        const QString path = dir.filePath(name);
+        if (!QFile::exists(path))
+            WriteFileBytes(path, MakeToneWav(ms, freq));
+        return path;
+    }
+
+private slots:
+    void fileNameIsKept()
+    {
+        MediaPlayer player;
+        QCOMPARE(player.FileName(), QString());
+        const QString path = tone(QStringLiteral("a.wav"), 200);
+        player.SetFileName(path);
+        QCOMPARE(player.FileName(), path);
+        player.SetFileName(QString());
+        QCOMPARE(player.FileName(), QString());
+        // Nothing to play: play does nothing and nothing ends.
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        player.Play();
+        QCOMPARE(player.PlayState(), 0);
+        QTest::qWait(300);
+        QCOMPARE(ends.count(), 0);
+    }
+
+    void playsToneToItsEnd()
+    {
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        player.SetFileName(tone(QStringLiteral("b.wav"), 300));
+        QElapsedTimer clock;
+        clock.start();
+        player.Play();
+        QCOMPARE(player.PlayState(), 2);
+        QVERIFY(ends.wait(5000));
+        // The end comes after the clip has played, not at once.
+        QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ends.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(player.PlayState(), 0, 2000);
+        QVERIFY(qAbs(player.Duration() - 0.3) < 0.05);
+        QTest::qWait(300);
+        QCOMPARE(ends.count(), 1);
+    }
+
+    void stopBeforeTheEndRaisesNothing()
+    {
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        player.SetFileName(tone(QStringLiteral("long.wav"), 800));
+        player.Play();
+        QTest::qWait(150);
+        player.Stop();
+        QCOMPARE(player.PlayState(), 0);
+        QTest::qWait(1200);
+        QCOMPARE(ends.count(), 0);
+    }
+
+    void replacingTheFileRaisesNothingForTheOldOne()
+    {
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        player.SetFileName(tone(QStringLiteral("long.wav"), 800));
+        player.Play();
+        QTest::qWait(150);
+        player.SetFileName(tone(QStringLiteral("c.wav"), 200));
+        player.Play();
+        QVERIFY(ends.wait(5000));
+        QTest::qWait(1200);
+        QCOMPARE(ends.count(), 1);
+    }
+
+    // The reading windows start the next ayah from inside the end handler;
+    // each clip ends exactly once, in order, and nothing late follows.
+    void nextFileStartedFromTheEndHandler_data()
+    {
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("next ayah") << false;
+        QTest::newRow("same ayah again") << true;
+    }
+    void nextFileStartedFromTheEndHandler()
+    {
+        QFETCH(bool, sameFile);
+        const QStringList files{tone(QStringLiteral("d1.wav"), 150, 440), tone(QStringLiteral("d2.wav"), 150, 550),
+                                tone(QStringLiteral("d3.wav"), 150, 660), tone(QStringLiteral("d4.wav"), 150, 770)};
+        MediaPlayer player;
+        QStringList ended;
+        connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
+            ended << player.FileName();
+            if (ended.size() < files.size()) {
+                player.SetFileName(sameFile ? files.first() : files.at(ended.size()));
+                player.Play();
+            }
+        });
+        player.SetFileName(files.first());
+        player.Play();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), 10000);
+        QTest::qWait(600);
+        QCOMPARE(ended.size(), files.size());
+        if (sameFile)
+            QCOMPARE(ended, QStringList(files.size(), files.first()));
+        else
+            QCOMPARE(ended, files);
+    }
+
+    void missingFileIsReportedNotEnded()
+    {
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
+        player.SetFileName(dir.filePath(QStringLiteral("none.wav")));
+        player.Play();
+        QVERIFY(errors.wait(5000));
+        QTest::qWait(300);
+        QCOMPARE(ends.count(), 0);
+    }
+
+    void displaySizeIsKept()
+    {
+        MediaPlayer player;
+        QCOMPARE(player.DisplaySize(), 0);
+        player.SetDisplaySize(3);
+        QCOMPARE(player.DisplaySize(), 3);
+        player.SetDisplaySize(0);
+        QCOMPARE(player.DisplaySize(), 0);
+    }
+};
+
+QTEST_MAIN(TestMediaPlayer)
+#include "test_media_player.moc"

@@ -1,0 +1,127 @@
+#include "core/PagePicture.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+QImage whitePage(int w = 200, int h = 300)
+{
+    QImage page(w, h, QImage::Format_Indexed8);
+    page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+    page.fill(0);
+    return page;
+}
+// The rows holding a pure red pixel.
+QList<int> redRows(const QImage &image)
+{
+    QList<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+}
+
+class TestPagePicture : public QObject
+{
+    Q_OBJECT
+private slots:
+    void boxTakesThePictureSize()
+    {
+        PagePicture box;
+        box.resize(10, 10);
+        box.SetPicture(whitePage(456, 726));
+        QCOMPARE(box.size(), QSize(456, 726));
+        QVERIFY(box.HasPicture());
+        QVERIFY(qAbs(box.ScaleWidth() - 456 * 25.4 / 96) < 1e-9);
+        QVERIFY(qAbs(box.ScaleHeight() - 726 * 25.4 / 96) < 1e-9);
+        box.ClearPicture();
+        QVERIFY(!box.HasPicture());
+        QCOMPARE(box.size(), QSize(456, 726));
+    }
+
+    // Lines are given in millimetres at 96 dots per inch.
+    void linesInMillimetres_data()
+    {
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("right");
+        QTest::newRow("one inch down") << 10.0 << 25.4 << 20.0 << 96 << 38 << 76;
+        QTest::newRow("ten millimetres") << 0.0 << 10.0 << 50.0 << 38 << 0 << 189;
+        QTest::newRow("right to left") << 20.0 << 5.0 << 10.0 << 19 << 38 << 76;
+    }
+    void linesInMillimetres()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, y);
+        QFETCH(double, x2);
+        QFETCH(int, row);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        PagePicture box;
+        box.SetPicture(whitePage());
+        box.Line(x1, y, x2, y, QColor(255, 0, 0));
+        const QImage &pic = box.Picture();
+        QCOMPARE(redRows(pic), QList<int>{row});
+        QCOMPARE(pic.pixel(left, row), qRgb(255, 0, 0));
+        QCOMPARE(pic.pixel(right, row), qRgb(255, 0, 0));
+        QCOMPARE(pic.pixel(left - 1 < 0 ? right + 2 : left - 1, row), qRgb(255, 255, 255));
+        // One pixel wide.
+        QCOMPARE(pic.pixel((left + right) / 2, row - 1), qRgb(255, 255, 255));
+        QCOMPARE(pic.pixel((left + right) / 2, row + 1), qRgb(255, 255, 255));
+    }
+
+    void linesStayUntilAnotherPicture()
+    {
+        PagePicture box;
+        box.SetPicture(whitePage());
+        box.Line(1, 10, 30, 10, Qt::red);
+        box.Line(1, 20, 30, 20, Qt::red);
+        QCOMPARE(redRows(box.Picture()).size(), 2);
+        box.SetPicture(whitePage());
+        QVERIFY(redRows(box.Picture()).isEmpty());
+        box.ClearPicture();
+        box.Line(1, 10, 30, 10, Qt::red);
+        QVERIFY(box.Picture().isNull());
+    }
+
+    void drawnOnScreen()
+    {
+        PagePicture box;
+        box.SetPicture(whitePage());
+        box.Line(1, 10, 30, 10, Qt::red);
+        const QImage shot = box.grab().toImage();
+        QCOMPARE(shot.pixel(20, 38), qRgb(255, 0, 0));
+        QCOMPARE(shot.pixel(20, 40), qRgb(255, 255, 255));
+    }
+
+    void mouseInMillimetres()
+    {
+        PagePicture box;
+        box.SetPicture(whitePage());
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QSignalSpy down(&box, &PagePicture::MouseDown);
+        QSignalSpy up(&box, &PagePicture::MouseUp);
+        QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(96, 192));
+        QCOMPARE(down.count(), 1);
+        QCOMPARE(down.at(0).at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+        QVERIFY(qAbs(down.at(0).at(2).toDouble() - 25.4) < 1e-6);
+        QVERIFY(qAbs(down.at(0).at(3).toDouble() - 50.8) < 1e-6);
+        QTest::mouseRelease(&box, Qt::RightButton, {}, QPoint(48, 48));
+        QCOMPARE(up.count(), 1);
+        QCOMPARE(up.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+        QVERIFY(qAbs(up.at(0).at(3).toDouble() - 12.7) < 1e-6);
+    }
+};
+
+QTEST_MAIN(TestPagePicture)
+#include "test_page_picture.moc"
