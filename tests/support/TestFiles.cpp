@@ -25,4 +25,16 @@ QStringList LogEntries()
         entries << AddSpace_Decrypt(line);
     return entries;
 }
+
+QString LogField(const QString &entry, const QString &label)
+{
+    for (const QString &line : entry.split(QStringLiteral("\r\n"))) {
+        if (!line.startsWith(label + QLatin1Char(' ')))
+            continue;
+        const qsizetype colon = line.indexOf(QStringLiteral(": "));
+        if (colon >= 0)
+            return line.mid(colon + 2);
+    }
+    return {};
+}
 }

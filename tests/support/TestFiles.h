@@ -11,4 +11,8 @@ QByteArray ReadAll(const QString &path);
 bool WriteAll(const QString &path, const QByteArray &bytes);
 // The entries of the error log (LogFilePath()), unscrambled, oldest first.
 QStringList LogEntries();
+// One field of an unscrambled entry, by the start of its label ("Form Name",
+// "Procudure Name", "Surath Number", "Surath Name", "Ayath Number",
+// "Error Number" ...); empty when the entry has no such line.
+QString LogField(const QString &entry, const QString &label);
 }
