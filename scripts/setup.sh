@@ -11,6 +11,7 @@ packages=(
   xvfb xauth
   fonts-hosny-amiri fonts-smc-rachana fonts-dejavu-core
   espeak-ng
+  python3-fonttools libharfbuzz-bin
 )
 # Node.js may come from elsewhere with its own npm; ask Debian only when it is absent.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
