@@ -29,7 +29,8 @@ QByteArray MalayalamEncodingBytes();
 // Blanks, line breaks, digits and the ASCII punctuation the encoding keeps
 // pass through. Characters the encoding cannot hold (Latin letters, "[",
 // other scripts) are left out; when `unconverted` is given, each one left
-// out is appended to it.
+// out is appended to it. The result is the shown form: the letter ധ is the
+// byte 0x5B ("["), which stored text writes as "~" (see ReplaceBracket).
 QString MalayalamToFontText(const QString &unicode, QString *unconverted = nullptr);
 
 // Font-encoded text -> Unicode Malayalam in logical order (NFC, atomic
