@@ -43,9 +43,7 @@ private slots:
     void init()
     {
         ResetGlobalState();
-        LogFolder = dir.filePath(QStringLiteral("log")) + QLatin1Char('/');
-        QDir().mkpath(LogFolder);
-        QFile::remove(LogFilePath());
+        TestFiles::UseFreshLog(dir.filePath(QStringLiteral("log")));
         MainDatabase = fixture;
     }
 

@@ -1,6 +1,9 @@
 #include "TestFiles.h"
 
 #include "core/ErrorLog.h"
+#include "core/GlobalState.h"
+
+#include <QDir>
 
 #include <QFile>
 
@@ -15,6 +18,13 @@ bool WriteAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+void UseFreshLog(const QString &folder)
+{
+    LogFolder = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    QDir().mkpath(LogFolder);
+    QFile::remove(LogFilePath());
 }
 
 QStringList LogEntries()

@@ -9,6 +9,8 @@ namespace TestFiles {
 QByteArray ReadAll(const QString &path);
 // Writes (replacing) the file; false when it cannot be written.
 bool WriteAll(const QString &path, const QByteArray &bytes);
+// Points LogFolder at the folder (created when missing) and starts an empty log.
+void UseFreshLog(const QString &folder);
 // The entries of the error log (LogFilePath()), unscrambled, oldest first.
 QStringList LogEntries();
 // One field of an unscrambled entry, by the start of its label ("Form Name",
