@@ -125,6 +125,7 @@ qint16 NumberOfTopics(const QString &text)
 void InitialiseSurathNameArray(const QString &language)
 {
     const LogContext c = context("InitialiseSurathNameArray");
+    CloseSurathNameArray(); // no name of an earlier fill survives
     const bool malayalam = language == QLatin1String("Malayalam");
     if (!malayalam && language != QLatin1String("English"))
         return;

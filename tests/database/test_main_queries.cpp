@@ -187,6 +187,36 @@ private slots:
         QCOMPARE(GetSurathName(2, QStringLiteral("English")), QStringLiteral("Al-Baqarah"));
     }
 
+    void namesHoldingSqlMatchOnlyThemselves_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("percent") << QStringLiteral("100% sure") << QStringLiteral("100%");
+        QTest::newRow("underscore") << QStringLiteral("a_b") << QStringLiteral("a_");
+        QTest::newRow("quotes") << QStringLiteral("x@ OR @1@=@1") << QStringLiteral("x' OR '1'='1'");
+        QTest::newRow("comment") << QStringLiteral("Name@ --") << QStringLiteral("Name");
+        QTest::newRow("double quotes") << QStringLiteral("\"Quoted\"") << QStringLiteral("Quoted");
+        QTest::newRow("statement") << QStringLiteral("x@; DELETE FROM SurathDetailsBase; --") << QStringLiteral("x");
+    }
+    void namesHoldingSqlMatchOnlyThemselves()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        auto db = Fixture::BuildDatabase();
+        QVERIFY(db);
+        Statement insert(db.get(), QStringLiteral("INSERT INTO SurathDetailsBase (SurathNumber, SurathNameEnglish) VALUES (50, ?)"));
+        insert.Bind(1, stored);
+        insert.Step();
+        QVERIFY(insert.Ok());
+        MainDatabase = db;
+        const QString shown = AddSingleQuote(stored);
+        QCOMPARE(GetSurathName(50, QStringLiteral("English")), shown);
+        QCOMPARE(GetSurathNumber(shown, QStringLiteral("English")), qint16(50));
+        QCOMPARE(GetSurathNumber(other, QStringLiteral("English")), qint16(0));
+        QCOMPARE(GetTotalAyaths(2), qint16(286));
+        QVERIFY(LogEntries().isEmpty());
+    }
+
     void surathNumberLogsTheNameAskedFor()
     {
         const QString name = QStringLiteral("Ta'ha");
