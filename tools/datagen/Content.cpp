@@ -12,9 +12,17 @@ namespace {
 // Short surahs recited by speech in the full profile.
 const QSet<int> SpokenSurahs{1, 103, 108, 112, 113, 114};
 
+// The first fault met while encoding the builder's fixed Malayalam texts.
+QString *fixedTextError = nullptr;
+
 QString ml(const char16_t *unicode)
 {
-    return MalayalamToFontText(QString::fromUtf16(unicode));
+    return FixedMalayalam(QString::fromUtf16(unicode), fixedTextError);
+}
+
+QString mlText(const QString &unicode)
+{
+    return FixedMalayalam(unicode, fixedTextError);
 }
 
 bool hasTopic(int surah, int ayah)
@@ -245,10 +253,6 @@ bool startsWordIn(const QString &text, const QString &word)
     }
 }
 
-QString fontBytesOf(const QString &text)
-{
-    return text; // font text is already one character per byte
-}
 }
 
 QString ToStoredEnglish(const QString &text)
@@ -299,9 +303,10 @@ QString MalayalamFilingLetter(const QString &fontWord)
     return group(c2);
 }
 
-SampleContent BuildContent(const std::vector<SourceSurah> &source, const ProfileOptions &options)
+SampleContent BuildContent(const std::vector<SourceSurah> &source, const ProfileOptions &options, QString &error)
 {
     SampleContent content;
+    fixedTextError = &error;
 
     // Surahs and ayahs.
     for (const SourceSurah &s : source) {
@@ -321,7 +326,7 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
                 .arg(s.totalAyahs)
                 .arg(s.meccan ? QStringLiteral("Makkah") : QStringLiteral("Madeenah")));
         surah.infoMalayalam = ToStoredMalayalam(
-            MalayalamToFontText(QString::fromUtf16(u"സൂറത്ത് ") + TransliterateToMalayalam(s.transliteratedName)
+            mlText(QString::fromUtf16(u"സൂറത്ത് ") + TransliterateToMalayalam(s.transliteratedName)
                                 + QString::fromUtf16(u": ആയത്തുകൾ ") + QString::number(s.totalAyahs) + QStringLiteral(". ")
                                 + QString::fromUtf16(s.meccan ? u"മക്കയിൽ അവതരിച്ചത്." : u"മദീനയിൽ അവതരിച്ചത്.")));
         content.surahs.push_back(surah);
@@ -380,7 +385,7 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
                                          .arg(where.second)
                                          .arg(words.mid(0, 10).join(QLatin1Char(' '))))});
         content.topicsMalayalam.push_back(
-            {number, ToStoredMalayalam(MalayalamToFontText(
+            {number, ToStoredMalayalam(mlText(
                          QString::fromUtf16(u"കുറിപ്പ് ") + QString::number(number) + QString::fromUtf16(u". സൂറത്ത് ")
                          + TransliterateToMalayalam(s.transliteratedName) + QString::fromUtf16(u", ആയത്ത് ")
                          + QString::number(where.second) + QStringLiteral(": ")
@@ -417,6 +422,7 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
     // English word list: frequent words of the translation.
     std::map<QString, int> englishCounts;
     std::map<QString, int> malayalamCounts;
+    std::map<QString, QString> malayalamLatin; // stored Malayalam word -> its Latin spelling
     static const QRegularExpression englishWord(QStringLiteral("[A-Za-z@]+"));
     for (const AyahRecord &r : content.ayahs) {
         auto it = englishWord.globalMatch(r.merquist);
@@ -425,11 +431,19 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
             if (w.size() >= 3 && !stopWords().contains(w))
                 ++englishCounts[w];
         }
-        const QStringList tokens = r.malayalam.split(QRegularExpression(QStringLiteral("[ ,.?!;:()0-9]+")),
-                                                     Qt::SkipEmptyParts);
-        for (const QString &t : tokens)
-            if (t.size() >= 2)
-                ++malayalamCounts[t];
+    }
+    for (const SourceSurah &s : source) {
+        const int generated = options.ayahsPerSurah > 0 ? std::min(options.ayahsPerSurah, s.totalAyahs) : s.totalAyahs;
+        for (int a = 0; a < generated; ++a) {
+            const QStringList latinWords = s.ayahs.at(a).transliteration.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            for (const QString &latin : latinWords) {
+                const QString word = ToStoredMalayalam(LatinToFontText(latin));
+                if (word.size() < 2 || word.contains(QLatin1Char(' ')))
+                    continue;
+                ++malayalamCounts[word];
+                malayalamLatin.emplace(word, latin.toLower());
+            }
+        }
     }
     auto topWords = [](const std::map<QString, int> &counts, int limit) {
         std::vector<std::pair<QString, int>> sorted(counts.begin(), counts.end());
@@ -445,21 +459,21 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
     };
     auto &wordEnglish = content.searchTables[QStringLiteral("WordSearchEnglish")];
     for (const QString &w : topWords(englishCounts, 400))
-        wordEnglish.push_back({w, {}, {}});
+        wordEnglish.push_back({w, {}, {}, ToStoredMalayalam(LatinToFontText(w))});
 
     // Malayalam word list with its precomputed starting-with hit lists. Words
     // whose last byte has an ending rule are searched by query ("***").
     auto &wordMalayalam = content.searchTables[QStringLiteral("WordSearchMalayalam")];
     static const QString ruleBytes = QStringLiteral("vwI") + QChar(0xC4) + QChar(0xC2) + QChar(0xC0) + QChar(0xB3) + QChar(0xAC);
     for (const QString &w : topWords(malayalamCounts, 400)) {
-        SearchWord row{w, MalayalamFilingLetter(w), {}};
+        SearchWord row{w, MalayalamFilingLetter(w), {}, malayalamLatin[w]};
         if (ruleBytes.contains(w.back())) {
             row.hits = QStringLiteral("***");
         } else {
             std::vector<std::pair<int, int>> hits;
             const QString blankWord = QLatin1Char(' ') + w;
             for (const AyahRecord &r : content.ayahs) {
-                const QString text = fontBytesOf(r.malayalam);
+                const QString &text = r.malayalam;
                 if (!startsWordIn(text, w))
                     continue;
                 if (w.size() <= 4 && !text.contains(blankWord))
@@ -537,5 +551,6 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
         if (content.specialVerbWords.size() >= 6)
             break;
     }
+    fixedTextError = nullptr;
     return content;
 }

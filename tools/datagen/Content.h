@@ -44,6 +44,7 @@ struct SearchWord {
     QString word;        // stored form
     QString firstLetter; // Malayalam tables only
     QString hits;        // hit list, "***" when none is stored, empty when the table has no such column
+    QString meaning;     // the equivalent in the other language (word lists only)
 };
 
 struct LibraryItem {
@@ -79,7 +80,8 @@ struct ProfileOptions {
     bool speech = false;           // speech for the short surahs
 };
 
-SampleContent BuildContent(const std::vector<SourceSurah> &source, const ProfileOptions &options);
+// Fills error when a fixed Malayalam text of the builder cannot be encoded.
+SampleContent BuildContent(const std::vector<SourceSurah> &source, const ProfileOptions &options, QString &error);
 
 // Stored-form helpers shared with the validator and tests.
 QString ToStoredEnglish(const QString &text);       // apostrophes -> "@"

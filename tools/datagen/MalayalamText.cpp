@@ -1,5 +1,7 @@
 #include "tools/datagen/MalayalamText.h"
 
+#include "core/MalayalamEncoding.h"
+
 #include <QList>
 #include <utility>
 
@@ -138,22 +140,16 @@ QString TransliterateToMalayalam(const QString &latin)
     return out.simplified();
 }
 
-QString MalayalamToFontText(const QString &malayalam)
-{
-    // Stand-in until the encoding converter is in core: letters of the
-    // script become ASCII letters in alphabet order.
-    QString out;
-    for (QChar ch : malayalam) {
-        const int code = ch.unicode();
-        if (code >= 0x0D00 && code <= 0x0D7F)
-            out += QChar('A' + (code - 0x0D00) % 26 + ((code - 0x0D00) / 26 % 2) * 32);
-        else if (code < 0x80)
-            out += ch;
-    }
-    return out;
-}
-
 QString LatinToFontText(const QString &latin)
 {
     return MalayalamToFontText(TransliterateToMalayalam(latin));
+}
+
+QString FixedMalayalam(const QString &unicode, QString *error)
+{
+    QString unconverted;
+    const QString text = MalayalamToFontText(unicode, &unconverted);
+    if (!unconverted.isEmpty() && error && error->isEmpty())
+        *error = QStringLiteral("\"%1\" has characters the font encoding cannot hold: %2").arg(unicode, unconverted);
+    return text;
 }

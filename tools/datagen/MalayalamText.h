@@ -8,9 +8,10 @@
 // (Unicode). Letters it does not know are dropped; blanks and punctuation stay.
 QString TransliterateToMalayalam(const QString &latin);
 
-// Malayalam script (Unicode) -> font-encoded text (one character per byte,
-// U+0000..U+00FF), as the database stores it before the "[" -> "~" step.
-QString MalayalamToFontText(const QString &malayalam);
-
-// Both steps at once.
+// Latin transliteration -> font-encoded text (one character per byte), as the
+// database stores it before the "[" -> "~" step.
 QString LatinToFontText(const QString &latin);
+
+// Fixed Malayalam text of the builder -> font-encoded text. A character that
+// the encoding cannot hold is a fault of the builder: it is named in *error.
+QString FixedMalayalam(const QString &unicode, QString *error);
