@@ -92,7 +92,7 @@ const MessageText Messages[] = {
     {1, u"അപ്രതീക്ഷിതമായ പിശക്...!!!"},
     {2, u"പുറത്തു പോകണോ ...? "},
     {3, u"സ്ക്രീൻ റെസല്യൂഷൻ കുറവാണ്...!!!"},
-    {4, u"റെസല്യൂഷൻ കുറഞ്ഞത് 800 x 600 ആയിരിക്കണം"},
+    {4, u"റെസല്യൂഷൻ കുറഞ്ഞത് 800 * 600 ആയിരിക്കണം"},
     {5, u"ഇപ്പോൾ പാരായണം ചെയ്യുന്നത് സൂറത്ത് "},
     {6, u" ആയത്ത്"},
     {7, u"തെറ്റായ പാസ്‌വേഡ്...!!! നിങ്ങൾ അഡ്മിനിസ്ട്രേറ്റർ അല്ല ...!!!"},
@@ -129,7 +129,7 @@ const MessageText Messages[] = {
     {38, u"സൗണ്ട് കാർഡ് ഇല്ല...!!! പാരായണം പ്രവർത്തിക്കില്ല...!!!"},
 };
 
-struct LibrarySpec {
+struct LibraryEntry {
     bool video;
     const char *id;
     const char *titleEnglish;
@@ -142,9 +142,9 @@ struct LibrarySpec {
 // Media identifiers are capital letters and digits: no recitation name
 // (three small letters, "b", three small letters) and no page name can equal
 // them.
-const std::vector<LibrarySpec> &librarySpecs()
+const std::vector<LibraryEntry> &libraryEntries()
 {
-    static const std::vector<LibrarySpec> specs{
+    static const std::vector<LibraryEntry> entries{
         {false, "PH01", "The House in Makkah", u"മക്കയിലെ ഭവനം",
          "A drawing of the ancient House of worship in Makkah, with the open courtyard around it.",
          u"മക്കയിലെ പുരാതന ആരാധനാലയത്തിന്റെ ചിത്രം.", {{106, 3}, {2, 125}, {3, 96}, {22, 26}}},
@@ -166,18 +166,18 @@ const std::vector<LibrarySpec> &librarySpecs()
          "Rain falls on dry land and it turns green.", u"മഴ പെയ്ത് ഭൂമി പച്ചയാകുന്നതിന്റെ ദൃശ്യം.",
          {{80, 25}, {2, 164}, {22, 5}}},
     };
-    return specs;
+    return entries;
 }
 
-struct SubjectSpec {
+struct SubjectEntry {
     const char *english;
     const char16_t *malayalam;
-    std::vector<const char *> keys; // lower-case pieces searched in the English translation
+    std::vector<const char *> keys; // lower-case fragments searched in the English translation
 };
 
-const std::vector<SubjectSpec> &subjectSpecs()
+const std::vector<SubjectEntry> &subjectEntries()
 {
-    static const std::vector<SubjectSpec> specs{
+    static const std::vector<SubjectEntry> entries{
         {"Prayer", u"നമസ്കാരം", {"prayer"}},
         {"Charity", u"ദാനധർമ്മം", {"charity", "zakah", "spend"}},
         {"Patience", u"ക്ഷമ", {"patien"}},
@@ -191,7 +191,7 @@ const std::vector<SubjectSpec> &subjectSpecs()
         {"Gratitude", u"നന്ദി", {"grateful", "thank"}},
         {"Prophets", u"പ്രവാചകന്മാർ", {"prophet", "messenger"}},
     };
-    return specs;
+    return entries;
 }
 
 const char *const Names[] = {
@@ -396,24 +396,24 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
     // names an ayah becomes its media reference.
     int order = 1;
     int scene = 0;
-    for (const LibrarySpec &spec : librarySpecs()) {
+    for (const LibraryEntry &entry : libraryEntries()) {
         LibraryItem item;
-        item.video = spec.video;
-        item.id = QLatin1String(spec.id);
-        item.titleEnglish = QLatin1String(spec.titleEnglish);
-        item.titleMalayalam = ml(spec.titleMalayalam);
-        item.descriptionEnglish = QLatin1String(spec.descriptionEnglish);
-        item.descriptionMalayalam = ml(spec.descriptionMalayalam);
+        item.video = entry.video;
+        item.id = QLatin1String(entry.id);
+        item.titleEnglish = QLatin1String(entry.titleEnglish);
+        item.titleMalayalam = ml(entry.titleMalayalam);
+        item.descriptionEnglish = QLatin1String(entry.descriptionEnglish);
+        item.descriptionMalayalam = ml(entry.descriptionMalayalam);
         item.orderNumber = order++;
         item.scene = scene++;
         std::vector<std::pair<int, int>> related;
-        for (const auto &[surah, ayah] : spec.related) {
+        for (const auto &[surah, ayah] : entry.related) {
             AyahRecord *record = findAyah(surah, ayah);
             if (!record)
                 continue;
             related.push_back({surah, ayah});
             if (record->media == QLatin1String("****"))
-                record->media = (spec.video ? QStringLiteral("VID-") : QStringLiteral("IMG-")) + item.id;
+                record->media = (entry.video ? QStringLiteral("VID-") : QStringLiteral("IMG-")) + item.id;
         }
         item.relatedAyahs = related.empty() ? QStringLiteral("Nill") : HitList(related);
         content.library.push_back(item);
@@ -488,34 +488,34 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
     // Names.
     auto &nameEnglish = content.searchTables[QStringLiteral("NameSearchEnglish")];
     for (const char *name : Names)
-        nameEnglish.push_back({ToStoredEnglish(QLatin1String(name)), {}, {}});
+        nameEnglish.push_back({ToStoredEnglish(QLatin1String(name)), {}, {}, {}});
     auto &nameMalayalam = content.searchTables[QStringLiteral("NameSearchMalayalam")];
     QSet<QString> seenNames;
     for (const char *name : MalayalamNames) {
         const QString word = ToStoredMalayalam(LatinToFontText(QLatin1String(name)));
         if (!word.isEmpty() && !seenNames.contains(word)) {
             seenNames.insert(word);
-            nameMalayalam.push_back({word, MalayalamFilingLetter(word), {}});
+            nameMalayalam.push_back({word, MalayalamFilingLetter(word), {}, {}});
         }
     }
 
     // Subjects, with hit lists from the English translation.
     auto &subjectEnglish = content.searchTables[QStringLiteral("SubjectSearchEnglish")];
     auto &subjectMalayalam = content.searchTables[QStringLiteral("SubjectSearchMalayalam")];
-    for (const SubjectSpec &spec : subjectSpecs()) {
+    for (const SubjectEntry &entry : subjectEntries()) {
         std::vector<std::pair<int, int>> hits;
         for (const AyahRecord &r : content.ayahs) {
             const QString lower = r.merquist.toLower();
-            for (const char *key : spec.keys)
+            for (const char *key : entry.keys)
                 if (lower.contains(QLatin1String(key))) {
                     hits.push_back({r.surah, r.ayah});
                     break;
                 }
         }
         const QString list = HitList(hits);
-        subjectEnglish.push_back({QLatin1String(spec.english), {}, list});
-        const QString word = ToStoredMalayalam(ml(spec.malayalam));
-        subjectMalayalam.push_back({word, MalayalamFilingLetter(word), list});
+        subjectEnglish.push_back({QLatin1String(entry.english), {}, list, {}});
+        const QString word = ToStoredMalayalam(ml(entry.malayalam));
+        subjectMalayalam.push_back({word, MalayalamFilingLetter(word), list, {}});
     }
 
     // Alphabets: the letters of the alphabet buttons by index.

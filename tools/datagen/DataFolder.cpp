@@ -260,13 +260,15 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
                    QByteArrayLiteral("Stand-in for the rich-edit library copy; not used on this platform.\n"), error))
         return false;
 
-    QFile font(options.dataFontFile);
-    if (!font.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("cannot read the data font %1: %2").arg(options.dataFontFile, font.errorString());
-        return false;
+    if (!options.dataFontFile.isEmpty()) {
+        QFile font(options.dataFontFile);
+        if (!font.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("cannot read the data font %1: %2").arg(options.dataFontFile, font.errorString());
+            return false;
+        }
+        if (!writeScrambled(folder + QStringLiteral("xlfo.qvd"), font.readAll(), ScrambledKind::Font, error))
+            return false;
     }
-    if (!writeScrambled(folder + QStringLiteral("xlfo.qvd"), font.readAll(), ScrambledKind::Font, error))
-        return false;
 
     QByteArray bismi;
     if (options.speech)
@@ -285,7 +287,7 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
     return true;
 }
 
-QStringList ValidateDataFolder(const QString &programFolder)
+QStringList ValidateDataFolder(const QString &programFolder, bool expectFont)
 {
     QStringList faults;
     const QString folder = QDir(programFolder).filePath(DataFolderName) + QLatin1Char('/');
@@ -433,7 +435,15 @@ QStringList ValidateDataFolder(const QString &programFolder)
         }
     }
 
+    for (const char *name : {"xlen.qvd", "xlml.qvd", "xlri.qvd"})
+        if (QFileInfo(folder + QLatin1String(name)).size() <= 0)
+            faults << QStringLiteral("%1 is missing or empty").arg(QLatin1String(name));
+    QFile bismi(QDir(programFolder).filePath(QStringLiteral("Bismi.wav")));
+    if (!bismi.open(QIODevice::ReadOnly) || !IsPcmWav(bismi.readAll()))
+        faults << QStringLiteral("Bismi.wav is missing or not a PCM WAV");
     // The font restores to a TrueType font of the right family.
+    if (!expectFont)
+        return faults;
     const QByteArray font = ReadRestoredFile(folder + QStringLiteral("xlfo.qvd"), ScrambledKind::Font);
     const int fontId = QFontDatabase::addApplicationFontFromData(font);
     if (fontId < 0)
@@ -446,11 +456,5 @@ QStringList ValidateDataFolder(const QString &programFolder)
         QFontDatabase::removeApplicationFont(fontId);
     }
 
-    for (const char *name : {"xlen.qvd", "xlml.qvd", "xlri.qvd"})
-        if (QFileInfo(folder + QLatin1String(name)).size() <= 0)
-            faults << QStringLiteral("%1 is missing or empty").arg(QLatin1String(name));
-    QFile bismi(QDir(programFolder).filePath(QStringLiteral("Bismi.wav")));
-    if (!bismi.open(QIODevice::ReadOnly) || !IsPcmWav(bismi.readAll()))
-        faults << QStringLiteral("Bismi.wav is missing or not a PCM WAV");
     return faults;
 }

@@ -105,7 +105,9 @@ QString transliterateWord(const QString &word)
             out += letter + QString::fromUtf16(next->vowelLetter->sign);
             ++i;
         } else if (!next || (!next->consonant && !next->vowelLetter)) {
-            out += finalForm(t.latin, letter);
+            // A doubled consonant at the end keeps its virama: "jinn" -> ജിന്ന്.
+            const bool doubled = i > 0 && tokens.at(i - 1).consonant == t.consonant;
+            out += doubled ? letter + Virama : finalForm(t.latin, letter);
         } else {
             out += letter + Virama;
         }

@@ -1,0 +1,190 @@
+// The pieces of the data builder: the GIF, WAV and AVI writers, the page
+// layout with its coordinate strings, and the stored-text helpers.
+#include "core/MalayalamEncoding.h"
+#include "tools/datagen/Content.h"
+#include "tools/datagen/GifWriter.h"
+#include "tools/datagen/MalayalamText.h"
+#include "tools/datagen/MediaWriters.h"
+#include "tools/datagen/PageBuilder.h"
+
+#include <QFontDatabase>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QtTest>
+
+class TestDataBuilder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Decoding what the encoder wrote gives back every pixel, also for noise
+    // that fills the code table many times over.
+    void gifRoundTrip_data()
+    {
+        QTest::addColumn<int>("colours");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("two colours") << 2 << 31 << 17;
+        QTest::newRow("sixteen colours, page size") << 16 << 456 << 740;
+        QTest::newRow("256 colours of noise") << 256 << 300 << 200;
+        QTest::newRow("one pixel") << 4 << 1 << 1;
+    }
+    void gifRoundTrip()
+    {
+        QFETCH(int, colours);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QImage image(width, height, QImage::Format_Indexed8);
+        QList<QRgb> table;
+        for (int i = 0; i < colours; ++i)
+            table.append(qRgb(i, 255 - i, (i * 37) % 256));
+        image.setColorTable(table);
+        QRandomGenerator random(42);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, colours == 256 ? random.bounded(256) : (x / 7 + y / 5) % colours);
+        const QByteArray gif = EncodeGif(image);
+        QVERIFY(gif.startsWith("GIF89a"));
+        QImage decoded;
+        QVERIFY(decoded.loadFromData(gif, "GIF"));
+        QCOMPARE(decoded.size(), image.size());
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                QCOMPARE(decoded.pixel(x, y) | 0xFF000000u, image.pixel(x, y) | 0xFF000000u);
+    }
+
+    void gifRefusesImagesWithoutPalette()
+    {
+        QImage image(4, 4, QImage::Format_RGB32);
+        QVERIFY(EncodeGif(image).isEmpty());
+    }
+
+    void pagePaletteKeepsAccentsAndGreys()
+    {
+        QImage drawn(3, 1, QImage::Format_RGB32);
+        drawn.setPixel(0, 0, qRgb(255, 255, 255));
+        drawn.setPixel(1, 0, qRgb(0, 102, 68));
+        drawn.setPixel(2, 0, qRgb(10, 10, 10));
+        const QImage indexed = ToIndexedPage(drawn, {qRgb(0, 102, 68)});
+        QCOMPARE(indexed.pixel(0, 0) | 0xFF000000u, qRgb(255, 255, 255));
+        QCOMPARE(indexed.pixel(1, 0) | 0xFF000000u, qRgb(0, 102, 68));
+        QCOMPARE(indexed.pixel(2, 0) | 0xFF000000u, qRgb(17, 17, 17));
+    }
+
+    void toneIsPcmWavOfItsLength()
+    {
+        const QByteArray wav = ToneWav(3, 0.5, 8000);
+        QVERIFY(IsPcmWav(wav));
+        QCOMPARE(wav.size(), 44 + 8000); // half a second of 16-bit mono
+        QVERIFY(!IsPcmWav(wav.left(40)));
+        QByteArray notPcm = wav;
+        notPcm[20] = 2;
+        QVERIFY(!IsPcmWav(notPcm));
+    }
+
+    void aviHoldsEveryFrameAsJpeg()
+    {
+        QList<QImage> frames;
+        for (int i = 0; i < 5; ++i) {
+            QImage frame(32, 24, QImage::Format_RGB32);
+            frame.fill(QColor(i * 50, 0, 0));
+            frames.append(frame);
+        }
+        const QByteArray avi = EncodeMjpegAvi(frames, 10);
+        int count = 0;
+        QVERIFY(IsPlayableMjpegAvi(avi, &count));
+        QCOMPARE(count, 5);
+        QVERIFY(!IsPlayableMjpegAvi(avi.left(avi.size() / 2)));
+    }
+
+    // Each ayah gets the page it lies on and one segment per row, all above
+    // 200 mm; a page count asked for is met exactly.
+    void pagesAndCoordinates()
+    {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/AmiriQuran.ttf"));
+        QVERIFY(id >= 0);
+        const QString family = QFontDatabase::applicationFontFamilies(id).first();
+        std::vector<PageAyah> ayahs;
+        for (int a = 1; a <= 12; ++a)
+            ayahs.push_back({1, a, QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ ٱلۡحَمۡدُ لِلَّهِ رَبِّ ٱلۡعَٰلَمِينَ").repeated(a % 4 + 1), QStringLiteral("الفاتحة")});
+        PageSet pages;
+        QString error;
+        QVERIFY2(BuildPages(ayahs, family, 5, pages, error), qPrintable(error));
+        QCOMPARE(int(pages.gifs.size()), 5);
+        QCOMPARE(pages.placements.size(), ayahs.size());
+        int lastPage = 1;
+        for (const PagePlacement &p : pages.placements) {
+            QVERIFY(p.page >= lastPage && p.page <= 5);
+            lastPage = p.page;
+            QVERIFY(p.topRowMillimetres > 0 && p.topRowMillimetres < 200);
+            const QStringList segments = p.coordinates.split(QLatin1Char('-'));
+            for (const QString &segment : segments) {
+                const QStringList f = segment.split(QLatin1Char(','));
+                QCOMPARE(f.size(), 3);
+                QVERIFY(f[0].toDouble() < f[2].toDouble());
+                QVERIFY(f[2].toDouble() <= PixelsToMillimetres(PageWidthPixels));
+            }
+            QCOMPARE(segments.first().split(QLatin1Char(',')).at(1).toDouble(), std::round(p.topRowMillimetres * 100) / 100);
+        }
+        QCOMPARE(lastPage, 5);
+        QImage first;
+        QVERIFY(first.loadFromData(pages.gifs.front(), "GIF"));
+        QCOMPARE(first.size(), QSize(PageWidthPixels, PageHeightPixels));
+        QVERIFY(!BuildPages(ayahs, family, 40, pages, error)); // more pages than ayahs
+    }
+
+    void storedForms()
+    {
+        QCOMPARE(ToStoredEnglish(QStringLiteral("Ali 'Imran")), QStringLiteral("Ali @Imran"));
+        QCOMPARE(ToStoredEnglish(QString::fromUtf8("people’s")), QStringLiteral("people@s"));
+        QCOMPARE(ToStoredMalayalam(QStringLiteral("a[b[")), QStringLiteral("a~b~"));
+        QCOMPARE(HitList({{2, 5}, {114, 1}}), QStringLiteral("2-5,114-1,"));
+        QCOMPARE(HitList({}), QString());
+    }
+
+    // The letter under which the search word list files a word.
+    void filingLetter_data()
+    {
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("letter");
+        QTest::newRow("plain") << QStringLiteral("IcWw") << QStringLiteral("I");
+        QTest::newRow("B under A") << QStringLiteral("Bbc") << QStringLiteral("A");
+        QTest::newRow("G under F") << QStringLiteral("Gc") << QStringLiteral("F");
+        QTest::newRow("A2 under I") << (QString(QChar(0xA2)) + QStringLiteral("m")) << QStringLiteral("I");
+        QTest::newRow("leading sign") << QStringLiteral("sNm") << QStringLiteral("N");
+        QTest::newRow("leading sign, A3") << (QStringLiteral("t") + QChar(0xA3)) << QStringLiteral("I");
+        QTest::newRow("two leading signs") << QStringLiteral("ssIm") << QStringLiteral("I");
+        QTest::newRow("ra sign") << QStringLiteral("{Xm") << QStringLiteral("X");
+    }
+    void filingLetter()
+    {
+        QFETCH(QString, word);
+        QFETCH(QString, letter);
+        QCOMPARE(MalayalamFilingLetter(word), letter);
+    }
+
+    void transliterationWritesMalayalamScript_data()
+    {
+        QTest::addColumn<QString>("latin");
+        QTest::addColumn<QString>("malayalam");
+        QTest::newRow("inherent a and chillu") << QStringLiteral("Maryam") << QString::fromUtf8("മറ്യം");
+        QTest::newRow("long vowels") << QStringLiteral("Nooh") << QString::fromUtf8("നൂഹ്");
+        QTest::newRow("final n") << QStringLiteral("mubeen") << QString::fromUtf8("മുബീൻ");
+        QTest::newRow("doubled final") << QStringLiteral("aljinn") << QString::fromUtf8("അല്ജിന്ന്");
+        QTest::newRow("ayn before a vowel") << QStringLiteral("alAAalameena") << QString::fromUtf8("അൽഅലമീന");
+        QTest::newRow("two words") << QStringLiteral("Bismi Allahi") << QString::fromUtf8("ബിസ്മി അല്ലഹി");
+    }
+    void transliterationWritesMalayalamScript()
+    {
+        QFETCH(QString, latin);
+        QFETCH(QString, malayalam);
+        QCOMPARE(TransliterateToMalayalam(latin), malayalam);
+        // The encoding holds every letter the transliteration writes.
+        QString unconverted;
+        MalayalamToFontText(malayalam, &unconverted);
+        QVERIFY2(unconverted.isEmpty(), qPrintable(unconverted));
+    }
+};
+
+QTEST_MAIN(TestDataBuilder)
+#include "test_data_builder.moc"

@@ -1,0 +1,353 @@
+// The tiny sample data folder, read through the reader's own code: the main
+// database, the pages with their underlines, the recitations, the library
+// media, the font and the preface texts.
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+#include "core/ScrambledFiles.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QMediaPlayer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString reversed(const QString &text)
+{
+    QString out;
+    for (auto it = text.crbegin(); it != text.crend(); ++it)
+        out += *it;
+    return out;
+}
+
+struct Segment {
+    double x1, y, x2;
+};
+
+QList<Segment> segmentsOf(const QString &coordinates)
+{
+    QList<Segment> out;
+    for (const QString &segment : coordinates.split(QLatin1Char('-'))) {
+        const QStringList f = segment.split(QLatin1Char(','));
+        if (f.size() == 3)
+            out.append({f[0].toDouble(), f[1].toDouble(), f[2].toDouble()});
+    }
+    return out;
+}
+
+constexpr double PixelsPerMillimetre = 96.0 / 25.4;
+}
+
+class TestSampleData : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    QString dataFolder;
+    std::shared_ptr<Database> db;
+
+    QString text(const QString &sql, qint64 a = 0, qint64 b = 0)
+    {
+        Statement st(db.get(), sql);
+        if (sql.count(QLatin1Char('?')) >= 1)
+            st.Bind(1, a);
+        if (sql.count(QLatin1Char('?')) >= 2)
+            st.Bind(2, b);
+        return st.Step() ? st.Text(0) : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = qEnvironmentVariable("MARVENDI_TEST_DATA");
+        QVERIFY2(!programFolder.isEmpty(), "MARVENDI_TEST_DATA is not set");
+        dataFolder = programFolder + QStringLiteral("/Data1/");
+        QVERIFY2(QFile::exists(dataFolder + QStringLiteral("xlhq.qvd")), qPrintable(dataFolder));
+    }
+
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = logDir.path() + QLatin1Char('/');
+        db = OpenMainDatabase(dataFolder + QStringLiteral("xlhq.qvd"));
+        QVERIFY(db);
+    }
+
+    void databaseIsStoredScrambledAndOpens()
+    {
+        QVERIFY(!readAll(dataFolder + QStringLiteral("xlhq.qvd")).startsWith("SQLite format 3"));
+        Statement count(db.get(), QStringLiteral("SELECT COUNT(*), MIN(SurathNumber), MAX(SurathNumber) FROM SurathDetailsBase"));
+        QVERIFY(count.Step());
+        QCOMPARE(count.Int(0), 114);
+        QCOMPARE(count.Int(1), 1);
+        QCOMPARE(count.Int(2), 114);
+        QVERIFY(!QFile::exists(LogFilePath()));
+    }
+
+    // The tiny profile cuts every surah to what it generates.
+    void totalAyahsMatchTheRows_data()
+    {
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("total");
+        QTest::newRow("Al-Fatihah, cut") << 1 << 5;
+        QTest::newRow("Al-Baqarah, cut") << 2 << 5;
+        QTest::newRow("Al-Kawthar, 3 ayahs") << 108 << 3;
+        QTest::newRow("An-Nas, cut") << 114 << 5;
+    }
+    void totalAyahsMatchTheRows()
+    {
+        QFETCH(int, surah);
+        QFETCH(int, total);
+        QCOMPARE(text(QStringLiteral("SELECT TotalAyaths FROM SurathDetailsBase WHERE SurathNumber=?"), surah).toInt(), total);
+        Statement rows(db.get(), QStringLiteral("SELECT COUNT(*), MAX(AyathNumber) FROM SurathDetailsMain WHERE SurathNumber=?"));
+        rows.Bind(1, surah);
+        QVERIFY(rows.Step());
+        QCOMPARE(int(rows.Int(0)), total);
+        QCOMPARE(int(rows.Int(1)), total);
+    }
+
+    void everyAyahHasItsPageAndRecitation()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT b.SurathNumber, m.AyathNumber, m.ArabicTextPageNumber FROM "
+                                              "SurathDetailsBase b JOIN SurathDetailsMain m ON m.SurathNumber = "
+                                              "b.SurathNumber AND m.AyathNumber <= b.TotalAyaths"));
+        int count = 0;
+        while (st.Step()) {
+            ++count;
+            const int surah = int(st.Int(0));
+            const int ayah = int(st.Int(1));
+            QVERIFY2(QFile::exists(PageImageFileName(dataFolder, int(st.Int(2)))), qPrintable(QStringLiteral("%1:%2").arg(surah).arg(ayah)));
+            QVERIFY2(QFile::exists(StoredRecitationFileName(dataFolder, surah, ayah)), qPrintable(QStringLiteral("%1:%2").arg(surah).arg(ayah)));
+        }
+        QVERIFY(count > 114 * 2);
+    }
+
+    // The page loads from the restored bytes, and each underline segment lies
+    // just below ink of its own row, within the page and above 200 mm.
+    void pageLoadsAndUnderlinesSitUnderTheirRows_data()
+    {
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("ayah");
+        QTest::newRow("1:1") << 1 << 1;
+        QTest::newRow("2:3") << 2 << 3;
+        QTest::newRow("2:5") << 2 << 5;
+        QTest::newRow("114:4") << 114 << 4;
+    }
+    void pageLoadsAndUnderlinesSitUnderTheirRows()
+    {
+        QFETCH(int, surah);
+        QFETCH(int, ayah);
+        const int page = text(QStringLiteral("SELECT ArabicTextPageNumber FROM SurathDetailsMain WHERE SurathNumber=? AND AyathNumber=?"), surah, ayah).toInt();
+        const QString coordinates = text(QStringLiteral("SELECT CordinateString FROM SurathDetailsMain WHERE SurathNumber=? AND AyathNumber=?"), surah, ayah);
+        const QString path = PageImageFileName(dataFolder, page);
+        QVERIFY(!readAll(path).startsWith("GIF89a"));
+        const QByteArray restored = ReadRestoredFile(path, ScrambledKind::Gif);
+        QVERIFY(restored.startsWith("GIF89a"));
+        QImage image;
+        QVERIFY(image.loadFromData(restored, "GIF"));
+        const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
+        const QList<Segment> segments = segmentsOf(coordinates);
+        QVERIFY(!segments.isEmpty());
+        QVERIFY(segments.first().y < 200.0);
+        for (const Segment &s : segments) {
+            const int y = int(s.y * PixelsPerMillimetre);
+            const int x1 = int(s.x1 * PixelsPerMillimetre);
+            const int x2 = int(s.x2 * PixelsPerMillimetre);
+            QVERIFY(x1 >= 0 && x2 <= image.width() && x1 < x2);
+            QVERIFY(y > 0 && y < image.height());
+            // Dark pixels in the band of the row above the line, none on the line's own ends.
+            int ink = 0;
+            for (int yy = qMax(0, y - 20); yy < y; ++yy)
+                for (int xx = x1; xx < x2; ++xx)
+                    if (qGray(gray.pixel(xx, yy)) < 100)
+                        ++ink;
+            QVERIFY2(ink > 20, qPrintable(QStringLiteral("no text above segment at %1 mm").arg(s.y)));
+        }
+    }
+
+    void recitationRestoresToPcmWav()
+    {
+        const QString path = StoredRecitationFileName(dataFolder, 2, 5);
+        const QByteArray stored = readAll(path);
+        QVERIFY(stored.size() > 44);
+        QVERIFY(!stored.startsWith("RIFF"));
+        const QByteArray restored = ReadRestoredFile(path, ScrambledKind::Wav);
+        QVERIFY(restored.startsWith("RIFF"));
+        QCOMPARE(restored.mid(8, 7), QByteArray("WAVEfmt"));
+        QCOMPARE(restored.mid(4, 4), stored.mid(4, 4));
+        QCOMPARE(restored.mid(15), stored.mid(15));
+        QCOMPARE(int(uchar(restored.at(20))), 1); // PCM
+    }
+
+    // A restored copy plays to its end on the real player.
+    void recitationPlaysToItsEnd()
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.wav"));
+        QVERIFY(QFile::copy(StoredRecitationFileName(dataFolder, 1, 1), copy));
+        DecryptWav(copy);
+        QMediaPlayer player;
+        QAudioOutput output;
+        player.setAudioOutput(&output);
+        QSignalSpy status(&player, &QMediaPlayer::mediaStatusChanged);
+        player.setSource(QUrl::fromLocalFile(copy));
+        player.play();
+        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::EndOfMedia, 10000);
+        QVERIFY(player.duration() > 100);
+    }
+
+    void libraryPicturesLoad()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT ImageID FROM ImageDetails ORDER BY OrderNumber"));
+        int count = 0;
+        while (st.Step()) {
+            ++count;
+            const QString id = st.Text(0);
+            const QString path = dataFolder + reversed(id) + QStringLiteral(".qvp");
+            QVERIFY2(uchar(readAll(path).at(0)) != 0xFF, qPrintable(path));
+            QImage image;
+            QVERIFY2(image.loadFromData(ReadRestoredFile(path, ScrambledKind::Jpeg), "JPG"), qPrintable(path));
+            QVERIFY(image.width() > 100);
+            QVERIFY(QFile::exists(dataFolder + QStringLiteral("pph/") + id + QStringLiteral(".qvp")));
+        }
+        QVERIFY(count >= 3);
+    }
+
+    void videosLoadInThePlayer()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT VideoID FROM VideoDetails ORDER BY OrderNumber"));
+        QVERIFY(st.Step());
+        const QString id = st.Text(0);
+        const QString path = dataFolder + id + QStringLiteral(".qvx");
+        // Never a name of a stored recitation: three small letters, "b", three small letters.
+        QVERIFY(!QRegularExpression(QStringLiteral("^[a-z]{3}b[a-z]{3}$")).match(id).hasMatch());
+        QMediaPlayer player;
+        QAudioOutput output;
+        player.setAudioOutput(&output);
+        player.setSource(QUrl::fromLocalFile(path));
+        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia
+                                     || player.mediaStatus() == QMediaPlayer::InvalidMedia,
+                                 10000);
+        QCOMPARE(player.mediaStatus(), QMediaPlayer::LoadedMedia);
+        QVERIFY(player.hasVideo());
+        QVERIFY(player.duration() >= 1500);
+    }
+
+    void mediaReferencesNameLibraryItems()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT MediaDetails FROM SurathDetailsMain WHERE MediaDetails <> '****'"));
+        int count = 0;
+        while (st.Step()) {
+            ++count;
+            const QString reference = st.Text(0);
+            const QString kind = reference.left(3);
+            const QString id = reference.mid(4);
+            QVERIFY(kind == QLatin1String("VID") || kind == QLatin1String("IMG"));
+            const QString sql = kind == QLatin1String("VID") ? QStringLiteral("SELECT COUNT(*) FROM VideoDetails WHERE VideoID=?")
+                                                              : QStringLiteral("SELECT COUNT(*) FROM ImageDetails WHERE ImageID=?");
+            Statement item(db.get(), sql);
+            item.Bind(1, id);
+            QVERIFY(item.Step());
+            QCOMPARE(item.Int(0), 1);
+        }
+        QVERIFY(count > 0);
+    }
+
+    void fontLoadsFromTheRestoredFile()
+    {
+        const QString path = dataFolder + QStringLiteral("xlfo.qvd");
+        if (!QFile::exists(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf")))
+            QSKIP("the data font is not in the source tree yet");
+        const QByteArray stored = readAll(path);
+        QVERIFY(stored.size() > 1000);
+        QCOMPARE(stored.at(0), '\x4D'); // scrambled on disk
+        const int id = QFontDatabase::addApplicationFontFromData(ReadRestoredFile(path, ScrambledKind::Font));
+        QVERIFY(id >= 0);
+        QVERIFY(QFontDatabase::applicationFontFamilies(id).contains(QLatin1String(MalayalamFontName)));
+        QFontDatabase::removeApplicationFont(id);
+    }
+
+    void messageThirtyFourCarriesTheMarker()
+    {
+        const QString message = text(QStringLiteral("SELECT Message FROM MalayalamMessages WHERE MessageNumber=?"), 34);
+        QVERIFY(message.size() > 2);
+        QCOMPARE(message.at(0), QChar(0x61));
+        QCOMPARE(message.at(1), QChar(0xA1));
+    }
+
+    void everyReferencedTopicIsExplained()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT MalayalamTranslation FROM SurathDetailsMain"));
+        static const QRegularExpression ref(QStringLiteral("\\((\\d+)\\)"));
+        QSet<int> topics;
+        while (st.Step()) {
+            auto it = ref.globalMatch(st.Text(0));
+            while (it.hasNext())
+                topics.insert(it.next().captured(1).toInt());
+        }
+        QVERIFY(topics.size() > 5);
+        for (int topic : topics) {
+            QVERIFY(!text(QStringLiteral("SELECT Explanation FROM TopicExplanationEnglish WHERE TopicNumber=?"), topic).isEmpty());
+            QVERIFY(!text(QStringLiteral("SELECT Explanation FROM TopicExplanationMalayalam WHERE TopicNumber=?"), topic).isEmpty());
+        }
+    }
+
+    // A stored hit list names only ayahs whose text holds the word after a
+    // blank, comma or opening parenthesis.
+    void storedHitListsHoldTheirWord()
+    {
+        Statement st(db.get(), QStringLiteral("SELECT Word, AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 40"));
+        int checked = 0;
+        while (st.Step()) {
+            const QString word = st.Text(0);
+            for (const QString &hit : st.Text(1).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                const QStringList parts = hit.split(QLatin1Char('-'));
+                const QString translation = text(QStringLiteral("SELECT MalayalamTranslation FROM SurathDetailsMain WHERE SurathNumber=? AND AyathNumber=?"),
+                                                 parts[0].toInt(), parts[1].toInt());
+                QVERIFY2(translation.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive)
+                             || translation.contains(QLatin1Char(',') + word, Qt::CaseInsensitive)
+                             || translation.contains(QLatin1Char('(') + word, Qt::CaseInsensitive),
+                         qPrintable(hit));
+                ++checked;
+            }
+        }
+        QVERIFY(checked > 0);
+    }
+
+    void prefaceTextsAreRichText()
+    {
+        const QByteArray english = readAll(dataFolder + QStringLiteral("xlen.qvd"));
+        const QByteArray malayalam = readAll(dataFolder + QStringLiteral("xlml.qvd"));
+        QVERIFY(Qt::mightBeRichText(QString::fromLatin1(english)));
+        QVERIFY(Qt::mightBeRichText(QString::fromLatin1(malayalam)));
+        QTextDocument doc;
+        doc.setHtml(QString::fromLatin1(malayalam));
+        QVERIFY(doc.toPlainText().size() > 40);
+        QVERIFY(malayalam.contains(MalayalamFontName));
+        QVERIFY(QFile::exists(dataFolder + QStringLiteral("xlri.qvd")));
+    }
+
+    void bismiLiesBesideTheDataFolder()
+    {
+        const QByteArray wav = readAll(programFolder + QStringLiteral("/Bismi.wav"));
+        QVERIFY(wav.startsWith("RIFF"));
+        QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    }
+};
+
+QTEST_MAIN(TestSampleData)
+#include "test_sample_data.moc"
