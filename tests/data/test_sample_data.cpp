@@ -270,8 +270,6 @@ private slots:
     void fontLoadsFromTheRestoredFile()
     {
         const QString path = dataFolder + QStringLiteral("xlfo.qvd");
-        if (!QFile::exists(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf")))
-            QSKIP("the data font is not in the source tree yet");
         const QByteArray stored = readAll(path);
         QVERIFY(stored.size() > 1000);
         QCOMPARE(stored.at(0), '\x4D'); // scrambled on disk

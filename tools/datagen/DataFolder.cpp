@@ -260,15 +260,13 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
                    QByteArrayLiteral("Stand-in for the rich-edit library copy; not used on this platform.\n"), error))
         return false;
 
-    if (!options.dataFontFile.isEmpty()) {
-        QFile font(options.dataFontFile);
-        if (!font.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("cannot read the data font %1: %2").arg(options.dataFontFile, font.errorString());
-            return false;
-        }
-        if (!writeScrambled(folder + QStringLiteral("xlfo.qvd"), font.readAll(), ScrambledKind::Font, error))
-            return false;
+    QFile font(options.dataFontFile);
+    if (!font.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot read the data font %1: %2").arg(options.dataFontFile, font.errorString());
+        return false;
     }
+    if (!writeScrambled(folder + QStringLiteral("xlfo.qvd"), font.readAll(), ScrambledKind::Font, error))
+        return false;
 
     QByteArray bismi;
     if (options.speech)
@@ -287,7 +285,7 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
     return true;
 }
 
-QStringList ValidateDataFolder(const QString &programFolder, bool expectFont)
+QStringList ValidateDataFolder(const QString &programFolder)
 {
     QStringList faults;
     const QString folder = QDir(programFolder).filePath(DataFolderName) + QLatin1Char('/');
@@ -442,8 +440,6 @@ QStringList ValidateDataFolder(const QString &programFolder, bool expectFont)
     if (!bismi.open(QIODevice::ReadOnly) || !IsPcmWav(bismi.readAll()))
         faults << QStringLiteral("Bismi.wav is missing or not a PCM WAV");
     // The font restores to a TrueType font of the right family.
-    if (!expectFont)
-        return faults;
     const QByteArray font = ReadRestoredFile(folder + QStringLiteral("xlfo.qvd"), ScrambledKind::Font);
     const int fontId = QFontDatabase::addApplicationFontFromData(font);
     if (fontId < 0)

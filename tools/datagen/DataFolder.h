@@ -9,7 +9,7 @@
 
 struct WriteOptions {
     QString programFolder;  // Data1 and Bismi.wav go here
-    QString dataFontFile;   // the Malayalam font (plain TrueType); empty: no xlfo.qvd
+    QString dataFontFile;   // the Malayalam font (plain TrueType)
     bool speech = false;    // espeak-ng for the speech subset and Bismi.wav
 };
 
@@ -21,6 +21,5 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
 // Checks a written data folder: every (surah, ayah) up to TotalAyaths has a
 // row, a page that decodes and a recitation whose restored header is PCM WAV;
 // every coded name resolves; every scrambled file restores to a file that its
-// decoder loads (the font only when expectFont). Each fault found is one line
-// of the answer.
-QStringList ValidateDataFolder(const QString &programFolder, bool expectFont);
+// decoder loads. Each fault found is one line of the answer.
+QStringList ValidateDataFolder(const QString &programFolder);

@@ -1,6 +1,6 @@
 // Builds the sample data folder of the reader from the quran-json package:
 //   marvendi_datagen --profile tiny|full --source <quran-json/dist>
-//                    --arabic-font <AmiriQuran.ttf> [--data-font <DuvodeRizeda.ttf>]
+//                    --arabic-font <AmiriQuran.ttf> --data-font <DuvodeRizeda.ttf>
 //                    --program-folder <folder that gets Data1 and Bismi.wav>
 // It validates what it wrote and exits non-zero on any fault.
 #include "tools/datagen/Content.h"
@@ -42,7 +42,7 @@ int main(int argc, char **argv)
     const QCommandLineOption programOption(QStringLiteral("program-folder"), QStringLiteral("where Data1 and Bismi.wav go"), QStringLiteral("folder"));
     parser.addOptions({profileOption, sourceOption, arabicOption, fontOption, programOption});
     parser.process(app);
-    for (const auto &option : {profileOption, sourceOption, arabicOption, programOption})
+    for (const auto &option : {profileOption, sourceOption, arabicOption, fontOption, programOption})
         if (!parser.isSet(option))
             return fail(QStringLiteral("--%1 is required").arg(option.names().first()));
 
@@ -82,13 +82,11 @@ int main(int argc, char **argv)
     WriteOptions writeOptions;
     writeOptions.programFolder = parser.value(programOption);
     writeOptions.dataFontFile = parser.value(fontOption);
-    if (writeOptions.dataFontFile.isEmpty())
-        note(QStringLiteral("no data font given: xlfo.qvd is not written"));
     writeOptions.speech = full;
     if (!WriteDataFolder(content, pages, writeOptions, error))
         return fail(error);
 
-    const QStringList faults = ValidateDataFolder(writeOptions.programFolder, !writeOptions.dataFontFile.isEmpty());
+    const QStringList faults = ValidateDataFolder(writeOptions.programFolder);
     if (!faults.isEmpty()) {
         for (const QString &fault : faults.mid(0, 40))
             std::fprintf(stderr, "marvendi_datagen: fault: %s\n", qPrintable(fault));
