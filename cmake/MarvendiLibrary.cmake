@@ -5,7 +5,7 @@ function(marvendi_library name)
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${MARVENDI_SOURCE_ROOT})
-  target_compile_options(${name} PRIVATE -Wall -Wextra)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
 # A QtTest executable run by CTest on the offscreen platform.

@@ -1,0 +1,192 @@
+#include "core/MessageBox.h"
+
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+std::function<void(frmMessageBox &)> &boxHook()
+{
+    static std::function<void(frmMessageBox &)> hook;
+    return hook;
+}
+
+// Button words in the font encoding: "ശരി", "നിർത്തുക", "വേണം", "വേണ്ട".
+const QString OkMalayalam = QStringLiteral("icn");
+const QString CancelMalayalam = QString::fromLatin1("\\n\xC0\xAFpI");
+const QString YesMalayalam = QStringLiteral("thWw");
+const QString NoMalayalam = QString::fromLatin1("th\xAD");
+
+} // namespace
+
+void SetMessageBoxHook(std::function<void(frmMessageBox &box)> hook)
+{
+    boxHook() = std::move(hook);
+}
+
+frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), false)
+{
+    setWindowFlag(Qt::Tool, true); // not shown in the task bar
+    SetBackground({.key = QStringLiteral("frmMessageBox"),
+                   .twips = QSize(5760, 2475),
+                   .titleEnglish = QStringLiteral("Zendrel"),
+                   .titleMalayalam = QString(),
+                   .titleBandTwips = 405,
+                   .pattern = true,
+                   .panels = {{QRect(120, 525, 5520, 1260), Skin::PanelKind::Paper}},
+                   .captions = {}});
+
+    lblMessage = new QLabel(this);
+    lblMessage->setObjectName(QStringLiteral("lblMessage"));
+    lblMessage->setWordWrap(true);
+    lblMessage->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblMessage->setAttribute(Qt::WA_TranslucentBackground);
+    lblMessage->setStyleSheet(QStringLiteral("color: #1f2a28; background: transparent;"));
+    lblMessage->setGeometry(210 / 15, 945 / 15, 5250 / 15, 285 / 15);
+    QFont design(QStringLiteral("Times New Roman"), 12);
+    design.setBold(true);
+    lblMessage->setFont(design);
+    AddBackgroundSurface(lblMessage);
+
+    Image1 = new ImageButton(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->SetTwipsGeometry(0, 15, 5745, 390);
+    AddDragSurface(Image1, true);
+
+    auto row = [this](const char *control, const char *name, int width, int height, const char *english,
+                      const QString &malayalam, const char *partner, qint16 result) {
+        return ButtonRow{.control = QLatin1String(control),
+                         .name = QLatin1String(name),
+                         .place = QRect(0, 1890, width, height),
+                         .art = {.english = QLatin1String(english), .malayalam = malayalam},
+                         .partners = {QLatin1String(partner)},
+                         .click = [this, result] { Choose(result); }};
+    };
+    SetButtons({row("imgOK", "OK", 735, 420, "OK", OkMalayalam, "imgCancel", 1),
+                row("imgCancel", "Cancel", 750, 405, "Cancel", CancelMalayalam, "imgOK", 2),
+                row("imgYes", "Yes", 735, 420, "Yes", YesMalayalam, "imgNo", 3),
+                row("imgNo", "No", 735, 420, "No", NoMalayalam, "imgYes", 4)});
+    imgOK = Button(QStringLiteral("imgOK"));
+    imgCancel = Button(QStringLiteral("imgCancel"));
+    imgYes = Button(QStringLiteral("imgYes"));
+    imgNo = Button(QStringLiteral("imgNo"));
+    for (ImageButton *b : {imgOK, imgCancel, imgYes, imgNo})
+        b->hide();
+
+    SetKeys({{VbKey::Enter, AnyShift, [this] { EnterPressed(); }},
+             {VbKey::Escape, AnyShift, [this] { Unload(); }}});
+    SetLanguageTable({{QStringLiteral("lblMessage"), {}, {QString::fromLatin1(MalayalamFontName), 13, false}}});
+}
+
+void frmMessageBox::Choose(qint16 result)
+{
+    MessageResult = result;
+    Unload();
+}
+
+void frmMessageBox::EnterPressed()
+{
+    switch (MessageButtons) {
+    case 1:
+    case 3: ClickButton(QStringLiteral("imgOK")); break;
+    case 2: ClickButton(QStringLiteral("imgYes")); break;
+    case 4: ClickButton(QStringLiteral("imgCancel")); break;
+    default: Unload(); break;
+    }
+}
+
+void frmMessageBox::OnChangeInterface(const QString &language)
+{
+    Q_UNUSED(language);
+}
+
+void frmMessageBox::OnActivate()
+{
+    // Lay out the button set.
+    for (ImageButton *b : findChildren<ImageButton *>())
+        if (b->objectName().startsWith(QLatin1String("img")))
+            b->hide();
+    auto place = [](ImageButton *b, int left) {
+        b->MoveTwips(left, 1890);
+        b->show();
+    };
+    bool known = true;
+    switch (MessageButtons) {
+    case 1: place(imgOK, 4900); break;
+    case 2: place(imgYes, 4053); place(imgNo, 4890); break;
+    case 3: place(imgOK, 4053); place(imgCancel, 4890); break;
+    case 4: place(imgCancel, 4900); break;
+    default: known = false; break;
+    }
+    // The message, in the interface language's form; the label grows with it.
+    QString text = Tag;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (InterfaceLanguage == QLatin1String("Malayalam"))
+        text = FontBytesToDisplay(text);
+    lblMessage->setText(text);
+    const int width = lblMessage->width();
+    const int height = std::max(285 / 15, lblMessage->heightForWidth(width));
+    lblMessage->resize(width, height);
+    // Its middle stays 125 twips above the box's middle.
+    const int topTwips = 2475 / 2 - height * 15 / 2 - 125;
+    lblMessage->move(lblMessage->x(), topTwips / 15);
+    MessageResult = 0;
+    if (!known) {
+        Unload();
+        return;
+    }
+    if (!m_laidOut) {
+        m_laidOut = true;
+        if (boxHook()) {
+            QPointer<frmMessageBox> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && boxHook())
+                    boxHook()(*self);
+            });
+        }
+    }
+}
+
+qint16 ShowMessageForm(const QString &text, int buttonSet, int fontSize, bool bold)
+{
+    MessageButtons = qint16(buttonSet);
+    QPointer<frmMessageBox> box = new frmMessageBox;
+    box->Tag = text;
+    QFont f = box->lblMessage->font();
+    if (fontSize != 0)
+        f.setPointSize(fontSize);
+    f.setBold(bold);
+    box->lblMessage->setFont(f);
+
+    QEventLoop loop;
+    bool closed = false;
+    auto finish = [&closed, &loop] {
+        closed = true;
+        loop.quit();
+    };
+    QObject::connect(box, &SkinnedWindow::Unloaded, &loop, finish);
+    QObject::connect(box, &QObject::destroyed, &loop, finish);
+    box->setWindowModality(Qt::ApplicationModal);
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        box->move(screen->geometry().center() - box->rect().center());
+    box->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        box->raise();
+    box->activateWindow();
+    // The activation lays the box out; where the window system gives no
+    // activation, the same sequence runs from the event queue.
+    QTimer::singleShot(0, box, [box] {
+        if (box && !box->LaidOut())
+            box->Form_Activate();
+    });
+    if (box && !closed)
+        loop.exec();
+    return MessageResult;
+}

@@ -1,0 +1,97 @@
+#include "core/ScreenFitting.h"
+
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+#include "core/MessageBox.h"
+#include "core/ProgramExit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+std::function<QSize()> &screenSource()
+{
+    static std::function<QSize()> source;
+    return source;
+}
+std::function<QString(qint16)> &messageLookup()
+{
+    static std::function<QString(qint16)> lookup;
+    return lookup;
+}
+QSize ScreenSize()
+{
+    if (screenSource())
+        return screenSource()();
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        return screen->size();
+    return QSize(800, 600);
+}
+QString FromHex(const char *hex)
+{
+    return FontTextFromBytes(QByteArray::fromHex(QByteArray(hex)));
+}
+}
+
+void SetScreenSizeSource(std::function<QSize()> source)
+{
+    screenSource() = std::move(source);
+}
+
+// Twips divided by twips per pixel is the pixel count itself.
+qint16 GetScreenHeight()
+{
+    return qint16(ScreenSize().height() * TwipsPerPixel / TwipsPerPixel);
+}
+
+qint16 GetScreenWidth()
+{
+    return qint16(ScreenSize().width() * TwipsPerPixel / TwipsPerPixel);
+}
+
+void SetMessageLookup(std::function<QString(qint16)> lookup)
+{
+    messageLookup() = std::move(lookup);
+}
+
+QString LookUpMessage(qint16 number)
+{
+    return messageLookup() ? messageLookup()(number) : QString();
+}
+
+QString LowResolutionMalayalamLine1()
+{
+    return FromHex("49 70 64 AA 20 6B 76 7B 49 6F B3 20 73 64 6B 65 71 6A B3 20 21 21 21");
+}
+
+QString LowResolutionMalayalamLine2()
+{
+    return FromHex("73 64 6B 65 71 6A B3 20 47 E4 68 70 77 20 4E 70 63 70 A7 6E 62 58 76 20 38 30 30 20 24 20 36 30 30 20 46 A6 6E 65 70 77 20 74 68 57 77 2E");
+}
+
+QString LowResolutionText(qint16 screenHeight, qint16 screenWidth)
+{
+    if (InterfaceLanguage == QLatin1String("English"))
+        return QStringLiteral("Low Screen Resolution...!!!. Resolution should be at least 800 x 600");
+    if (screenHeight > 600 || screenWidth > 800)
+        return LookUpMessage(3) + QStringLiteral("\r\n") + LookUpMessage(4);
+    return LowResolutionMalayalamLine1() + QStringLiteral("\r\n") + LowResolutionMalayalamLine2();
+}
+
+bool SetResolution(QWidget &window)
+{
+    const qint16 h = GetScreenHeight();
+    const qint16 w = GetScreenWidth();
+    WindowMovable = true;
+    window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    window.resize(800, 600);
+    window.move(std::max(0, (w - 800) / 2), std::max(0, (h - 600) / 2));
+    if (h < 600 || w < 800) {
+        ShowMessageForm(LowResolutionText(h, w), 1, 0, true);
+        EndProgram();
+        return true;
+    }
+    return false;
+}

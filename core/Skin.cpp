@@ -1,0 +1,582 @@
+#include "core/Skin.h"
+
+#include "core/FontText.h"
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QtMath>
+#include <map>
+
+namespace Skin {
+
+namespace {
+
+// The palette of the skin.
+const QColor Deep(0x0d, 0x35, 0x33);
+const QColor Mid(0x17, 0x5e, 0x57);
+const QColor Light(0x2a, 0x85, 0x7a);
+const QColor Gold(0xd8, 0xb2, 0x58);
+const QColor PaleGold(0xf4, 0xdf, 0x9c);
+const QColor Paper(0xfb, 0xf6, 0xe8);
+const QColor Ink(0x1f, 0x2a, 0x28);
+const QColor Cream(0xf6, 0xee, 0xd6);
+
+QHash<QString, ButtonPictures> &buttonCache()
+{
+    static QHash<QString, ButtonPictures> cache;
+    return cache;
+}
+
+QHash<QString, QPixmap> &pictureCache()
+{
+    static QHash<QString, QPixmap> cache;
+    return cache;
+}
+
+QRect px(const QRect &twips)
+{
+    return QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15);
+}
+
+// An eight-pointed star (two overlapping squares) around a centre.
+QPainterPath Star(QPointF centre, qreal radius)
+{
+    QPainterPath path;
+    QPolygonF poly;
+    for (int i = 0; i < 16; ++i) {
+        const qreal r = (i % 2 == 0) ? radius : radius * 0.62;
+        const qreal a = M_PI / 8.0 * i - M_PI / 2.0;
+        poly << QPointF(centre.x() + r * std::cos(a), centre.y() + r * std::sin(a));
+    }
+    path.addPolygon(poly);
+    path.closeSubpath();
+    return path;
+}
+
+void DrawGlyph(QPainter &p, Glyph glyph, const QRectF &box, const QColor &color)
+{
+    if (glyph == Glyph::None)
+        return;
+    p.save();
+    const qreal s = std::min(box.width(), box.height());
+    const QPointF c = box.center();
+    QPen pen(color, std::max(1.6, s / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    const qreal h = s * 0.30;
+    auto tri = [&](qreal dir, qreal dx) {
+        QPolygonF t;
+        t << QPointF(c.x() + dx - dir * h * 0.7, c.y() - h) << QPointF(c.x() + dx + dir * h * 0.8, c.y())
+          << QPointF(c.x() + dx - dir * h * 0.7, c.y() + h);
+        p.setBrush(color);
+        p.drawPolygon(t);
+        p.setBrush(Qt::NoBrush);
+    };
+    switch (glyph) {
+    case Glyph::Close:
+        p.drawLine(QPointF(c.x() - h, c.y() - h), QPointF(c.x() + h, c.y() + h));
+        p.drawLine(QPointF(c.x() + h, c.y() - h), QPointF(c.x() - h, c.y() + h));
+        break;
+    case Glyph::Minimize:
+        p.drawLine(QPointF(c.x() - h, c.y() + h * 0.6), QPointF(c.x() + h, c.y() + h * 0.6));
+        break;
+    case Glyph::Next:
+        tri(1, 0);
+        break;
+    case Glyph::Previous:
+        tri(-1, 0);
+        break;
+    case Glyph::First:
+        tri(-1, h * 0.35);
+        p.drawLine(QPointF(c.x() - h * 0.75, c.y() - h), QPointF(c.x() - h * 0.75, c.y() + h));
+        break;
+    case Glyph::Last:
+        tri(1, -h * 0.35);
+        p.drawLine(QPointF(c.x() + h * 0.75, c.y() - h), QPointF(c.x() + h * 0.75, c.y() + h));
+        break;
+    case Glyph::Up: {
+        QPolygonF t;
+        t << QPointF(c.x() - h, c.y() + h * 0.6) << QPointF(c.x(), c.y() - h * 0.8) << QPointF(c.x() + h, c.y() + h * 0.6);
+        p.setBrush(color);
+        p.drawPolygon(t);
+        break;
+    }
+    case Glyph::Down: {
+        QPolygonF t;
+        t << QPointF(c.x() - h, c.y() - h * 0.6) << QPointF(c.x(), c.y() + h * 0.8) << QPointF(c.x() + h, c.y() - h * 0.6);
+        p.setBrush(color);
+        p.drawPolygon(t);
+        break;
+    }
+    case Glyph::Play:
+        tri(1, h * 0.1);
+        break;
+    case Glyph::Stop:
+        p.setBrush(color);
+        p.drawRoundedRect(QRectF(c.x() - h * 0.8, c.y() - h * 0.8, h * 1.6, h * 1.6), 1.5, 1.5);
+        break;
+    case Glyph::Help: {
+        QFont f = EnglishFont(int(s * 0.62), true);
+        p.setFont(f);
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    }
+    case Glyph::Info: {
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPixelSize(int(s * 0.62));
+        f.setBold(true);
+        f.setItalic(true);
+        p.setFont(f);
+        p.drawText(box, Qt::AlignCenter, QStringLiteral("i"));
+        break;
+    }
+    case Glyph::Preface: {
+        // An open book.
+        const qreal w = h * 1.1;
+        QPainterPath book;
+        book.moveTo(c.x(), c.y() - h * 0.55);
+        book.quadTo(c.x() - w * 0.5, c.y() - h * 0.9, c.x() - w, c.y() - h * 0.6);
+        book.lineTo(c.x() - w, c.y() + h * 0.75);
+        book.quadTo(c.x() - w * 0.5, c.y() + h * 0.45, c.x(), c.y() + h * 0.8);
+        book.quadTo(c.x() + w * 0.5, c.y() + h * 0.45, c.x() + w, c.y() + h * 0.75);
+        book.lineTo(c.x() + w, c.y() - h * 0.6);
+        book.quadTo(c.x() + w * 0.5, c.y() - h * 0.9, c.x(), c.y() - h * 0.55);
+        p.drawPath(book);
+        p.drawLine(QPointF(c.x(), c.y() - h * 0.55), QPointF(c.x(), c.y() + h * 0.8));
+        break;
+    }
+    case Glyph::Media: {
+        const QRectF r(c.x() - h * 1.1, c.y() - h * 0.75, h * 2.2, h * 1.5);
+        p.drawRoundedRect(r, 2, 2);
+        QPolygonF t;
+        t << QPointF(c.x() - h * 0.3, c.y() - h * 0.4) << QPointF(c.x() + h * 0.45, c.y()) << QPointF(c.x() - h * 0.3, c.y() + h * 0.4);
+        p.setBrush(color);
+        p.drawPolygon(t);
+        break;
+    }
+    case Glyph::Search:
+        p.drawEllipse(QPointF(c.x() - h * 0.2, c.y() - h * 0.2), h * 0.6, h * 0.6);
+        p.drawLine(QPointF(c.x() + h * 0.25, c.y() + h * 0.25), QPointF(c.x() + h, c.y() + h));
+        break;
+    case Glyph::Home: {
+        QPolygonF roof;
+        roof << QPointF(c.x() - h, c.y()) << QPointF(c.x(), c.y() - h) << QPointF(c.x() + h, c.y());
+        p.drawPolyline(roof);
+        p.drawRect(QRectF(c.x() - h * 0.65, c.y(), h * 1.3, h * 0.9));
+        break;
+    }
+    case Glyph::Check: {
+        QPolygonF tick;
+        tick << QPointF(c.x() - h, c.y()) << QPointF(c.x() - h * 0.25, c.y() + h * 0.7) << QPointF(c.x() + h, c.y() - h * 0.7);
+        p.drawPolyline(tick);
+        break;
+    }
+    case Glyph::Star:
+        p.setBrush(color);
+        p.setPen(Qt::NoPen);
+        p.drawPath(Star(c, h * 1.1));
+        break;
+    case Glyph::None:
+        break;
+    }
+    p.restore();
+}
+
+enum class Face { Normal, Hover, Held };
+
+void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, Language language)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF outer(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+    QPainterPath shape;
+    const qreal radius = std::min<qreal>(7.0, outer.height() / 2.0);
+    switch (art.shape) {
+    case Shape::Round:
+        shape.addEllipse(outer);
+        break;
+    case Shape::Tab: {
+        QPainterPath r;
+        r.addRoundedRect(outer, radius, radius);
+        QPainterPath bottom;
+        bottom.addRect(QRectF(outer.left(), outer.center().y(), outer.width(), outer.height() / 2.0));
+        shape = r.united(bottom).simplified();
+        break;
+    }
+    case Shape::Pill:
+        shape.addRoundedRect(outer, radius, radius);
+        break;
+    }
+
+    QLinearGradient fill(0, 0, 0, size.height());
+    QColor border, text;
+    switch (face) {
+    case Face::Normal:
+        fill.setColorAt(0, Light);
+        fill.setColorAt(0.5, Mid);
+        fill.setColorAt(1, Deep);
+        border = Gold;
+        border.setAlpha(200);
+        text = Cream;
+        break;
+    case Face::Hover:
+        fill.setColorAt(0, QColor(0xfb, 0xec, 0xb8));
+        fill.setColorAt(0.5, PaleGold);
+        fill.setColorAt(1, Gold);
+        border = QColor(0xff, 0xf6, 0xd8);
+        text = Deep;
+        break;
+    case Face::Held:
+        fill.setColorAt(0, QColor(0x07, 0x22, 0x20));
+        fill.setColorAt(1, Deep);
+        border = PaleGold;
+        text = PaleGold;
+        break;
+    }
+    p.fillPath(shape, fill);
+    if (face != Face::Held) {
+        // A soft highlight on the upper half.
+        QLinearGradient shine(0, 0, 0, size.height() / 2.0);
+        shine.setColorAt(0, QColor(255, 255, 255, face == Face::Hover ? 110 : 45));
+        shine.setColorAt(1, QColor(255, 255, 255, 0));
+        p.save();
+        p.setClipPath(shape);
+        p.fillRect(QRectF(0, 0, size.width(), size.height() / 2.0), shine);
+        p.restore();
+    } else {
+        p.save();
+        p.setClipPath(shape);
+        p.setPen(QPen(QColor(0, 0, 0, 120), 2));
+        p.drawLine(QPointF(0, 1.5), QPointF(size.width(), 1.5));
+        p.restore();
+    }
+    p.setPen(QPen(border, 1.0));
+    p.drawPath(shape);
+
+    const QString words = DisplayText(art.english, art.malayalam, language);
+    QRectF content = outer.adjusted(4, 1, -4, -1);
+    if (art.glyph != Glyph::None) {
+        const qreal g = std::min(content.height(), content.width());
+        QRectF glyphBox(content.left(), content.top() + (content.height() - g) / 2.0, g, g);
+        if (words.isEmpty())
+            glyphBox.moveCenter(content.center());
+        DrawGlyph(p, art.glyph, glyphBox, text);
+        if (!words.isEmpty())
+            content.setLeft(glyphBox.right() + 2);
+    }
+    if (words.isEmpty())
+        return;
+    // The largest font that fits the content box, up to the height's share.
+    const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
+    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.62 : 0.5));
+    pixel = std::clamp(pixel, 7, 30);
+    QFont font;
+    for (; pixel > 7; --pixel) {
+        font = malayalam ? MalayalamFont(pixel + 2, false) : EnglishFont(pixel, true);
+        const QFontMetricsF m(font);
+        if (m.horizontalAdvance(words) <= content.width() && m.height() <= content.height() + 2)
+            break;
+    }
+    font = malayalam ? MalayalamFont(pixel + 2, false) : EnglishFont(pixel, true);
+    p.setFont(font);
+    if (face == Face::Normal) {
+        p.setPen(QColor(0, 0, 0, 110));
+        p.drawText(content.translated(0, 1), Qt::AlignCenter, words);
+    }
+    p.setPen(text);
+    p.drawText(content, Qt::AlignCenter, words);
+}
+
+QPixmap Draw(const ButtonArt &art, QSize size, Face face, Language language)
+{
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    DrawButtonFace(p, art, size, face, language);
+    return pm;
+}
+
+void DrawLattice(QPainter &p, const QSize &size)
+{
+    p.save();
+    QColor line = PaleGold;
+    line.setAlpha(18);
+    p.setPen(QPen(line, 1.0));
+    p.setBrush(Qt::NoBrush);
+    const int step = 56;
+    for (int y = 0; y <= size.height() + step; y += step)
+        for (int x = ((y / step) % 2) * step / 2; x <= size.width() + step; x += step)
+            p.drawPath(Star(QPointF(x, y), step * 0.36));
+    p.restore();
+}
+
+void DrawPanel(QPainter &p, const Panel &panel)
+{
+    const QRectF r = QRectF(px(panel.twips)).adjusted(0.5, 0.5, -0.5, -0.5);
+    p.save();
+    switch (panel.kind) {
+    case PanelKind::Paper: {
+        QPainterPath shadow;
+        shadow.addRoundedRect(r.translated(0, 2), 6, 6);
+        p.fillPath(shadow, QColor(0, 0, 0, 70));
+        QPainterPath path;
+        path.addRoundedRect(r, 6, 6);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, Paper);
+        g.setColorAt(1, QColor(0xf3, 0xea, 0xd2));
+        p.fillPath(path, g);
+        p.setPen(QPen(Gold, 1.0));
+        p.drawPath(path);
+        break;
+    }
+    case PanelKind::Well: {
+        QPainterPath path;
+        path.addRoundedRect(r, 6, 6);
+        p.fillPath(path, QColor(0, 0, 0, 60));
+        QColor edge = PaleGold;
+        edge.setAlpha(90);
+        p.setPen(QPen(edge, 1.0));
+        p.drawPath(path);
+        break;
+    }
+    case PanelKind::Band: {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(0, 0, 0, 40));
+        g.setColorAt(1, QColor(0, 0, 0, 90));
+        p.fillRect(r, g);
+        p.setPen(QPen(Gold, 1.0));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        break;
+    }
+    }
+    p.restore();
+}
+
+void DrawCaption(QPainter &p, const Caption &caption, Language language)
+{
+    const QString words = DisplayText(caption.english, caption.malayalam, language);
+    if (words.isEmpty())
+        return;
+    const bool malayalam = language == Language::Malayalam && !caption.malayalam.isEmpty();
+    p.save();
+    p.setFont(malayalam ? MalayalamFont(caption.pixelSize + 2, caption.bold)
+                        : EnglishFont(caption.pixelSize, caption.bold));
+    const QRect r = px(caption.twips);
+    if (!caption.dark) {
+        p.setPen(QColor(0, 0, 0, 120));
+        p.drawText(r.translated(1, 1), int(caption.align) | Qt::TextWordWrap, words);
+    }
+    p.setPen(caption.dark ? Ink : Cream);
+    p.drawText(r, int(caption.align) | Qt::TextWordWrap, words);
+    p.restore();
+}
+
+QPixmap DrawBackground(const BackgroundArt &art, Language language)
+{
+    const QSize size(art.twips.width() / 15, art.twips.height() / 15);
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+
+    QLinearGradient base(0, 0, size.width() * 0.3, size.height());
+    base.setColorAt(0, Mid);
+    base.setColorAt(1, Deep);
+    p.fillRect(pm.rect(), base);
+    // A soft light from the upper middle.
+    QRadialGradient glow(QPointF(size.width() * 0.5, size.height() * 0.15), size.width() * 0.7);
+    glow.setColorAt(0, QColor(255, 255, 255, 28));
+    glow.setColorAt(1, QColor(255, 255, 255, 0));
+    p.fillRect(pm.rect(), glow);
+    if (art.pattern)
+        DrawLattice(p, size);
+
+    const int band = art.titleBandTwips / 15;
+    if (band > 0) {
+        QLinearGradient g(0, 0, 0, band);
+        g.setColorAt(0, QColor(0x06, 0x1f, 0x1d));
+        g.setColorAt(1, QColor(0x0b, 0x2c, 0x29));
+        p.fillRect(QRect(0, 0, size.width(), band), g);
+        p.setPen(QPen(Gold, 1.0));
+        p.drawLine(QPointF(0, band - 0.5), QPointF(size.width(), band - 0.5));
+        QColor faint = Gold;
+        faint.setAlpha(80);
+        p.setPen(QPen(faint, 1.0));
+        p.drawLine(QPointF(0, band + 2.5), QPointF(size.width(), band + 2.5));
+        // The emblem and the title.
+        const qreal e = std::min(band * 0.62, 22.0);
+        const QPointF centre(8 + e / 2.0, band / 2.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Gold);
+        p.drawPath(Star(centre, e / 2.0));
+        p.setBrush(QColor(0x0b, 0x2c, 0x29));
+        p.drawEllipse(centre, e * 0.17, e * 0.17);
+        const QString title = DisplayText(art.titleEnglish, art.titleMalayalam, language);
+        if (!title.isEmpty()) {
+            const bool malayalam = language == Language::Malayalam && !art.titleMalayalam.isEmpty();
+            const int pixel = std::clamp(int(band * 0.5), 10, 20);
+            p.setFont(malayalam ? MalayalamFont(pixel + 3, false) : EnglishFont(pixel, true));
+            p.setPen(PaleGold);
+            p.drawText(QRectF(centre.x() + e / 2.0 + 8, 0, size.width() - 150, band),
+                       Qt::AlignLeft | Qt::AlignVCenter, title);
+        }
+    }
+    for (const Panel &panel : art.panels)
+        DrawPanel(p, panel);
+    for (const Caption &caption : art.captions)
+        DrawCaption(p, caption, language);
+
+    // The outer frame.
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Gold, 1.0));
+    p.drawRect(QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0));
+    QColor inner = Gold;
+    inner.setAlpha(70);
+    p.setPen(QPen(inner, 1.0));
+    p.drawRect(QRectF(3.5, 3.5, size.width() - 7.0, size.height() - 7.0));
+    return pm;
+}
+
+} // namespace
+
+Language LanguageOf(const QString &interfaceLanguage)
+{
+    return interfaceLanguage == QLatin1String("Malayalam") ? Language::Malayalam : Language::English;
+}
+
+bool IsWorded(const ButtonArt &art)
+{
+    return !art.english.isEmpty() || !art.malayalam.isEmpty();
+}
+
+QString DisplayText(const QString &english, const QString &malayalamBytes, Language language)
+{
+    if (language == Language::Malayalam && !malayalamBytes.isEmpty())
+        return FontBytesToDisplay(malayalamBytes);
+    return english;
+}
+
+QFont EnglishFont(int pixelSize, bool bold)
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setBold(bold);
+    return f;
+}
+
+QFont MalayalamFont(int pixelSize, bool bold)
+{
+    QFont f(QString::fromLatin1(MalayalamFontName));
+    f.setPixelSize(std::max(1, pixelSize));
+    f.setBold(bold);
+    return f;
+}
+
+const ButtonPictures &Button(const ButtonArt &art, QSize size)
+{
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7x%8")
+                            .arg(art.english, art.malayalam)
+                            .arg(int(art.glyph))
+                            .arg(int(art.shape))
+                            .arg(art.held)
+                            .arg(art.pixelFont)
+                            .arg(size.width())
+                            .arg(size.height());
+    auto it = buttonCache().find(key);
+    if (it != buttonCache().end())
+        return *it;
+    ButtonPictures pictures;
+    const bool worded = IsWorded(art);
+    for (Language l : {Language::English, Language::Malayalam}) {
+        const int i = int(l);
+        if (!worded && l == Language::Malayalam) {
+            pictures.before[i] = pictures.before[0];
+            pictures.after[i] = pictures.after[0];
+            pictures.down[i] = pictures.down[0];
+            continue;
+        }
+        pictures.before[i] = Draw(art, size, Face::Normal, l);
+        pictures.after[i] = Draw(art, size, Face::Hover, l);
+        if (art.held)
+            pictures.down[i] = Draw(art, size, Face::Held, l);
+    }
+    return *buttonCache().insert(key, pictures);
+}
+
+const QPixmap &Background(const BackgroundArt &art, Language language)
+{
+    const QString key = QStringLiteral("back|%1|%2").arg(art.key).arg(int(language));
+    auto it = pictureCache().find(key);
+    if (it != pictureCache().end())
+        return *it;
+    return *pictureCache().insert(key, DrawBackground(art, language));
+}
+
+const QPixmap &RedBullet(QSize size)
+{
+    const QString key = QStringLiteral("bullet|%1x%2").arg(size.width()).arg(size.height());
+    auto it = pictureCache().find(key);
+    if (it != pictureCache().end())
+        return *it;
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+    QRadialGradient g(r.center() - QPointF(r.width() * 0.18, r.height() * 0.18), r.width() * 0.7);
+    g.setColorAt(0, QColor(0xff, 0x9a, 0x8a));
+    g.setColorAt(0.45, QColor(0xe0, 0x2b, 0x20));
+    g.setColorAt(1, QColor(0x8c, 0x0e, 0x0a));
+    p.setBrush(g);
+    p.setPen(QPen(QColor(0x5a, 0x08, 0x06), 1.0));
+    p.drawEllipse(r);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawEllipse(QRectF(r.left() + r.width() * 0.25, r.top() + r.height() * 0.18, r.width() * 0.28, r.height() * 0.2));
+    p.end();
+    return *pictureCache().insert(key, pm);
+}
+
+const QPixmap &PointerPicture()
+{
+    static const QPixmap picture = [] {
+        QPixmap pm(32, 32);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPolygonF arrow;
+        arrow << QPointF(2, 1) << QPointF(2, 22) << QPointF(7.5, 17) << QPointF(11.5, 26) << QPointF(15, 24.5)
+              << QPointF(11, 15.5) << QPointF(18, 15.5);
+        QLinearGradient g(0, 0, 0, 26);
+        g.setColorAt(0, QColor(0xfb, 0xec, 0xb8));
+        g.setColorAt(1, Gold);
+        p.setBrush(g);
+        p.setPen(QPen(Deep, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolygon(arrow);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0xc6, 0x28, 0x28));
+        p.drawPath(Star(QPointF(24, 24), 6));
+        return pm;
+    }();
+    return picture;
+}
+
+const QCursor &PointerCursor()
+{
+    static const QCursor cursor(PointerPicture(), 2, 1);
+    return cursor;
+}
+
+void ClearCache()
+{
+    buttonCache().clear();
+    pictureCache().clear();
+}
+
+} // namespace Skin

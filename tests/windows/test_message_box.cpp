@@ -1,0 +1,240 @@
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+#include "core/MessageBox.h"
+#include "core/ProgramExit.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Every box is answered by the hook; the answer is a step run on the box.
+class TestMessageBox : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    int ended = 0;
+
+    // Installs a hook that runs the check and then makes sure the box closes,
+    // so a failing check cannot leave the modal box waiting.
+    static void Hook(std::function<void(frmMessageBox &)> check)
+    {
+        SetMessageBoxHook([check](frmMessageBox &box) {
+            QPointer<frmMessageBox> self(&box);
+            check(box);
+            if (self && self->isVisible())
+                self->Unload();
+        });
+    }
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = dir.path() + QLatin1Char('/');
+        ended = 0;
+        SetEndProgramHandler([this](int) { ++ended; });
+        SetMessageBoxHook(nullptr);
+    }
+    void cleanup() { SetMessageBoxHook(nullptr); }
+
+    void buttonSetsLayOutAndAnswer_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QList<int>>("lefts");   // twips
+        QTest::addColumn<QString>("press");      // a button, "Enter" or "Esc"
+        QTest::addColumn<int>("result");
+        const QString E = QStringLiteral("English"), M = QStringLiteral("Malayalam");
+        QTest::newRow("1 OK") << 1 << E << QStringList{"imgOK"} << QList<int>{4900} << "imgOK" << 1;
+        QTest::newRow("1 Enter") << 1 << E << QStringList{"imgOK"} << QList<int>{4900} << "Enter" << 1;
+        QTest::newRow("1 Esc") << 1 << E << QStringList{"imgOK"} << QList<int>{4900} << "Esc" << 0;
+        QTest::newRow("2 Yes") << 2 << M << QStringList{"imgYes", "imgNo"} << QList<int>{4053, 4890} << "imgYes" << 3;
+        QTest::newRow("2 No") << 2 << M << QStringList{"imgYes", "imgNo"} << QList<int>{4053, 4890} << "imgNo" << 4;
+        QTest::newRow("2 Enter") << 2 << M << QStringList{"imgYes", "imgNo"} << QList<int>{4053, 4890} << "Enter" << 3;
+        QTest::newRow("2 Esc") << 2 << M << QStringList{"imgYes", "imgNo"} << QList<int>{4053, 4890} << "Esc" << 0;
+        QTest::newRow("3 OK") << 3 << E << QStringList{"imgOK", "imgCancel"} << QList<int>{4053, 4890} << "imgOK" << 1;
+        QTest::newRow("3 Cancel") << 3 << E << QStringList{"imgOK", "imgCancel"} << QList<int>{4053, 4890} << "imgCancel" << 2;
+        QTest::newRow("3 Enter") << 3 << E << QStringList{"imgOK", "imgCancel"} << QList<int>{4053, 4890} << "Enter" << 1;
+        QTest::newRow("4 Cancel") << 4 << E << QStringList{"imgCancel"} << QList<int>{4900} << "imgCancel" << 2;
+        QTest::newRow("4 Enter") << 4 << M << QStringList{"imgCancel"} << QList<int>{4900} << "Enter" << 2;
+        QTest::newRow("4 Esc") << 4 << E << QStringList{"imgCancel"} << QList<int>{4900} << "Esc" << 0;
+    }
+
+    void buttonSetsLayOutAndAnswer()
+    {
+        QFETCH(int, set);
+        QFETCH(QString, language);
+        QFETCH(QStringList, shown);
+        QFETCH(QList<int>, lefts);
+        QFETCH(QString, press);
+        QFETCH(int, result);
+        InterfaceLanguage = language;
+        MessageResult = 77; // a stale result from an earlier box
+        int calls = 0;
+        QStringList visible;
+        QList<int> visibleLefts;
+        Hook([&](frmMessageBox &box) {
+            ++calls;
+            QVERIFY(box.isVisible());
+            QVERIFY(box.isModal());
+            QCOMPARE(MessageResult, qint16(0));
+            QCOMPARE(MessageButtons, qint16(set));
+            for (ImageButton *b : {box.imgOK, box.imgYes, box.imgNo, box.imgCancel})
+                if (b->isVisible()) {
+                    visible << b->objectName();
+                    visibleLefts << b->LeftTwips();
+                    QCOMPARE(b->TopTwips(), 1890);
+                }
+            if (press == QLatin1String("Enter"))
+                QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+            else if (press == QLatin1String("Esc"))
+                QTest::keyClick(box.windowHandle(), Qt::Key_Escape);
+            else {
+                ImageButton *b = box.Button(press);
+                QTest::mouseClick(box.windowHandle(), Qt::LeftButton, {}, b->geometry().center());
+            }
+        });
+        const qint16 answer = ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
+        QCOMPARE(calls, 1);
+        QCOMPARE(answer, qint16(result));
+        QCOMPARE(MessageResult, qint16(result));
+        // Lefts in twips round through whole pixels.
+        QCOMPARE(visible, shown);
+        for (int i = 0; i < lefts.size(); ++i)
+            QCOMPARE(visibleLefts[i], lefts[i] / 15 * 15);
+    }
+
+    void otherSetsCloseAtOnceWithZero_data()
+    {
+        QTest::addColumn<int>("set");
+        QTest::newRow("0") << 0;
+        QTest::newRow("5") << 5;
+        QTest::newRow("-1") << -1;
+    }
+    void otherSetsCloseAtOnceWithZero()
+    {
+        QFETCH(int, set);
+        MessageResult = 3;
+        int calls = 0;
+        Hook([&](frmMessageBox &) { ++calls; });
+        QCOMPARE(ShowMessageForm(QStringLiteral("x"), set, 0, true), qint16(0));
+        QCOMPARE(calls, 0);
+        QCOMPARE(MessageResult, qint16(0));
+    }
+
+    void eachBoxIsNew()
+    {
+        QList<frmMessageBox *> seen;
+        Hook([&](frmMessageBox &box) {
+            seen << &box;
+            QCOMPARE(box.NoButtonLit, false); // fresh hover fields
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        ShowMessageForm(QStringLiteral("a"), 1, 0, true);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ShowMessageForm(QStringLiteral("b"), 1, 0, true);
+        QCOMPARE(seen.size(), 2);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<frmMessageBox *>(w) && w->isVisible()));
+    }
+
+    void malayalamLook()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        const QString bytes = QString::fromLatin1("thWw \xAD");
+        Hook([&](frmMessageBox &box) {
+            QCOMPARE(box.ShownBackground(), QStringLiteral("picBackMalayalam"));
+            QCOMPARE(box.ShownPicture("imgYes"), QStringLiteral("picYesBeforeMalayalam"));
+            QCOMPARE(box.ShownPicture("imgNo"), QStringLiteral("picNoBeforeMalayalam"));
+            QCOMPARE(box.lblMessage->font().family(), QString::fromLatin1(MalayalamFontName));
+            QCOMPARE(box.lblMessage->font().pointSize(), 13);
+            QVERIFY(!box.lblMessage->font().bold());
+            QCOMPARE(box.lblMessage->text(), FontBytesToDisplay(bytes));
+            box.ClickButton(QStringLiteral("imgNo"));
+        });
+        // The caller's size and boldness are overridden in Malayalam.
+        QCOMPARE(ShowMessageForm(bytes, 2, 9, true), qint16(4));
+    }
+
+    void englishLookKeepsCallersFont()
+    {
+        Hook([&](frmMessageBox &box) {
+            QCOMPARE(box.ShownBackground(), QStringLiteral("picBackEnglish"));
+            QCOMPARE(box.ShownPicture("imgOK"), QStringLiteral("picOKBeforeEnglish"));
+            QCOMPARE(box.lblMessage->font().pointSize(), 10);
+            QVERIFY(!box.lblMessage->font().bold());
+            QCOMPARE(box.lblMessage->text(), QStringLiteral("Plain"));
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        QCOMPARE(ShowMessageForm(QStringLiteral("Plain"), 1, 10, false), qint16(1));
+    }
+
+    void labelGrowsAndStaysCentred()
+    {
+        int oneLine = 0, manyLines = 0;
+        auto measure = [](frmMessageBox &box, int &height) {
+            height = box.lblMessage->height();
+            const int middleTwips = (box.lblMessage->y() + box.lblMessage->height() / 2) * 15;
+            // The label's middle stands 125 twips above the box's middle (within a pixel).
+            QVERIFY2(qAbs(middleTwips - (2475 / 2 - 125)) <= 30, qPrintable(QString::number(middleTwips)));
+            box.ClickButton(QStringLiteral("imgOK"));
+        };
+        Hook([&](frmMessageBox &box) { measure(box, oneLine); });
+        ShowMessageForm(QStringLiteral("Short"), 1, 0, true);
+        Hook([&](frmMessageBox &box) { measure(box, manyLines); });
+        ShowMessageForm(QStringLiteral("First line\r\nSecond line, long enough to wrap inside the label's width "
+                                       "more than once, so the label grows"),
+                        1, 0, true);
+        QVERIFY(manyLines >= oneLine * 3);
+    }
+
+    void hoverLightsTheButtonUnderThePointer()
+    {
+        Hook([&](frmMessageBox &box) {
+            QWindow *w = box.windowHandle();
+            QTest::mouseMove(w, QPoint(5, 150)); // the pointer crosses the background first
+            QVERIFY(box.NoButtonLit);
+            QTest::mouseMove(w, box.imgYes->geometry().center());
+            QCOMPARE(box.ShownPicture("imgYes"), QStringLiteral("picYesAfterEnglish"));
+            QCOMPARE(box.ShownPicture("imgNo"), QStringLiteral("picNoBeforeEnglish"));
+            QCOMPARE(box.LitButton, QStringLiteral("Yes"));
+            QTest::mouseMove(w, box.imgNo->geometry().center());
+            QCOMPARE(box.ShownPicture("imgNo"), QStringLiteral("picNoAfterEnglish"));
+            QCOMPARE(box.ShownPicture("imgYes"), QStringLiteral("picYesBeforeEnglish"));
+            QTest::mouseMove(w, box.lblMessage->geometry().center()); // over the label counts as background
+            QCOMPARE(box.ShownPicture("imgNo"), QStringLiteral("picNoBeforeEnglish"));
+            QVERIFY(box.NoButtonLit);
+            QTest::mouseMove(w, box.imgNo->geometry().center());
+            QTest::mouseMove(w, QPoint(5, 150)); // the bare background
+            QCOMPARE(box.ShownPicture("imgNo"), QStringLiteral("picNoBeforeEnglish"));
+            box.ClickButton(QStringLiteral("imgNo"));
+        });
+        QCOMPARE(ShowMessageForm(QStringLiteral("Hover"), 2, 0, true), qint16(4));
+    }
+
+    void titleBandDragsEvenWhenWindowsAreFixed()
+    {
+        QVERIFY(!WindowMovable);
+        Hook([&](frmMessageBox &box) {
+            QWindow *w = box.windowHandle();
+            const QPoint start = box.pos();
+            QTest::mousePress(w, Qt::LeftButton, {}, QPoint(100, 10));
+            QTest::mouseMove(w, QPoint(130, 30));
+            // The window followed the pointer, which stands at the same place of the band again.
+            QCOMPARE(box.pos(), start + QPoint(30, 20));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(100, 10));
+            QCOMPARE(box.pos(), start + QPoint(30, 20));
+            // The body does not drag the box.
+            const QPoint after = box.pos();
+            QTest::mousePress(w, Qt::LeftButton, {}, QPoint(5, 150));
+            QTest::mouseMove(w, QPoint(40, 160));
+            QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(40, 160));
+            QCOMPARE(box.pos(), after);
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        ShowMessageForm(QStringLiteral("Drag"), 1, 0, true);
+    }
+};
+
+QTEST_MAIN(TestMessageBox)
+#include "test_message_box.moc"
