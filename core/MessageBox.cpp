@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
+#include "core/MalayalamEncoding.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -18,11 +19,11 @@ std::function<void(frmMessageBox &)> &boxHook()
     return hook;
 }
 
-// Button words in the font encoding: "ശരി", "നിർത്തുക", "വേണം", "വേണ്ട".
-const QString OkMalayalam = QStringLiteral("icn");
-const QString CancelMalayalam = QString::fromLatin1("\\n\xC0\xAFpI");
-const QString YesMalayalam = QStringLiteral("thWw");
-const QString NoMalayalam = QString::fromLatin1("th\xAD");
+// Button words of the Malayalam pictures.
+QString Words(const char16_t *malayalam)
+{
+    return MalayalamToFontText(QString::fromUtf16(malayalam));
+}
 
 } // namespace
 
@@ -69,10 +70,10 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
                          .partners = {QLatin1String(partner)},
                          .click = [this, result] { Choose(result); }};
     };
-    SetButtons({row("imgOK", "OK", 735, 420, "OK", OkMalayalam, "imgCancel", 1),
-                row("imgCancel", "Cancel", 750, 405, "Cancel", CancelMalayalam, "imgOK", 2),
-                row("imgYes", "Yes", 735, 420, "Yes", YesMalayalam, "imgNo", 3),
-                row("imgNo", "No", 735, 420, "No", NoMalayalam, "imgYes", 4)});
+    SetButtons({row("imgOK", "OK", 735, 420, "OK", Words(u"ശരി"), "imgCancel", 1),
+                row("imgCancel", "Cancel", 750, 405, "Cancel", Words(u"റദ്ദാക്കുക"), "imgOK", 2),
+                row("imgYes", "Yes", 735, 420, "Yes", Words(u"അതെ"), "imgNo", 3),
+                row("imgNo", "No", 735, 420, "No", Words(u"അല്ല"), "imgYes", 4)});
     imgOK = Button(QStringLiteral("imgOK"));
     imgCancel = Button(QStringLiteral("imgCancel"));
     imgYes = Button(QStringLiteral("imgYes"));

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
+#include "core/MainQueries.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 
@@ -15,11 +16,6 @@ std::function<QSize()> &screenSource()
 {
     static std::function<QSize()> source;
     return source;
-}
-std::function<QString(qint16)> &messageLookup()
-{
-    static std::function<QString(qint16)> lookup;
-    return lookup;
 }
 QSize ScreenSize()
 {
@@ -51,16 +47,6 @@ qint16 GetScreenWidth()
     return qint16(ScreenSize().width() * TwipsPerPixel / TwipsPerPixel);
 }
 
-void SetMessageLookup(std::function<QString(qint16)> lookup)
-{
-    messageLookup() = std::move(lookup);
-}
-
-QString LookUpMessage(qint16 number)
-{
-    return messageLookup() ? messageLookup()(number) : QString();
-}
-
 QString LowResolutionMalayalamLine1()
 {
     return FromHex("49 70 64 AA 20 6B 76 7B 49 6F B3 20 73 64 6B 65 71 6A B3 20 21 21 21");
@@ -76,7 +62,7 @@ QString LowResolutionText(qint16 screenHeight, qint16 screenWidth)
     if (InterfaceLanguage == QLatin1String("English"))
         return QStringLiteral("Low Screen Resolution...!!!. Resolution should be at least 800 x 600");
     if (screenHeight > 600 || screenWidth > 800)
-        return LookUpMessage(3) + QStringLiteral("\r\n") + LookUpMessage(4);
+        return GetMessage(3) + QStringLiteral("\r\n") + GetMessage(4);
     return LowResolutionMalayalamLine1() + QStringLiteral("\r\n") + LowResolutionMalayalamLine2();
 }
 

@@ -31,8 +31,3 @@ QString LowResolutionMalayalamLine2();
 // on a screen too small it shows the notice and ends the program. Answers
 // true when it ended the program (the caller stops its work).
 bool SetResolution(QWidget &window);
-
-// Where message texts come from (message 3 and 4); the start-up sets it to
-// the database's message lookup. Unset, messages are empty.
-void SetMessageLookup(std::function<QString(qint16)> lookup);
-QString LookUpMessage(qint16 number);

@@ -4,6 +4,7 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/ScreenFitting.h"
+#include "core/WindowHooks.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -423,18 +424,14 @@ void SkinnedWindow::imgMinimize_Click()
 
 void SkinnedWindow::imgHelp_Click()
 {
-    if (ShowHelpWindow)
-        ShowHelpWindow();
-    else
+    if (!ShowWindowNamed(QStringLiteral("frmHelpWindow")))
         LogFailure(QStringLiteral("imgHelp_Click"), QStringLiteral("No help window"));
     hide();
 }
 
 void SkinnedWindow::imgPrint_Click()
 {
-    if (ShowPrefaceWindow)
-        ShowPrefaceWindow();
-    else
+    if (!ShowWindowNamed(QStringLiteral("frmPreface")))
         LogFailure(QStringLiteral("imgPrint_Click"), QStringLiteral("No preface window"));
     hide();
 }

@@ -155,7 +155,9 @@ public:
     // Controls whose mouse moves count as moves over the background.
     void AddBackgroundSurface(QWidget *surface);
 
-    // The frame buttons' clicks; a window overrides what its Part changes.
+    // The frame buttons' clicks; a window overrides what its own design changes.
+    // Help and Preface show the windows registered as "frmHelpWindow" and
+    // "frmPreface" (core/WindowHooks.h), then hide this window.
     virtual void imgExit_Click();
     virtual void imgClose_Click();
     virtual void imgMinimize_Click();
@@ -227,10 +229,6 @@ private:
     QPoint m_dragOffset;
     bool m_unloading = false;
 };
-
-// Opened by the Help and Preface buttons; the start-up fills them in.
-inline std::function<void()> ShowHelpWindow;
-inline std::function<void()> ShowPrefaceWindow;
 
 // The small window shown on a maximised resize; it unloads itself as soon as
 // it is activated.
