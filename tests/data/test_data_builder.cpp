@@ -1,7 +1,12 @@
 // The pieces of the data builder: the GIF, WAV and AVI writers, the page
 // layout with its coordinate strings, and the stored-text helpers.
 #include "core/MalayalamEncoding.h"
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
+#include "core/GlobalState.h"
 #include "tools/datagen/Content.h"
+#include "tools/datagen/DataFolder.h"
 #include "tools/datagen/GifWriter.h"
 #include "tools/datagen/MalayalamText.h"
 #include "tools/datagen/MediaWriters.h"
@@ -9,14 +14,97 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QDirIterator>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(target))
+                return false;
+        } else if (!QFile::copy(path, target)) {
+            return false;
+        }
+    }
+    return true;
+}
+}
 
 class TestDataBuilder : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir logDir;
+
 private slots:
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = logDir.path() + QLatin1Char('/');
+    }
+
+    // The check of a written folder finds each kind of damage, and nothing in
+    // the folder as the builder left it.
+    void validationFindsDamage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("as written") << QString() << QString();
+        QTest::newRow("page file missing") << QStringLiteral("page") << QStringLiteral("page 1 of 1:1 does not load");
+        QTest::newRow("recitation not a WAV") << QStringLiteral("sound") << QStringLiteral("recitation of 2:5 does not restore");
+        QTest::newRow("recitation stored plain") << QStringLiteral("plain sound") << QStringLiteral("recitation of 2:5 is stored unscrambled");
+        QTest::newRow("picture missing") << QStringLiteral("picture") << QStringLiteral("picture PH01 does not load");
+        QTest::newRow("font damaged") << QStringLiteral("font") << QStringLiteral("xlfo.qvd does not restore");
+        QTest::newRow("database missing") << QStringLiteral("database") << QStringLiteral("xlhq.qvd does not open");
+        QTest::newRow("Bismi.wav missing") << QStringLiteral("bismi") << QStringLiteral("Bismi.wav");
+    }
+    void validationFindsDamage()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, fault);
+        const QString source = qEnvironmentVariable("MARVENDI_TEST_DATA");
+        QVERIFY(QFile::exists(source + QStringLiteral("/Data1/xlhq.qvd")));
+        QTemporaryDir dir;
+        QVERIFY(copyFolder(source, dir.path()));
+        const QString data = dir.path() + QStringLiteral("/Data1/");
+        if (damage == QLatin1String("page")) {
+            QVERIFY(QFile::remove(PageImageFileName(data, 1)));
+        } else if (damage == QLatin1String("sound") || damage == QLatin1String("plain sound")) {
+            const QString path = StoredRecitationFileName(data, 2, 5);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            if (damage == QLatin1String("sound"))
+                QVERIFY(file.resize(20));
+            else
+                file.write("RIFF");
+        } else if (damage == QLatin1String("picture")) {
+            QVERIFY(QFile::remove(data + QStringLiteral("10HP.qvp")));
+        } else if (damage == QLatin1String("font")) {
+            QFile file(data + QStringLiteral("xlfo.qvd"));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(100));
+        } else if (damage == QLatin1String("database")) {
+            QVERIFY(QFile::remove(data + QStringLiteral("xlhq.qvd")));
+        } else if (damage == QLatin1String("bismi")) {
+            QVERIFY(QFile::remove(dir.path() + QStringLiteral("/Bismi.wav")));
+        }
+        const QStringList faults = ValidateDataFolder(dir.path());
+        if (fault.isEmpty()) {
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        } else {
+            QVERIFY(!faults.isEmpty());
+            QVERIFY2(!faults.filter(fault).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        }
+    }
+
     // Decoding what the encoder wrote gives back every pixel, also for noise
     // that fills the code table many times over.
     void gifRoundTrip_data()

@@ -236,23 +236,24 @@ bool isLeadingSign(QChar c)
 }
 
 // Does the text hold the word after one of the delimiters " ,(" (ASCII
-// letters compared without regard to case, as the word list search does)?
+// letters compared without regard to case, as the word list search does;
+// every other byte exactly)?
 bool startsWordIn(const QString &text, const QString &word)
 {
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype at = text.indexOf(word, from, Qt::CaseInsensitive);
-        if (at < 0)
-            return false;
-        if (at > 0) {
-            const QChar before = text.at(at - 1);
-            if (before == QLatin1Char(' ') || before == QLatin1Char(',') || before == QLatin1Char('('))
-                return true;
-        }
-        from = at + 1;
+    auto fold = [](QChar c) { return c.unicode() < 0x80 ? c.toLower() : c; };
+    const qsizetype n = word.size();
+    for (qsizetype at = 1; at + n <= text.size(); ++at) {
+        const QChar before = text.at(at - 1);
+        if (before != QLatin1Char(' ') && before != QLatin1Char(',') && before != QLatin1Char('('))
+            continue;
+        qsizetype i = 0;
+        while (i < n && fold(text.at(at + i)) == fold(word.at(i)))
+            ++i;
+        if (i == n)
+            return true;
     }
+    return false;
 }
-
 }
 
 QString ToStoredEnglish(const QString &text)
@@ -415,6 +416,7 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
             if (record->media == QLatin1String("****"))
                 record->media = (entry.video ? QStringLiteral("VID-") : QStringLiteral("IMG-")) + item.id;
         }
+        std::sort(related.begin(), related.end());
         item.relatedAyahs = related.empty() ? QStringLiteral("Nill") : HitList(related);
         content.library.push_back(item);
     }
