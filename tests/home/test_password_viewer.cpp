@@ -1,0 +1,289 @@
+#include "ModalAnswer.h"
+
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+#include "core/ProgramExit.h"
+#include "home/AdministratorPassword.h"
+#include "home/frmPassword.h"
+#include "home/frmViewer.h"
+#include "platform/ImageButton.h"
+#include "platform/RichTextBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPasswordViewer : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    int ends = 0;
+
+    static QString builtIn() { return QStringLiteral("wend") + QStringLiteral("spike"); }
+
+    // What one opening of the dialog saw.
+    struct Opening
+    {
+        QStringList messages;    // texts of the message boxes, in order
+        bool viewerOpened = false;
+        QString viewerText;      // after View
+        bool dialogOpenAfter = false;
+        bool closed = false;     // the dialog was gone when ShowModal returned
+    };
+
+    // Types each text into the box and presses Enter (or clicks OK when the
+    // text is empty), answering every message; ends with Esc when the
+    // dialog is still open after the last one.
+    Opening open(frmPassword &dialog, const QStringList &tries, bool escapeAtEnd = true)
+    {
+        Opening seen;
+        ModalAnswer::Next(QStringLiteral("frmPassword"), [&, tries](QWidget *) {
+            for (const QString &typed : tries) {
+                if (!dialog.isVisible())
+                    break;
+                ModalAnswer::Next(QStringLiteral("frmMessageBox"), [&](QWidget *box) {
+                    seen.messages << ModalAnswer::MessageText(box);
+                    QTest::keyClick(box, Qt::Key_Return);
+                });
+                ModalAnswer::Next(QStringLiteral("frmViewer"), [&](QWidget *viewer) {
+                    seen.viewerOpened = true;
+                    ModalAnswer::Click(viewer, QStringLiteral("imgViewLog"));
+                    seen.viewerText = static_cast<frmViewer *>(viewer)->txtViewer->Text();
+                    ModalAnswer::Click(viewer, QStringLiteral("imgExit"));
+                }, 2000);
+                dialog.txtPassword->setText(typed);
+                if (typed.isEmpty())
+                    ModalAnswer::Click(&dialog, QStringLiteral("imgOK"));
+                else
+                    QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+            }
+            seen.dialogOpenAfter = dialog.isVisible();
+            if (dialog.isVisible() && escapeAtEnd)
+                QTest::keyClick(dialog.txtPassword, Qt::Key_Escape);
+        });
+        dialog.ShowModal(nullptr);
+        ModalAnswer::CancelAll();
+        seen.closed = !dialog.isVisible();
+        return seen;
+    }
+
+    static QString wrong() { return QStringLiteral("Wrong Password...!!! You are not an Administrator ...!!!"); }
+    static QString intruder() { return QStringLiteral("You are an Intruder ... !!!"); }
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = dir.path() + QLatin1Char('/');
+        QFile::remove(LogFilePath());
+        QDir(LogFilePath()).removeRecursively();
+        AdministratorPassword::SetSettingsFile(dir.path() + QStringLiteral("/settings.ini"));
+        ends = 0;
+        SetEndProgramHandler([this](int) { ++ends; });
+    }
+    void cleanup()
+    {
+        ModalAnswer::CancelAll();
+        SetEndProgramHandler({});
+    }
+
+    void answers_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("right");
+        QTest::newRow("right") << builtIn() << true;
+        QTest::newRow("right with blanks around") << QStringLiteral("  ") + builtIn() + QStringLiteral(" ") << true;
+        QTest::newRow("other letter case") << builtIn().toUpper() << false;
+        QTest::newRow("empty box through OK") << QString() << false;
+        QTest::newRow("blank inside") << builtIn().insert(4, QLatin1Char(' ')) << false;
+    }
+    void answers()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, right);
+        LogError(5, QStringLiteral("kept entry"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        frmPassword dialog;
+        const Opening seen = open(dialog, {typed});
+        QVERIFY(seen.closed);
+        QCOMPARE(seen.viewerOpened, right);
+        QCOMPARE(dialog.Attempts, qint16(right ? 0 : 1));
+        if (right) {
+            QVERIFY(seen.messages.isEmpty());
+            QVERIFY(seen.viewerText.startsWith(QStringLiteral("Pembrik Error Log\n")));
+            QVERIFY(seen.viewerText.contains(QStringLiteral("Error Description      : kept entry")));
+            QVERIFY(!seen.dialogOpenAfter);
+        } else {
+            QCOMPARE(seen.messages, QStringList{wrong()});
+            // The dialog stays for another try, the wrong text selected.
+            QVERIFY(seen.dialogOpenAfter);
+        }
+        QCOMPARE(ends, 0);
+    }
+
+    void enterOnAnEmptyBoxDoesNothing()
+    {
+        frmPassword dialog;
+        bool stillOpen = false;
+        ModalAnswer::Next(QStringLiteral("frmPassword"), [&](QWidget *) {
+            QTest::keyClick(dialog.txtPassword, Qt::Key_Return);
+            stillOpen = dialog.isVisible() && QApplication::activeModalWidget() == &dialog;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        dialog.ShowModal(nullptr);
+        QVERIFY(stillOpen);
+        QCOMPARE(dialog.Attempts, qint16(0));
+    }
+
+    void thirdWrongTryIsAnIntrusionAndTheFourthCountsAgain()
+    {
+        frmPassword dialog;
+        const Opening seen = open(dialog, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(seen.messages, (QStringList{wrong(), wrong(), intruder()}));
+        QVERIFY(!seen.dialogOpenAfter);
+        QCOMPARE(dialog.Attempts, qint16(0));
+        const Opening next = open(dialog, {QStringLiteral("d")});
+        QCOMPARE(next.messages, QStringList{wrong()});
+        QCOMPARE(dialog.Attempts, qint16(1));
+    }
+
+    void countOutlivesOpeningsAndTheRightPassword()
+    {
+        frmPassword dialog;
+        open(dialog, {QStringLiteral("a"), QStringLiteral("b")});
+        QCOMPARE(dialog.Attempts, qint16(2));
+        const Opening right = open(dialog, {builtIn()});
+        QVERIFY(right.viewerOpened);
+        QCOMPARE(dialog.Attempts, qint16(2));
+        const Opening last = open(dialog, {QStringLiteral("c")});
+        QCOMPARE(last.messages, QStringList{intruder()});
+        QCOMPARE(dialog.Attempts, qint16(0));
+    }
+
+    void eachOpeningStartsWithAnEmptyBox()
+    {
+        frmPassword dialog;
+        open(dialog, {QStringLiteral("typed before")});
+        QString atOpening = QStringLiteral("unset");
+        ModalAnswer::Next(QStringLiteral("frmPassword"), [&](QWidget *) {
+            atOpening = dialog.txtPassword->text();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        dialog.ShowModal(nullptr);
+        QCOMPARE(atOpening, QString());
+    }
+
+    void hoverLightsOnlyAfterTheBackgroundWasCrossed()
+    {
+        frmPassword dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTest::mouseMove(dialog.imgOK, QPoint(5, 5));
+        QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKBefore"));
+        QTest::mouseMove(&dialog, QPoint(5, 150));
+        QVERIFY(dialog.NoButtonLit);
+        QTest::mouseMove(dialog.imgOK, QPoint(6, 6));
+        QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKAfter"));
+        QCOMPARE(dialog.LitButton, QStringLiteral("OK"));
+        // Straight onto Cancel: nothing more lights.
+        QTest::mouseMove(dialog.imgCancel, QPoint(5, 5));
+        QCOMPARE(dialog.imgCancel->PictureName(), QStringLiteral("picCancelBefore"));
+        QTest::mouseMove(dialog.txtPassword, QPoint(5, 5));
+        QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKBefore"));
+        QVERIFY(dialog.NoButtonLit);
+        dialog.hide();
+    }
+
+    void viewShowsEmptyWithoutALog()
+    {
+        frmViewer viewer;
+        viewer.show();
+        QCOMPARE(viewer.txtViewer->Text(), QString());
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is Empty"));
+    }
+
+    void clearAnsweredYesEmptiesTheLog()
+    {
+        LogError(5, QStringLiteral("to go"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        frmViewer viewer;
+        viewer.show();
+        QString question;
+        ModalAnswer::Next(QStringLiteral("frmMessageBox"), [&](QWidget *box) {
+            question = ModalAnswer::MessageText(box);
+            ModalAnswer::Click(box, QStringLiteral("imgYes"));
+        });
+        ModalAnswer::Click(&viewer, QStringLiteral("imgClearLog"));
+        QCOMPARE(question, QStringLiteral("Do you want to clear the Log File...?"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is now Empty"));
+        QVERIFY(QFile::exists(LogFilePath()));
+        QCOMPARE(QFileInfo(LogFilePath()).size(), 0);
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is Empty"));
+    }
+
+    void clearAnsweredNoOrEscChangesNothing_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("No") << false;
+        QTest::newRow("Esc") << true;
+    }
+    void clearAnsweredNoOrEscChangesNothing()
+    {
+        QFETCH(bool, escape);
+        LogError(5, QStringLiteral("stays"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        const qint64 size = QFileInfo(LogFilePath()).size();
+        frmViewer viewer;
+        viewer.show();
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        const QString shown = viewer.txtViewer->Text();
+        ModalAnswer::Next(QStringLiteral("frmMessageBox"), [&](QWidget *box) {
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                ModalAnswer::Click(box, QStringLiteral("imgNo"));
+        });
+        ModalAnswer::Click(&viewer, QStringLiteral("imgClearLog"));
+        QCOMPARE(viewer.txtViewer->Text(), shown);
+        QCOMPARE(QFileInfo(LogFilePath()).size(), size);
+    }
+
+    void logThatCannotBeClearedSaysSo()
+    {
+        // A folder stands where the log file belongs.
+        QVERIFY(QDir().mkpath(LogFilePath() + QStringLiteral("/held")));
+        frmViewer viewer;
+        viewer.show();
+        ModalAnswer::Next(QStringLiteral("frmMessageBox"),
+                          [&](QWidget *box) { ModalAnswer::Click(box, QStringLiteral("imgYes")); });
+        ModalAnswer::Click(&viewer, QStringLiteral("imgClearLog"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File could not be cleared"));
+        QVERIFY(QFileInfo(LogFilePath() + QStringLiteral("/held")).isDir());
+    }
+
+    void malayalamClearQuestionIsTheFixedText()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        const QString question = frmViewer::ClearQuestion();
+        QCOMPARE(question.size(), 42);
+        QCOMPARE(FontTextToBytes(question).left(4), QByteArray("temK"));
+        QCOMPARE(FontTextToBytes(question).mid(8, 3), QByteArray("\xC2 \xA2"));
+        QVERIFY(question.endsWith(QStringLiteral("...?")));
+    }
+
+    void escapeClosesTheViewer()
+    {
+        frmViewer viewer;
+        ModalAnswer::Next(QStringLiteral("frmViewer"), [&](QWidget *) { QTest::keyClick(&viewer, Qt::Key_Escape); });
+        viewer.exec();
+        QVERIFY(!viewer.isVisible());
+    }
+};
+
+QTEST_MAIN(TestPasswordViewer)
+#include "test_password_viewer.moc"
