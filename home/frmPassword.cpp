@@ -2,7 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
-#include "core/MessagesStub.h"
+#include "core/MainQueries.h"
 #include "home/AdministratorPassword.h"
 #include "home/DragHandle.h"
 #include "home/HomeSkin.h"
