@@ -3,7 +3,7 @@
 #include "core/FileServices.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
-#include "core/ScreenStub.h"
+#include "core/ScreenFitting.h"
 #include "home/HomeSkin.h"
 
 #include <QCoreApplication>
@@ -74,7 +74,8 @@ void frmThanks::ChangeInterface(const QString &language)
 void frmThanks::Form_Activate()
 {
     if (GetScreenHeight() != 600 || GetScreenWidth() != 800) {
-        SetResolution(this);
+        if (SetResolution(*this))
+            return;
         if (QScreen *s = screen())
             move(s->geometry().center() - QPoint(width() / 2, height() / 2));
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Answers modal windows that the code under test opens: each step waits for
 // a new modal window (the newest one on top) and then acts on it.
+#include "core/MessageBox.h"
+
 #include <QApplication>
-#include <QLabel>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -61,10 +62,10 @@ public:
         QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     }
 
-    // The text of the message box's label.
+    // The message a message box was given.
     static QString MessageText(QWidget *box)
     {
-        auto *label = box->findChild<QLabel *>(QStringLiteral("lblMessage"));
-        return label ? label->text() : QString();
+        auto *messageBox = qobject_cast<frmMessageBox *>(box);
+        return messageBox ? messageBox->Tag : QString();
     }
 };

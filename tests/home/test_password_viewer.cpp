@@ -1,3 +1,4 @@
+#include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
 #include "core/ErrorLog.h"
@@ -122,6 +123,16 @@ private slots:
             QVERIFY(seen.dialogOpenAfter);
         }
         QCOMPARE(ends, 0);
+    }
+
+    void malayalamMessagesComeFromTheDatabase()
+    {
+        QVERIFY(HomeTestSupport::OpenDatabaseWithMessages());
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        frmPassword dialog;
+        const Opening seen = open(dialog, {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+        QCOMPARE(seen.messages, (QStringList{HomeTestSupport::MessageBytes(7), HomeTestSupport::MessageBytes(7),
+                                             HomeTestSupport::MessageBytes(8)}));
     }
 
     void enterOnAnEmptyBoxDoesNothing()

@@ -1,0 +1,58 @@
+#pragma once
+// The home window: the hub from which every main window is opened and to
+// which each returns, the one place where the interface language is chosen,
+// the way out of the run (exit question, then the thank-you window) and the
+// hidden entry to the administrator's password dialog.
+#include "core/SkinnedWindow.h"
+
+class QRadioButton;
+
+// The surah that the reading and learning items open, at ayah 1.
+inline constexpr qint16 HomeStartSurath = 1;
+
+class frmHomeWindow : public SkinnedWindow
+{
+    Q_OBJECT
+public:
+    frmHomeWindow();
+    ~frmHomeWindow() override;
+
+    // The maker's web site, opened by the web item (a build setting).
+    static QString MakerWebAddress();
+
+    QRadioButton *optEnglish = nullptr;
+    QRadioButton *optMalayalam = nullptr;
+    ImageButton *imgEnglish = nullptr;
+    ImageButton *imgMalayalam = nullptr;
+    ImageButton *imgWebSite = nullptr;
+
+    void imgMalayalamTranslation_Click();
+    void imgEnglishTranslation_Click();
+    void imgEnglishMalayalamComparison_Click();
+    void imgArabicOnly_Click();
+    void imgLearning_Click();
+    void imgImagesAndVideos_Click();
+    void imgVellisk_Click();
+    void imgSearch_Click();
+    void imgAboutUs_Click();
+    void imgExit_Click() override;
+    void imgClose_Click() override;
+
+    void optEnglish_Click();
+    void optMalayalam_Click();
+
+    // The exit question; true when the closing goes on (the answer was Yes,
+    // and the thank-you window is shown).
+    bool Form_QueryUnload();
+
+protected:
+    void OnActivate() override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void OpenAt(const QString &windowName, qint16 surath, qint16 ayath, const QString &procedure);
+    void Open(const QString &windowName, const QString &procedure);
+    void CloseWithQuestion();
+    bool m_closing = false;
+};
