@@ -8,7 +8,7 @@
 #include "core/MalayalamEncoding.h"
 #include "core/MessageBox.h"
 #include "core/StartUp.h"
-#include "home/HomeOpeners.h"
+#include "core/WindowHooks.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 
@@ -205,6 +205,16 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
     Play(ProgramFolder() + QStringLiteral("/Bismi.wav"), false);
 }
 
+void RegisterHomeWindow()
+{
+    RegisterWindowShower(QStringLiteral("HomeWindow"), [] {
+        frmHomeWindow &home = Forms::Get<frmHomeWindow>();
+        home.show();
+        home.raise();
+        home.activateWindow();
+    });
+}
+
 frmHomeWindow::~frmHomeWindow()
 {
     // Every addition of the data font that is still there goes with the window.
@@ -214,15 +224,15 @@ frmHomeWindow::~frmHomeWindow()
 
 void frmHomeWindow::OnActivate()
 {
-    if (HomeOpeners::ClearSearchRecord)
-        HomeOpeners::ClearSearchRecord();
+    if (ClearSearchRecord)
+        ClearSearchRecord();
     CallingWindow = QStringLiteral("HomeWindow");
     ActiveWindow = QStringLiteral("HomeWindow");
 }
 
 void frmHomeWindow::Open(const QString &windowName, const QString &procedure)
 {
-    if (!HomeOpeners::Show(windowName)) {
+    if (!ShowWindowNamed(windowName)) {
         // Without the window the home window stays where it is.
         LogError(0, QStringLiteral("The window ") + windowName + QStringLiteral(" is not available"), HomeFormName,
                  HomeFormName, procedure, 0, QStringLiteral("None"), 0);

@@ -6,7 +6,7 @@
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
 #include "core/SkinnedWindow.h"
-#include "home/HomeOpeners.h"
+#include "core/WindowHooks.h"
 #include "home/frmHomeWindow.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
@@ -93,6 +93,14 @@ class TestHomeWindow : public QObject
         });
     }
 
+    static QStringList standIns()
+    {
+        return {QStringLiteral("frmMalayalamTranslation"), QStringLiteral("frmEnglishTranslation"),
+                QStringLiteral("frmEnglishMalayalam"), QStringLiteral("frmArabicTextOnly"),
+                QStringLiteral("frmLearning"), QStringLiteral("frmImagesAndVideos"), QStringLiteral("frmSearch"),
+                QStringLiteral("frmAboutUs")};
+    }
+
 private slots:
     void initTestCase()
     {
@@ -119,12 +127,8 @@ private slots:
         opened.clear();
         urls.urls.clear();
         searchRecordCleared = 0;
-        HomeOpeners::Clear();
-        for (const char *name : {"frmMalayalamTranslation", "frmEnglishTranslation", "frmEnglishMalayalam",
-                                 "frmArabicTextOnly", "frmLearning", "frmImagesAndVideos", "frmSearch",
-                                 "frmAboutUs"}) {
-            const QString window = QString::fromLatin1(name);
-            HomeOpeners::Set(window, [this, window] {
+        for (const QString &window : standIns()) {
+            RegisterWindowShower(window, [this, window] {
                 opened << window;
                 homeVisibleWhenShown = home && home->isVisible();
                 frmProbe &probe = Forms::Get<frmProbe>();
@@ -132,7 +136,7 @@ private slots:
                 probe.activateWindow();
             });
         }
-        HomeOpeners::ClearSearchRecord = [this] { ++searchRecordCleared; };
+        ClearSearchRecord = [this] { ++searchRecordCleared; };
         ShowHelpWindow = [this] {
             opened << QStringLiteral("frmHelpWindow");
             homeVisibleWhenShown = home && home->isVisible();
@@ -144,8 +148,9 @@ private slots:
         ModalAnswer::CancelAll();
         Forms::DestroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        HomeOpeners::Clear();
-        HomeOpeners::ClearSearchRecord = nullptr;
+        for (const QString &name : standIns())
+            RegisterWindowShower(name, nullptr);
+        ClearSearchRecord = nullptr;
         ShowHelpWindow = nullptr;
         SetEndProgramHandler({});
         SetProgramFolder(QString());
@@ -158,6 +163,17 @@ private slots:
         QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
         QVERIFY(searchRecordCleared >= 1);
         QCOMPARE(home->windowTitle(), QStringLiteral("Zendrel"));
+    }
+
+    void returningWindowsShowHomeByName()
+    {
+        RegisterHomeWindow();
+        CallingWindow = QStringLiteral("SearchWindow");
+        QVERIFY(ShowWindowNamed(QStringLiteral("HomeWindow")));
+        home = &Forms::Get<frmHomeWindow>();
+        QVERIFY(home->isVisible());
+        QTRY_COMPARE(CallingWindow, QStringLiteral("HomeWindow"));
+        RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
     }
 
     void itemsOpenTheirWindows_data()
@@ -432,7 +448,7 @@ private slots:
 
     void missingWindowKeepsTheHomeWindowAndIsLogged()
     {
-        HomeOpeners::Set(QStringLiteral("frmLearning"), nullptr);
+        RegisterWindowShower(QStringLiteral("frmLearning"), nullptr);
         frmHomeWindow &w = showHome();
         click(&w, QStringLiteral("imgLearning"));
         QVERIFY(w.isVisible());
