@@ -7,7 +7,6 @@
 #include "core/MainQueries.h"
 #include "core/MalayalamEncoding.h"
 #include "core/MessageBox.h"
-#include "core/StartUp.h"
 #include "core/WindowHooks.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
@@ -200,9 +199,6 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
         {QStringLiteral("imgAboutUs"), {}, {}, {10020, 7755}, {9885, 7755}},
         {QStringLiteral("imgHelp"), {}, {}, {10980, 6900}, {10800, 6900}},
     });
-
-    // Loading the window starts the welcome sound.
-    Play(ProgramFolder() + QStringLiteral("/Bismi.wav"), false);
 }
 
 void RegisterHomeWindow()
@@ -289,6 +285,12 @@ void frmHomeWindow::imgSearch_Click()
 void frmHomeWindow::imgAboutUs_Click()
 {
     Open(QStringLiteral("frmAboutUs"), QStringLiteral("imgAboutUs_Click"));
+}
+
+void frmHomeWindow::imgHelp_Click()
+{
+    // The help window picks the home page from ActiveWindow.
+    Open(QStringLiteral("frmHelpWindow"), QStringLiteral("imgHelp_Click"));
 }
 
 void frmHomeWindow::imgVellisk_Click()

@@ -44,6 +44,7 @@ public:
     void imgVellisk_Click();
     void imgSearch_Click();
     void imgAboutUs_Click();
+    void imgHelp_Click() override;
     void imgExit_Click() override;
     void imgClose_Click() override;
 

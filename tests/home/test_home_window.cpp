@@ -137,10 +137,10 @@ private slots:
             });
         }
         ClearSearchRecord = [this] { ++searchRecordCleared; };
-        ShowHelpWindow = [this] {
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), [this] {
             opened << QStringLiteral("frmHelpWindow");
             homeVisibleWhenShown = home && home->isVisible();
-        };
+        });
     }
 
     void cleanup()
@@ -151,7 +151,7 @@ private slots:
         for (const QString &name : standIns())
             RegisterWindowShower(name, nullptr);
         ClearSearchRecord = nullptr;
-        ShowHelpWindow = nullptr;
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), nullptr);
         SetEndProgramHandler({});
         SetProgramFolder(QString());
     }
