@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -285,6 +286,45 @@ private slots:
         QCOMPARE(FontTextToBytes(question).left(4), QByteArray("temK"));
         QCOMPARE(FontTextToBytes(question).mid(8, 3), QByteArray("\xC2 \xA2"));
         QVERIFY(question.endsWith(QStringLiteral("...?")));
+    }
+
+    // Each dialog moves with its title area, whatever WindowMovable holds,
+    // and not with the rest of its surface.
+    void dialogsDragOnlyByTheirTitleArea_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<QString>("handle");
+        QTest::addColumn<bool>("moves");
+        QTest::newRow("password title") << "frmPassword" << "lblTitleBar" << true;
+        QTest::newRow("password background") << "frmPassword" << "" << false;
+        QTest::newRow("viewer title") << "frmViewer" << "imgTitleBar" << true;
+        QTest::newRow("viewer text") << "frmViewer" << "txtViewer" << false;
+    }
+    void dialogsDragOnlyByTheirTitleArea()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(QString, handle);
+        QFETCH(bool, moves);
+        WindowMovable = false;
+        std::unique_ptr<QDialog> window;
+        if (dialog == QLatin1String("frmPassword"))
+            window = std::make_unique<frmPassword>();
+        else
+            window = std::make_unique<frmViewer>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QWidget *surface = handle.isEmpty() ? window.get() : window->findChild<QWidget *>(handle);
+        QVERIFY(surface);
+        const QPoint start = window->pos();
+        const QPoint at = handle.isEmpty() ? QPoint(5, 150) : QPoint(10, 5);
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 30)), surface->mapToGlobal(QPointF(at + QPoint(40, 30))),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(surface, &move);
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, at + QPoint(40, 30));
+        QCOMPARE(window->pos() != start, moves);
+        if (moves)
+            QCOMPARE(window->pos(), start + QPoint(40, 30));
     }
 
     void escapeClosesTheViewer()
