@@ -105,6 +105,17 @@ private slots:
         QVERIFY(!file.readAll().contains("Another one"));
     }
 
+    void handWrittenSettingIsRead()
+    {
+        const QString hash = AP::MakeHash(QStringLiteral("typed by hand"), QByteArray("\xfb\xff\x3e\x01salt+/salt=="), 500);
+        QFile file(ini);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Administrator]\nPasswordHash=" + hash.toLatin1() + "\n");
+        file.close();
+        QCOMPARE(AP::StoredHash(), hash);
+        QVERIFY(AP::Verify(QStringLiteral("typed by hand")));
+    }
+
     void malformedHashesMatchNothing_data()
     {
         QTest::addColumn<QString>("hash");
