@@ -43,6 +43,7 @@ class TestDataBuilder : public QObject
     Q_OBJECT
 
     QTemporaryDir logDir;
+    QTemporaryDir copy;
 
 private slots:
     void init()
@@ -70,39 +71,75 @@ private slots:
     {
         QFETCH(QString, damage);
         QFETCH(QString, fault);
-        const QString source = qEnvironmentVariable("MARVENDI_TEST_DATA");
-        QVERIFY(QFile::exists(source + QStringLiteral("/Data1/xlhq.qvd")));
-        QTemporaryDir dir;
-        QVERIFY(copyFolder(source, dir.path()));
-        const QString data = dir.path() + QStringLiteral("/Data1/");
-        if (damage == QLatin1String("page")) {
-            QVERIFY(QFile::remove(PageImageFileName(data, 1)));
-        } else if (damage == QLatin1String("sound") || damage == QLatin1String("plain sound")) {
-            const QString path = StoredRecitationFileName(data, 2, 5);
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            if (damage == QLatin1String("sound"))
-                QVERIFY(file.resize(20));
-            else
-                file.write("RIFF");
-        } else if (damage == QLatin1String("picture")) {
-            QVERIFY(QFile::remove(data + QStringLiteral("10HP.qvp")));
-        } else if (damage == QLatin1String("font")) {
-            QFile file(data + QStringLiteral("xlfo.qvd"));
-            QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.resize(100));
-        } else if (damage == QLatin1String("database")) {
-            QVERIFY(QFile::remove(data + QStringLiteral("xlhq.qvd")));
-        } else if (damage == QLatin1String("bismi")) {
-            QVERIFY(QFile::remove(dir.path() + QStringLiteral("/Bismi.wav")));
+        // One copy of the tiny folder serves every row: each row damages one
+        // file and puts it back afterwards.
+        if (!copy.isValid() || !QFile::exists(copy.path() + QStringLiteral("/Data1/xlhq.qvd"))) {
+            const QString source = qEnvironmentVariable("MARVENDI_TEST_DATA");
+            QVERIFY(QFile::exists(source + QStringLiteral("/Data1/xlhq.qvd")));
+            QVERIFY(copyFolder(source, copy.path()));
         }
-        const QStringList faults = ValidateDataFolder(dir.path());
+        const QString data = copy.path() + QStringLiteral("/Data1/");
+        QString damaged;
+        if (damage == QLatin1String("page"))
+            damaged = PageImageFileName(data, 1);
+        else if (damage == QLatin1String("sound") || damage == QLatin1String("plain sound"))
+            damaged = StoredRecitationFileName(data, 2, 5);
+        else if (damage == QLatin1String("picture"))
+            damaged = data + QStringLiteral("10HP.qvp");
+        else if (damage == QLatin1String("font"))
+            damaged = data + QStringLiteral("xlfo.qvd");
+        else if (damage == QLatin1String("database"))
+            damaged = data + QStringLiteral("xlhq.qvd");
+        else if (damage == QLatin1String("bismi"))
+            damaged = copy.path() + QStringLiteral("/Bismi.wav");
+        QByteArray original;
+        if (!damaged.isEmpty()) {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            original = file.readAll();
+            file.seek(0);
+            if (damage == QLatin1String("sound") || damage == QLatin1String("font"))
+                QVERIFY(file.resize(20));
+            else if (damage == QLatin1String("plain sound"))
+                file.write("RIFF");
+            file.close();
+            if (damage == QLatin1String("page") || damage == QLatin1String("picture") || damage == QLatin1String("database")
+                || damage == QLatin1String("bismi"))
+                QVERIFY(QFile::remove(damaged));
+        }
+        const QStringList faults = ValidateDataFolder(copy.path());
+        if (!damaged.isEmpty()) {
+            QFile file(damaged);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(original);
+        }
         if (fault.isEmpty()) {
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         } else {
             QVERIFY(!faults.isEmpty());
             QVERIFY2(!faults.filter(fault).isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
         }
+    }
+
+    // A folder named Data1 that holds something else is never replaced.
+    void foreignDataFolderIsLeftAlone()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("Data1"))));
+        QFile keep(dir.filePath(QStringLiteral("Data1/notes.txt")));
+        QVERIFY(keep.open(QIODevice::WriteOnly));
+        keep.write("mine");
+        keep.close();
+        SampleContent content;
+        PageSet pages;
+        WriteOptions options;
+        options.programFolder = dir.path();
+        options.dataFontFile = qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf");
+        QString error;
+        QVERIFY(!WriteDataFolder(content, pages, options, error));
+        QVERIFY2(error.contains(QLatin1String("not a data folder")), qPrintable(error));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("Data1/notes.txt"))));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Data1.building"))));
     }
 
     // Decoding what the encoder wrote gives back every pixel, also for noise

@@ -276,7 +276,14 @@ bool WriteDataFolder(const SampleContent &content, const PageSet &pages, const W
     if (!writeFile(program.filePath(QStringLiteral("Bismi.wav")), bismi, error))
         return false;
 
+    // An earlier folder is replaced only when it is a data folder (or empty).
     const QString target = program.filePath(DataFolderName);
+    const QDir old(target);
+    if (old.exists() && !old.isEmpty() && !old.exists(QStringLiteral("xlhq.qvd"))) {
+        error = QStringLiteral("%1 exists and is not a data folder; it is left as it is").arg(target);
+        QDir(building).removeRecursively();
+        return false;
+    }
     QDir(target).removeRecursively();
     if (!QDir().rename(building, target)) {
         error = QStringLiteral("cannot move %1 to %2").arg(building, target);
