@@ -195,14 +195,11 @@ bool BuildPages(const std::vector<PageAyah> &ayahs, const QString &fontFamily, i
                 painter.setPen(Qt::black);
                 painter.setFont(headingFont);
                 painter.drawText(title, Qt::AlignCenter, QStringLiteral("سورة ") + block.ayah->surahArabicName);
-                double headingUsed = 34;
                 if (block.ayah->surah != 1 && block.ayah->surah != 9) {
                     painter.setFont(font);
                     painter.drawText(QRectF(MarginX, y + 34, width, lineHeight), Qt::AlignCenter,
                                      QStringLiteral("بِسۡمِ ٱللَّهِ ٱلرَّحۡمَٰنِ ٱلرَّحِيمِ"));
-                    headingUsed += lineHeight;
                 }
-                Q_UNUSED(headingUsed);
                 y += block.headingHeight;
             }
             block.layout->draw(&painter, QPointF(MarginX, y));
