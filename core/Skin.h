@@ -9,6 +9,7 @@
 // Geometry in the art descriptions is in twips (15 twips = 1 pixel), as the
 // windows give their layouts. Pictures are drawn once and cached, so a
 // window created again, or a message box created per message, reuses them.
+#include <QColor>
 #include <QCursor>
 #include <QPixmap>
 #include <QRect>
@@ -16,6 +17,18 @@
 #include <QVector>
 
 namespace Skin {
+
+// The palette of the skin: deep green surfaces, cream panels, gold accents.
+namespace Colours {
+inline const QColor Deep(0x0d, 0x35, 0x33);
+inline const QColor Mid(0x17, 0x5e, 0x57);
+inline const QColor Light(0x2a, 0x85, 0x7a);
+inline const QColor Gold(0xd8, 0xb2, 0x58);
+inline const QColor PaleGold(0xf4, 0xdf, 0x9c);
+inline const QColor Paper(0xfb, 0xf6, 0xe8);
+inline const QColor Ink(0x1f, 0x2a, 0x28);
+inline const QColor Cream(0xf6, 0xee, 0xd6);
+} // namespace Colours
 
 enum class Language { English = 0, Malayalam = 1 };
 Language LanguageOf(const QString &interfaceLanguage);

@@ -1,0 +1,6 @@
+#pragma once
+// Makes the information windows answer to their names in the window
+// registry (core/WindowHooks.h): "frmHelpWindow", "frmPreface" and
+// "frmAboutUs" are shown modeless, without an owner, creating them on first
+// use. The program calls this once at start-up; tests call it too.
+void RegisterInformationWindows();

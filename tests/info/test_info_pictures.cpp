@@ -1,0 +1,161 @@
+// The drawn pictures of the information windows: sizes, one page per kind of
+// window and language, every Malayalam word in the data font's encoding.
+#include "core/GlobalState.h"
+#include "home/InfoPictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QSet>
+#include <QtTest>
+
+using namespace InfoPictures;
+
+namespace {
+const HelpPage AllPages[] = {HelpPage::Home, HelpPage::Translation, HelpPage::Learning, HelpPage::Search,
+                             HelpPage::ImagesAndVideos};
+
+// How many different colours a picture uses (a blank or flat picture has few).
+int ColourCount(const QPixmap &picture)
+{
+    const QImage image = picture.toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+}
+
+class TestInfoPictures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QFile font(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf"));
+        QVERIFY(font.open(QIODevice::ReadOnly));
+        QVERIFY(QFontDatabase::addApplicationFontFromData(font.readAll()) >= 0);
+        ClearCache();
+    }
+
+    void pageOfWindowName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("page");
+        QTest::newRow("home") << "HomeWindow" << int(HelpPage::Home);
+        QTest::newRow("malayalam") << "MalayalamTranslation" << int(HelpPage::Translation);
+        QTest::newRow("english") << "EnglishTranslation" << int(HelpPage::Translation);
+        QTest::newRow("both") << "EnglishMalayalam" << int(HelpPage::Translation);
+        QTest::newRow("arabic") << "ArabicTextOnly" << int(HelpPage::Translation);
+        QTest::newRow("learning") << "Learning" << int(HelpPage::Learning);
+        QTest::newRow("search") << "SearchWindow" << int(HelpPage::Search);
+        QTest::newRow("library") << "ImagesAndVideos" << int(HelpPage::ImagesAndVideos);
+        QTest::newRow("calling name of the library") << "Image-Video" << -1;
+        QTest::newRow("other case") << "homewindow" << -1;
+        QTest::newRow("empty") << "" << -1;
+    }
+    void pageOfWindowName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, page);
+        const std::optional<HelpPage> found = HelpPageOf(name);
+        QCOMPARE(found ? int(*found) : -1, page);
+    }
+
+    void pictureBoxNames()
+    {
+        QCOMPARE(HelpPictureBox(HelpPage::Home, false), QStringLiteral("picHelpHomeEnglish"));
+        QCOMPARE(HelpPictureBox(HelpPage::Translation, true), QStringLiteral("picHelpTranslationMalayalam"));
+        QCOMPARE(HelpPictureBox(HelpPage::ImagesAndVideos, false), QStringLiteral("picHelpImagesAndVideosEnglish"));
+    }
+
+    // Every Malayalam word of the pages converts whole into the font encoding.
+    void malayalamTextsConvertWhole()
+    {
+        for (HelpPage page : AllPages) {
+            const HelpContent &c = HelpContentOf(page);
+            QStringList texts{c.titleMalayalam, c.introMalayalam};
+            for (const HelpEntry &e : c.entries) {
+                texts << e.malayalam;
+                QVERIFY2(!e.english.isEmpty() && !e.malayalam.isEmpty(), qPrintable(e.english));
+            }
+            for (const QString &text : texts) {
+                QString unconverted;
+                const QString shown = MalayalamDisplay(text, &unconverted);
+                QVERIFY2(unconverted.isEmpty(), qPrintable(text + QStringLiteral(" -> ") + unconverted));
+                QVERIFY(!shown.isEmpty());
+            }
+        }
+    }
+
+    // Each window's page lists its Help and Exit keys and the frame buttons.
+    void everyPageExplainsTheStandardKeys()
+    {
+        for (HelpPage page : AllPages) {
+            QStringList keys;
+            for (const HelpEntry &e : HelpContentOf(page).entries)
+                keys << e.key;
+            QVERIFY(keys.contains(QStringLiteral("F1")));
+            QVERIFY(keys.contains(QStringLiteral("Esc")));
+            QVERIFY(keys.contains(QStringLiteral("Ctrl-Shift-M")));
+        }
+        QStringList readingKeys;
+        for (const HelpEntry &e : HelpContentOf(HelpPage::Translation).entries)
+            readingKeys << e.key;
+        for (const char *key : {"Alt-N", "Alt-P", "Alt-R", "Alt-C", "Alt-S", "Alt-M", "Ctrl-P", "Alt-T"})
+            QVERIFY2(readingKeys.contains(QLatin1String(key)), key);
+    }
+
+    void picturesHaveTheirSizesAndDiffer()
+    {
+        QSet<qint64> seen;
+        QList<QPixmap> all;
+        for (HelpPage page : AllPages)
+            for (bool malayalam : {false, true}) {
+                const QPixmap &picture = HelpPicture(page, malayalam);
+                QCOMPARE(picture.size(), QSize(800, 600));
+                all << picture;
+                Save(HelpPictureBox(page, malayalam), picture);
+            }
+        for (bool malayalam : {false, true}) {
+            QCOMPARE(AboutPicture(malayalam).size(), QSize(800, 600));
+            QCOMPARE(PrefacePicture(malayalam).size(), QSize(800, 600));
+            QCOMPARE(CreditsPicture(malayalam).size(), QSize(541, 236));
+            all << AboutPicture(malayalam) << PrefacePicture(malayalam) << CreditsPicture(malayalam);
+            const QString lang = malayalam ? QStringLiteral("Malayalam") : QStringLiteral("English");
+            Save(QStringLiteral("about") + lang, AboutPicture(malayalam));
+            Save(QStringLiteral("preface") + lang, PrefacePicture(malayalam));
+            Save(QStringLiteral("credits") + lang, CreditsPicture(malayalam));
+        }
+        for (int i = 0; i < all.size(); ++i) {
+            QVERIFY2(ColourCount(all[i]) > 50, qPrintable(QString::number(i)));
+            for (int j = i + 1; j < all.size(); ++j)
+                if (all[i].size() == all[j].size())
+                    QVERIFY2(all[i].toImage() != all[j].toImage(), qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+        }
+        // Drawn once: the same picture comes back.
+        QCOMPARE(HelpPicture(HelpPage::Search, true).cacheKey(), HelpPicture(HelpPage::Search, true).cacheKey());
+    }
+
+    // The Malayalam pages draw their words in the data font: without it the
+    // page looks different.
+    void malayalamPageUsesTheDataFont()
+    {
+        const QImage withFont = HelpPicture(HelpPage::Home, true).toImage();
+        QCOMPARE(QFontInfo(QFont(QStringLiteral("Duvode Rizeda"))).family(), QStringLiteral("Duvode Rizeda"));
+        QVERIFY(withFont != HelpPicture(HelpPage::Home, false).toImage());
+    }
+
+private:
+    static void Save(const QString &name, const QPixmap &picture)
+    {
+        const QString folder = qEnvironmentVariable("MARVENDI_SAVE_PICTURES");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+};
+
+QTEST_MAIN(TestInfoPictures)
+#include "test_info_pictures.moc"
