@@ -403,6 +403,10 @@ QPixmap DrawCredits(bool malayalam)
         DrawTitleBand(p, 541, 36,
                       Say(QStringLiteral("Historic lands: credits"), QString::fromUtf16(u"ചരിത്ര ഭൂമികൾ: കടപ്പാട്"),
                           malayalam));
+        // The thin frame of the dialog.
+        p.setPen(QPen(Gold, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.5, 0.5, 540, 235));
         const QRectF paper(12, 46, 517, 140);
         DrawPaper(p, paper, 8);
         DrawFitted(p, paper.adjusted(12, 8, -12, -8),

@@ -12,6 +12,7 @@
 #include "home/frmAboutUs.h"
 #include "home/frmHelpWindow.h"
 #include "home/frmHistoricLands.h"
+#include "home/frmHomeWindow.h"
 #include "home/frmPreface.h"
 #include "platform/RichTextBox.h"
 #include "TestFiles.h"
@@ -340,6 +341,52 @@ private slots:
         help.BackgroundMouseMove();
         QCOMPARE(help.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBeforeEnglish"));
         QVERIFY(help.NoButtonLit);
+    }
+
+    // The home window itself: F1 and its Help and About items open the
+    // information windows, which bring it back when they close.
+    void realHomeWindowAsksForHelpAndAbout_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("help by F1") << "English" << "F1" << "picHelpHomeEnglish";
+        QTest::newRow("help item, Malayalam") << "Malayalam" << "imgHelp" << "picHelpHomeMalayalam";
+        QTest::newRow("about by Alt+H") << "English" << "Alt+H" << "picBackEnglish";
+        QTest::newRow("about item, Malayalam") << "Malayalam" << "imgAboutUs" << "picBackMalayalam";
+    }
+    void realHomeWindowAsksForHelpAndAbout()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, open);
+        QFETCH(QString, page);
+        SetProgramFolder(dir.path() + QStringLiteral("/prog"));
+        InterfaceLanguage = language;
+        RegisterHomeWindow();
+        QVERIFY(ShowWindowNamed(QStringLiteral("HomeWindow")));
+        frmHomeWindow &home = Forms::Get<frmHomeWindow>();
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+        if (open == QLatin1String("F1"))
+            QTest::keyClick(&home, Qt::Key_F1);
+        else if (open == QLatin1String("Alt+H"))
+            QTest::keyClick(&home, Qt::Key_H, Qt::AltModifier);
+        else
+            home.ClickButton(open);
+        const bool help = page.startsWith(QLatin1String("picHelp"));
+        InfoWindow *shown = help ? static_cast<InfoWindow *>(&Forms::Get<frmHelpWindow>())
+                                 : static_cast<InfoWindow *>(&Forms::Get<frmAboutUs>());
+        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(!home.isVisible());
+        QCOMPARE(shown->ShownPage(), page);
+        ActiveWindow = help ? ActiveWindow : QStringLiteral("Learning"); // the about window returns home whatever it holds
+        QTest::keyClick(shown, Qt::Key_Escape);
+        QVERIFY(help ? Gone<frmHelpWindow>() : Gone<frmAboutUs>());
+        QVERIFY(home.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&home));
+        QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
     }
 
     // ---- about ------------------------------------------------------------
