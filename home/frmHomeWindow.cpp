@@ -8,6 +8,8 @@
 #include "core/MalayalamEncoding.h"
 #include "core/MessageBox.h"
 #include "core/WindowHooks.h"
+#include "home/frmAboutUs.h"
+#include "home/frmHelpWindow.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 
@@ -282,15 +284,25 @@ void frmHomeWindow::imgSearch_Click()
     OpenAt(QStringLiteral("frmSearch"), 1, 1, QStringLiteral("imgSearch_Click"));
 }
 
+template <class W>
+void frmHomeWindow::ShowThenHide()
+{
+    W &window = Forms::Get<W>();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    hide();
+}
+
 void frmHomeWindow::imgAboutUs_Click()
 {
-    Open(QStringLiteral("frmAboutUs"), QStringLiteral("imgAboutUs_Click"));
+    ShowThenHide<frmAboutUs>();
 }
 
 void frmHomeWindow::imgHelp_Click()
 {
     // The help window picks the home page from ActiveWindow.
-    Open(QStringLiteral("frmHelpWindow"), QStringLiteral("imgHelp_Click"));
+    ShowThenHide<frmHelpWindow>();
 }
 
 void frmHomeWindow::imgVellisk_Click()

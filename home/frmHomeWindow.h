@@ -63,6 +63,8 @@ protected:
 private:
     void OpenAt(const QString &windowName, qint16 surath, qint16 ayath, const QString &procedure);
     void Open(const QString &windowName, const QString &procedure);
+    template <class W>
+    void ShowThenHide();
     void CloseWithQuestion();
     bool m_closing = false;
 };

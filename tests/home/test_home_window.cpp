@@ -7,6 +7,8 @@
 #include "core/ProgramExit.h"
 #include "core/SkinnedWindow.h"
 #include "core/WindowHooks.h"
+#include "home/frmAboutUs.h"
+#include "home/frmHelpWindow.h"
 #include "home/frmHomeWindow.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
@@ -97,8 +99,7 @@ class TestHomeWindow : public QObject
     {
         return {QStringLiteral("frmMalayalamTranslation"), QStringLiteral("frmEnglishTranslation"),
                 QStringLiteral("frmEnglishMalayalam"), QStringLiteral("frmArabicTextOnly"),
-                QStringLiteral("frmLearning"), QStringLiteral("frmImagesAndVideos"), QStringLiteral("frmSearch"),
-                QStringLiteral("frmAboutUs")};
+                QStringLiteral("frmLearning"), QStringLiteral("frmImagesAndVideos"), QStringLiteral("frmSearch")};
     }
 
 private slots:
@@ -137,10 +138,6 @@ private slots:
             });
         }
         ClearSearchRecord = [this] { ++searchRecordCleared; };
-        RegisterWindowShower(QStringLiteral("frmHelpWindow"), [this] {
-            opened << QStringLiteral("frmHelpWindow");
-            homeVisibleWhenShown = home && home->isVisible();
-        });
     }
 
     void cleanup()
@@ -151,7 +148,6 @@ private slots:
         for (const QString &name : standIns())
             RegisterWindowShower(name, nullptr);
         ClearSearchRecord = nullptr;
-        RegisterWindowShower(QStringLiteral("frmHelpWindow"), nullptr);
         SetEndProgramHandler({});
         SetProgramFolder(QString());
     }
@@ -218,8 +214,17 @@ private slots:
             QTest::keyClick(&w, Qt::Key_F1, Qt::ShiftModifier);
         else
             QTest::keyClick(&w, Qt::Key(Qt::Key_A + (how[0].unicode() - 'A')), Qt::AltModifier);
-        QCOMPARE(opened, QStringList{window});
-        QVERIFY(homeVisibleWhenShown);   // shown first, then the home window hides
+        if (window == QLatin1String("frmAboutUs") || window == QLatin1String("frmHelpWindow")) {
+            QVERIFY(opened.isEmpty());
+            QWidget *shown = window == QLatin1String("frmAboutUs")
+                                 ? static_cast<QWidget *>(&Forms::Get<frmAboutUs>())
+                                 : static_cast<QWidget *>(&Forms::Get<frmHelpWindow>());
+            QVERIFY(shown->isVisible());
+            QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow")); // the help page to show
+        } else {
+            QCOMPARE(opened, QStringList{window});
+            QVERIFY(homeVisibleWhenShown);   // shown first, then the home window hides
+        }
         QVERIFY(!w.isVisible());
         if (surath > 0) {
             // The opened window takes the start position on its activation.
