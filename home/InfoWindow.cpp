@@ -6,6 +6,7 @@
 #include "core/WindowHooks.h"
 
 #include <QCloseEvent>
+#include <QHash>
 #include <QPainter>
 
 void InfoWindow::HoldPicture(const QString &pictureBox, const QPixmap &picture)
@@ -54,11 +55,38 @@ std::vector<KeyRow> InfoWindow::FrameKeys(bool minimize)
     return keys;
 }
 
+namespace {
+
+// The main windows by the names they write into ActiveWindow.
+QString FormOfActiveWindow(const QString &name)
+{
+    static const QHash<QString, QString> forms{
+        {QStringLiteral("HomeWindow"), QStringLiteral("frmHomeWindow")},
+        {QStringLiteral("MalayalamTranslation"), QStringLiteral("frmMalayalamTranslation")},
+        {QStringLiteral("EnglishTranslation"), QStringLiteral("frmEnglishTranslation")},
+        {QStringLiteral("EnglishMalayalam"), QStringLiteral("frmEnglishMalayalam")},
+        {QStringLiteral("ArabicTextOnly"), QStringLiteral("frmArabicTextOnly")},
+        {QStringLiteral("Learning"), QStringLiteral("frmLearning")},
+        {QStringLiteral("SearchWindow"), QStringLiteral("frmSearch")},
+        {QStringLiteral("ImagesAndVideos"), QStringLiteral("frmImagesAndVideos")},
+    };
+    return forms.value(name); // names are compared exactly
+}
+
+bool ShowMainWindow(const QString &activeWindowName)
+{
+    const QString form = FormOfActiveWindow(activeWindowName);
+    return !form.isEmpty() && (ShowWindowNamed(form) || ShowWindowNamed(activeWindowName));
+}
+
+} // namespace
+
 void InfoWindow::ReturnToWindowNamed(const QString &name, const QString &procedure)
 {
-    if (ShowWindowNamed(name))
+    if (ShowMainWindow(name))
         return;
-    if (name != QLatin1String("HomeWindow") && ShowWindowNamed(QStringLiteral("HomeWindow"))) {
+    const QString home = QStringLiteral("HomeWindow");
+    if (name != home && ShowMainWindow(home)) {
         LogError(0, QStringLiteral("No window answers to \"") + name + QStringLiteral("\"; the home window is shown"),
                  FormName(), FormName(), procedure, 0, QStringLiteral("None"), 0);
         return;

@@ -30,9 +30,11 @@ protected:
     // Esc runs Exit; Ctrl+Shift+M runs Minimise where the window has it.
     std::vector<KeyRow> FrameKeys(bool minimize);
 
-    // Shows the main window named (an ActiveWindow value) again. A name that
-    // no window answers to brings back the home window, so that the reader
-    // is never left without a visible window.
+    // Shows the main window named by an ActiveWindow value again: the window
+    // registered under its form name ("SearchWindow" -> "frmSearch"), or
+    // under the ActiveWindow name itself. A name that no window answers to
+    // brings back the home window, so that the reader is never left without
+    // a visible window.
     void ReturnToWindowNamed(const QString &name, const QString &procedure);
 
     // Activation: the screen check (main windows), then the language of the

@@ -78,13 +78,22 @@ class TestInfoWindows : public QObject
     std::map<QString, std::unique_ptr<AskingWindow>> askers;
     int ended = 0;
 
+    // The home window answers to "HomeWindow", the others to their form names.
+    static QString RegisteredName(const QString &name)
+    {
+        static const QHash<QString, QString> forms{{"SearchWindow", "frmSearch"}, {"Learning", "frmLearning"}};
+        if (name == QLatin1String("HomeWindow"))
+            return name;
+        return forms.value(name, QStringLiteral("frm") + name);
+    }
+
     AskingWindow &Asker(const QString &name)
     {
         auto &slot = askers[name];
         if (!slot) {
             slot = std::make_unique<AskingWindow>(name);
             AskingWindow *w = slot.get();
-            RegisterWindowShower(name, [w] {
+            RegisterWindowShower(RegisteredName(name), [w] {
                 w->show();
                 w->raise();
                 w->activateWindow();
@@ -155,7 +164,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // Fresh stand-ins for every case, so each is activated anew.
         for (const auto &[name, w] : askers)
-            RegisterWindowShower(name, {});
+            RegisterWindowShower(RegisteredName(name), {});
         askers.clear();
         RegisterInformationWindows();
         WriteDataFolder(true, true);
