@@ -479,11 +479,31 @@ void SkinnedWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     OnResize();
-    if (m_mainWindow && isMaximized() && isVisible()) {
-        frmMaximize &small = Forms::Get<frmMaximize>();
-        small.show();
-        small.activateWindow();
-    }
+    ShowMaximizeWindow();
+}
+
+void SkinnedWindow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Becoming maximised at the size it already has brings no resize.
+    if (event->type() == QEvent::WindowStateChange && isMaximized())
+        ShowMaximizeWindow();
+}
+
+void SkinnedWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous())
+        ShowMaximizeWindow();
+}
+
+void SkinnedWindow::ShowMaximizeWindow()
+{
+    if (!m_mainWindow || !isMaximized() || !isVisible())
+        return;
+    frmMaximize &small = Forms::Get<frmMaximize>();
+    small.show();
+    small.activateWindow();
 }
 
 void SkinnedWindow::paintEvent(QPaintEvent *)

@@ -192,6 +192,8 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
     void LogFailure(const QString &procedure, const QString &description);
 
@@ -211,6 +213,7 @@ private:
     bool Keeps(const HeldButton &button) const;
     void StartDrag(QWidget *surface, QMouseEvent *event);
     bool IsBackgroundPoint(const QPoint &pos) const;
+    void ShowMaximizeWindow();
 
     QString m_formName;
     bool m_mainWindow;
