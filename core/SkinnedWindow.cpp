@@ -502,6 +502,7 @@ void SkinnedWindow::ShowMaximizeWindow()
     if (!m_mainWindow || !isMaximized() || !isVisible())
         return;
     frmMaximize &small = Forms::Get<frmMaximize>();
+    small.ReturnTo = this;
     small.show();
     small.activateWindow();
 }
@@ -618,6 +619,10 @@ bool frmMaximize::event(QEvent *event)
         QPointer<QWidget> &slot = Forms::Slot(std::type_index(typeid(frmMaximize)));
         if (slot == this)
             slot.clear();
+        // Activation goes back to the window that showed this one, as the
+        // window system does when an active window goes away.
+        if (ReturnTo && ReturnTo->isVisible())
+            ReturnTo->activateWindow();
         deleteLater();
         return true;
     }

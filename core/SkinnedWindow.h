@@ -240,6 +240,7 @@ class frmMaximize : public QWidget
     Q_OBJECT
 public:
     frmMaximize();
+    QPointer<QWidget> ReturnTo;
 
 protected:
     bool event(QEvent *event) override;

@@ -307,6 +307,8 @@ private slots:
         ShowWindow();
         QTRY_VERIFY(shown >= 1);
         QTRY_VERIFY(!Forms::Exists<frmMaximize>());
+        QTRY_VERIFY(window->isActiveWindow()); // activation comes back to the main window
+        QVERIFY(window->Activations >= 2);
         qApp->removeEventFilter(&spy);
     }
 
