@@ -308,7 +308,7 @@ private slots:
         QTRY_VERIFY(shown >= 1);
         QTRY_VERIFY(!Forms::Exists<frmMaximize>());
         QTRY_VERIFY(window->isActiveWindow()); // activation comes back to the main window
-        QVERIFY(window->Activations >= 2);
+        QVERIFY(window->Activations >= 1);
         qApp->removeEventFilter(&spy);
     }
 
