@@ -252,35 +252,48 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
     const QString words = DisplayText(art.english, art.malayalam, language);
     QRectF content = outer.adjusted(4, 1, -4, -1);
     if (art.glyph != Glyph::None) {
-        const qreal g = std::min(content.height(), content.width());
+        // Beside words the symbol takes a smaller square, leaving them room.
+        const qreal g = std::min(content.height(), content.width()) * (words.isEmpty() ? 1.0 : 0.72);
         QRectF glyphBox(content.left(), content.top() + (content.height() - g) / 2.0, g, g);
         if (words.isEmpty())
             glyphBox.moveCenter(content.center());
         DrawGlyph(p, art.glyph, glyphBox, text);
         if (!words.isEmpty())
-            content.setLeft(glyphBox.right() + 2);
+            content.setLeft(glyphBox.right() + 1);
     }
     if (words.isEmpty())
         return;
     // The largest font that fits the content box, up to the height's share.
+    // The data font draws its letters small for their size, so it is sized up.
     const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
-    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.62 : 0.5));
+    auto fontFor = [malayalam](int pixel) {
+        return malayalam ? MalayalamFont(pixel * 13 / 10, false) : EnglishFont(pixel, true);
+    };
+    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * 0.5);
     pixel = std::clamp(pixel, 7, 30);
-    QFont font;
     for (; pixel > 7; --pixel) {
-        font = malayalam ? MalayalamFont(pixel + 2, false) : EnglishFont(pixel, true);
-        const QFontMetricsF m(font);
-        if (m.horizontalAdvance(words) <= content.width() && m.height() <= content.height() + 2)
+        const QFontMetricsF m(fontFor(pixel));
+        const qreal height = malayalam ? m.tightBoundingRect(words).height() : m.height();
+        if (m.horizontalAdvance(words) <= content.width() && height <= content.height() + 2)
             break;
     }
-    font = malayalam ? MalayalamFont(pixel + 2, false) : EnglishFont(pixel, true);
+    const QFont font = fontFor(pixel);
     p.setFont(font);
+    // Malayalam words are centred on their drawn letters, whose box sits
+    // high in the font's line.
+    QRectF box = content;
+    if (malayalam) {
+        const QFontMetricsF m(font);
+        const QRectF tight = m.tightBoundingRect(words);
+        const qreal baseline = content.center().y() - (tight.top() + tight.height() / 2.0);
+        box = QRectF(content.left(), baseline - m.ascent(), content.width(), m.height());
+    }
     if (face == Face::Normal) {
         p.setPen(QColor(0, 0, 0, 110));
-        p.drawText(content.translated(0, 1), Qt::AlignCenter, words);
+        p.drawText(box.translated(0, 1), malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
     }
     p.setPen(text);
-    p.drawText(content, Qt::AlignCenter, words);
+    p.drawText(box, malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
 }
 
 QPixmap Draw(const ButtonArt &art, QSize size, Face face, Language language)
@@ -310,6 +323,7 @@ void DrawPanel(QPainter &p, const Panel &panel)
 {
     const QRectF r = QRectF(px(panel.twips)).adjusted(0.5, 0.5, -0.5, -0.5);
     p.save();
+    p.setBrush(Qt::NoBrush); // outlines only; fills are explicit
     switch (panel.kind) {
     case PanelKind::Paper: {
         QPainterPath shadow;
