@@ -12,6 +12,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
 
 void RichTextBox::SetText(const QString &text)
 {
+    // The new text starts unformatted, not in the format at the old cursor.
+    document()->clear();
+    setCurrentCharFormat(QTextCharFormat());
     setPlainText(text);
     m_selStart = 0;
     m_selLength = 0;

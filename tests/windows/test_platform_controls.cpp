@@ -1,0 +1,169 @@
+#include "platform/ImageButton.h"
+#include "platform/RichTextBox.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The image control and the rich text box the windows are built from.
+class TestPlatformControls : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // ---- ImageButton -------------------------------------------------------
+
+    void clickIsAPressAndReleaseOfTheLeftButtonOverTheControl()
+    {
+        QWidget host;
+        host.resize(200, 100);
+        auto *b = new ImageButton(&host);
+        b->SetTwipsGeometry(150, 300, 900, 450); // 10, 20, 60 x 30 pixels
+        QCOMPARE(b->geometry(), QRect(10, 20, 60, 30));
+        QCOMPARE(b->LeftTwips(), 150);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QSignalSpy clicks(b, &ImageButton::Click);
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 1);
+        QTest::mouseClick(b, Qt::RightButton, {}, QPoint(5, 5));
+        QCOMPARE(clicks.count(), 1);
+        // Released outside the control: no click.
+        QTest::mousePress(b, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(100, 5));
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void mouseEventsCarryButtonShiftAndTwips()
+    {
+        QWidget host;
+        host.resize(200, 100);
+        auto *b = new ImageButton(&host);
+        b->setGeometry(0, 0, 100, 50);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(b->hasMouseTracking());
+        QSignalSpy moves(b, &ImageButton::MouseMove);
+        QSignalSpy downs(b, &ImageButton::MouseDown);
+        QMouseEvent move(QEvent::MouseMove, QPointF(4, 6), b->mapToGlobal(QPointF(4, 6)), Qt::NoButton,
+                         Qt::LeftButton | Qt::RightButton, Qt::ShiftModifier | Qt::AltModifier);
+        QApplication::sendEvent(b, &move);
+        QCOMPARE(moves.count(), 1);
+        QCOMPARE(moves[0], (QVariantList{3, 5, 60, 90}));
+        QTest::mousePress(b, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 3));
+        QCOMPARE(downs.count(), 1);
+        QCOMPARE(downs[0], (QVariantList{1, 2, 30, 45}));
+        QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(2, 3));
+    }
+
+    void pictureAndItsName()
+    {
+        ImageButton b;
+        QVERIFY(!b.HasPicture());
+        QPixmap pm(10, 10);
+        pm.fill(Qt::red);
+        b.SetPicture(pm, QStringLiteral("picExitAfterEnglish"));
+        QVERIFY(b.HasPicture());
+        QCOMPARE(b.PictureName(), QStringLiteral("picExitAfterEnglish"));
+        QCOMPARE(b.pixmap().cacheKey(), pm.cacheKey());
+        b.SetPicture(QPixmap(), QStringLiteral("ignored"));
+        QVERIFY(!b.HasPicture());
+        QCOMPARE(b.PictureName(), QString());
+        QVERIFY(b.pixmap().isNull());
+        QVERIFY(!b.autoFillBackground()); // empty, it shows what lies beneath
+    }
+
+    // ---- RichTextBox --------------------------------------------------------
+
+    void positionsCountTheBoxsOwnText()
+    {
+        RichTextBox box;
+        box.SetText(QStringLiteral("first line\r\nsecond word line"));
+        const QString text = box.Text();
+        QCOMPARE(text, QStringLiteral("first line\nsecond word line")); // CR LF is one position
+        const int at = text.indexOf(QStringLiteral("word"));
+        box.SetSelStart(at);
+        box.SetSelLength(4);
+        QCOMPARE(box.SelText(), QStringLiteral("word"));
+        box.SetSelColor(Qt::red);
+        box.SetSelBold(true);
+        QCOMPARE(box.SelColor(), QColor(Qt::red));
+        QVERIFY(box.SelBold());
+        // Only the selected characters changed.
+        box.SetSelStart(at - 2);
+        box.SetSelLength(1);
+        QVERIFY(box.SelColor() != QColor(Qt::red));
+        QVERIFY(!box.SelBold());
+        box.SetSelStart(at + 3);
+        QCOMPARE(box.SelColor(), QColor(Qt::red));
+    }
+
+    void fontNameAndSizeOfTheSelection()
+    {
+        RichTextBox box;
+        box.SetBoxFont(QStringLiteral("DejaVu Sans"), 11);
+        box.SetText(QStringLiteral("alpha beta"));
+        box.SetSelStart(6);
+        box.SetSelLength(4);
+        box.SetSelFontName(QStringLiteral("DejaVu Serif"));
+        box.SetSelFontSize(16);
+        QCOMPARE(box.SelFontName(), QStringLiteral("DejaVu Serif"));
+        QCOMPARE(box.SelFontSize(), 16);
+        box.SetSelStart(0);
+        QCOMPARE(box.SelFontName(), QStringLiteral("DejaVu Sans"));
+        QCOMPARE(box.SelFontSize(), 11);
+    }
+
+    void selectionIsClampedAndNewTextDropsFormatting_data()
+    {
+        QTest::addColumn<int>("start");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<int>("expectedStart");
+        QTest::addColumn<int>("expectedLength");
+        QTest::newRow("inside") << 2 << 3 << 2 << 3;
+        QTest::newRow("past the end") << 50 << 3 << 10 << 0;
+        QTest::newRow("negative") << -4 << 2 << 0 << 2;
+        QTest::newRow("too long") << 8 << 30 << 8 << 2;
+    }
+    void selectionIsClampedAndNewTextDropsFormatting()
+    {
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(int, expectedStart);
+        QFETCH(int, expectedLength);
+        RichTextBox box;
+        box.SetText(QStringLiteral("0123456789"));
+        box.SetSelStart(start);
+        box.SetSelLength(length);
+        QCOMPARE(box.SelStart(), expectedStart);
+        QCOMPARE(box.SelLength(), expectedLength);
+        box.SetSelColor(Qt::blue);
+        box.SetText(QStringLiteral("0123456789"));
+        QCOMPARE(box.SelStart(), 0);
+        QCOMPARE(box.SelLength(), 0);
+        box.SetSelStart(expectedStart);
+        QVERIFY(box.SelColor() != QColor(Qt::blue));
+    }
+
+    void readOnlyAndNeverKeepsTheFocusWhenAsked()
+    {
+        QWidget window;
+        auto *box = new RichTextBox(&window);
+        auto *holder = new QLineEdit(&window);
+        holder->move(0, 700); // below the visible area
+        window.resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(box->isReadOnly());
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus()); // no redirect asked: it keeps it
+        holder->setFocus();
+        box->SetFocusRedirect(holder);
+        box->setFocus();
+        QTRY_VERIFY(holder->hasFocus());
+        QVERIFY(!box->hasFocus());
+    }
+};
+
+QTEST_MAIN(TestPlatformControls)
+#include "test_platform_controls.moc"
