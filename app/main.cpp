@@ -1,4 +1,6 @@
 #include "core/ProgramExit.h"
+#include "core/StartUp.h"
+#include "home/StartUpWindows.h"
 
 #include <QApplication>
 
@@ -7,6 +9,11 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marvendi"));
     QApplication::setOrganizationName(QStringLiteral("Marvendi"));
+    // The run ends only through the exit routine, never because the last
+    // window closed (between the splash and the home window none is shown).
+    QApplication::setQuitOnLastWindowClosed(false);
+    RegisterStartUpWindows();
+    SubMain();
     const int code = QApplication::exec();
     RunExitCleanup();
     return code;

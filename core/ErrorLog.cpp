@@ -12,6 +12,17 @@
 namespace {
 const QString CrLf = QStringLiteral("\r\n");
 const QString Stars = QStringLiteral("*****************");
+
+QString &noneSurathName()
+{
+    static QString name;
+    return name;
+}
+}
+
+void SetNoneSurathName(const QString &name)
+{
+    noneSurathName() = name;
 }
 
 QString LogFilePath()
@@ -82,8 +93,10 @@ void LogError(qint32 errorNumber, const QString &errorDescription, const QString
               const QString &formName, const QString &procedureName, qint16 surathNumber,
               const QString &surathName, qint16 ayathNumber)
 {
+    const bool renamed = !noneSurathName().isEmpty() && surathName == QLatin1String("None");
     const QString entry = BuildErrorLogEntry(errorNumber, errorDescription, errorSource, formName,
-                                             procedureName, surathNumber, surathName, ayathNumber);
+                                             procedureName, surathNumber,
+                                             renamed ? noneSurathName() : surathName, ayathNumber);
     QFile file(LogFilePath());
     if (file.open(QIODevice::Append)) {
         file.write(RemoveSpace_Encrypt(entry).toLatin1() + "\r\n");

@@ -8,6 +8,10 @@ void LogError(qint32 errorNumber, const QString &errorDescription, const QString
               const QString &formName, const QString &procedureName, qint16 surathNumber,
               const QString &surathName, qint16 ayathNumber);
 
+// The companion program's entries carry its own name where the reader's
+// carry "None" in the surah-name field; empty (the default) keeps "None".
+void SetNoneSurathName(const QString &name);
+
 // The entry text before scrambling (head, ten fields, tail), for the given moment.
 QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
                            const QString &errorSource, const QString &formName,

@@ -23,7 +23,11 @@ QString folderSetting(const char *key, const char *environment)
 
 quint32 PlatformFacts::PlatformId() const
 {
-    return 2;
+    // MARVENDI_PLATFORM_ID lets a test run a companion program with another
+    // family's answer; anything but a plain number keeps the default.
+    bool ok = false;
+    const uint id = qEnvironmentVariable("MARVENDI_PLATFORM_ID").toUInt(&ok);
+    return ok ? id : 2;
 }
 
 QString PlatformFacts::SystemFolder() const

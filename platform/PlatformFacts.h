@@ -11,6 +11,7 @@ class PlatformFacts
 public:
     virtual ~PlatformFacts() = default;
     // 0 Win32s, 1 the Windows 95 family, 2 the NT family; 0 when unknown.
+    // The default answers 2, or the number in MARVENDI_PLATFORM_ID.
     virtual quint32 PlatformId() const;
     // The system folder without a closing separator; empty when there is none.
     virtual QString SystemFolder() const;

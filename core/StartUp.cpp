@@ -1,0 +1,89 @@
+#include "core/StartUp.h"
+
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/FileServices.h"
+#include "core/GlobalState.h"
+#include "core/MessageBox.h"
+#include "core/ProgramExit.h"
+#include "core/ScreenFitting.h"
+#include "core/WindowHooks.h"
+
+#include <QAudioOutput>
+#include <QCoreApplication>
+#include <QMediaPlayer>
+#include <QUrl>
+
+namespace {
+void logSubMain(qint32 number, const QString &description, const QString &source)
+{
+    LogError(number, description, source, QStringLiteral("MainModule"), QStringLiteral("Sub Main"), 0,
+             QStringLiteral("None"), 0);
+}
+
+void logPlay(qint32 number, const QString &description, const QString &source)
+{
+    LogError(number, description, source, QStringLiteral("MainModule"), QStringLiteral("Play"), 0,
+             QStringLiteral("None"), 0);
+}
+}
+
+void SubMain()
+{
+    const QString program = ProgramFolder();
+    DataFolder = program + QStringLiteral("/Data1/");
+    ImageFolder = DataFolder;
+    InterfaceLanguage = QStringLiteral("English");
+    WindowMovable = false;
+    SoundFolder = program + QStringLiteral("/Data1/");
+
+    const QString database = DataFolder + QStringLiteral("xlhq.qvd");
+    if (!IsFolder(program + QStringLiteral("/Data1")) || !IsFile(database)) {
+        ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
+        EndProgram();
+        return;
+    }
+
+    // Read into memory with its header restored; the file is not touched.
+    MainDatabase = OpenMainDatabase(database);
+
+    if (GetScreenWidth() != 800 && GetScreenHeight() != 600)
+        ShowMessageForm(QStringLiteral("Change Screen Resolution to 800 x 600 for Full Screen Mode\r\n"
+                                       "Change the Color Mode to highest possible"),
+                        1, 0, true);
+
+    if (!ShowWindowNamed(SplashWindowName))
+        logSubMain(5, QStringLiteral("The splash window is not available"), QStringLiteral("Sub Main"));
+}
+
+QMediaPlayer &PlaySoundPlayer()
+{
+    static QMediaPlayer *player = [] {
+        auto *p = new QMediaPlayer(qApp);
+        p->setAudioOutput(new QAudioOutput(p));
+        QObject::connect(p, &QMediaPlayer::errorOccurred, p,
+                         [p](QMediaPlayer::Error, const QString &text) {
+                             logPlay(5, text, p->source().toLocalFile());
+                         });
+        return p;
+    }();
+    return *player;
+}
+
+void Play(const QString &fileName, bool looping)
+{
+    QMediaPlayer &player = PlaySoundPlayer();
+    player.stop();
+    if (fileName == QLatin1String("NoFile")) {
+        player.setSource(QUrl());
+        return;
+    }
+    if (!IsFile(fileName)) {
+        player.setSource(QUrl());
+        logPlay(53, QStringLiteral("File not found"), fileName);
+        return;
+    }
+    player.setLoops(looping ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    player.setSource(QUrl::fromLocalFile(fileName));
+    player.play();
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The reader's start: the globals get their start values, the data folder
+// and the main database are checked and the database opened, a hint is
+// given when the screen does not fit the design, and the splash window
+// (registered under SplashWindowName, see core/WindowHooks.h) carries the
+// start on.
+#include <QString>
+
+class QMediaPlayer;
+
+inline const QString SplashWindowName = QStringLiteral("frmSplash");
+
+// Returns once the splash window is shown; the event loop runs the rest.
+// A missing "Data1" or database: "Unexpected Error...!!!" and the end.
+void SubMain();
+
+// Plays a sound file without waiting; looping repeats it until the next
+// request. "NoFile" plays nothing (and ends a sound that is playing).
+void Play(const QString &fileName, bool looping);
+
+// The player behind Play (created on first use), for tests.
+QMediaPlayer &PlaySoundPlayer();

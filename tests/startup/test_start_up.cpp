@@ -1,0 +1,241 @@
+// The reader's start: globals, the checks of the data folder and the
+// database, the opening in memory, the screen hint, the splash; and Play.
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/GlobalState.h"
+#include "core/MessageBox.h"
+#include "core/ProgramExit.h"
+#include "core/ScreenFitting.h"
+#include "core/StartUp.h"
+#include "core/WindowHooks.h"
+
+#include "FixtureData.h"
+#include "TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <QtTest>
+#include <cmath>
+
+namespace {
+const QString Hint = QStringLiteral("Change Screen Resolution to 800 x 600 for Full Screen Mode\r\n"
+                                    "Change the Color Mode to highest possible");
+
+// A mono 16-bit PCM tone of the given length.
+QByteArray toneWav(int milliseconds)
+{
+    const int rate = 8000;
+    const int samples = rate * milliseconds / 1000;
+    QByteArray data(samples * 2, '\0');
+    for (int i = 0; i < samples; ++i)
+        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * i / rate)), data.data() + 2 * i);
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) { char b[4]; qToLittleEndian(v, b); wav.append(b, 4); };
+    auto u16 = [&wav](quint16 v) { char b[2]; qToLittleEndian(v, b); wav.append(b, 2); };
+    wav += "RIFF"; u32(36 + data.size()); wav += "WAVEfmt "; u32(16); u16(1); u16(1);
+    u32(rate); u32(rate * 2); u16(2); u16(16); wav += "data"; u32(data.size());
+    return wav + data;
+}
+}
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QString program;
+    QStringList events; // messages and windows, in order
+    int ends = 0;
+    QSize screen{800, 600};
+
+    QString database() const { return program + QStringLiteral("/Data1/xlhq.qvd"); }
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        static int n = 0;
+        const QString root = dir.filePath(QString::number(++n));
+        program = root + QStringLiteral("/program folder");
+        QVERIFY(QDir().mkpath(program));
+        LogFolder = root + QLatin1Char('/');
+        SetProgramFolder(program);
+        events.clear();
+        ends = 0;
+        screen = QSize(800, 600);
+        SetMessageBoxHook([this](frmMessageBox &box) {
+            events << QStringLiteral("message ") + box.Tag + QLatin1Char('/') + QString::number(MessageButtons);
+            emit box.imgOK->Click();
+        });
+        SetEndProgramHandler([this](int) { events << QStringLiteral("end"); ++ends; });
+        SetScreenSizeSource([this] { return screen; });
+        RegisterWindowShower(SplashWindowName, [this] {
+            events << QStringLiteral("splash ") + DataFolder + QLatin1Char('|') + ImageFolder + QLatin1Char('|')
+                          + SoundFolder + QLatin1Char('|') + InterfaceLanguage
+                          + (WindowMovable ? QStringLiteral("|movable") : QString())
+                          + (MainDatabase ? QStringLiteral("|database") : QString());
+        });
+    }
+    void cleanup()
+    {
+        SetMessageBoxHook({});
+        SetEndProgramHandler({});
+        SetScreenSizeSource({});
+        RegisterWindowShower(SplashWindowName, nullptr);
+        SetProgramFolder(QString());
+        MainDatabase.reset();
+    }
+
+    void aMissingDataFolderOrDatabaseEndsAfterTheMessage_data()
+    {
+        QTest::addColumn<bool>("makeDataFolder");
+        QTest::newRow("no Data1") << false;
+        QTest::newRow("Data1 without xlhq.qvd") << true;
+    }
+    void aMissingDataFolderOrDatabaseEndsAfterTheMessage()
+    {
+        QFETCH(bool, makeDataFolder);
+        if (makeDataFolder)
+            QVERIFY(QDir().mkpath(program + QStringLiteral("/Data1")));
+        screen = QSize(1024, 768); // no hint comes before the end
+        SubMain();
+        QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
+        QCOMPARE(DataFolder, program + QStringLiteral("/Data1/"));
+        QVERIFY(!MainDatabase);
+        QVERIFY(TestFiles::LogEntries().isEmpty()); // nothing is logged
+    }
+
+    void aDataFileNamedData1IsNoDataFolder()
+    {
+        QVERIFY(TestFiles::WriteAll(program + QStringLiteral("/Data1"), "not a folder"));
+        SubMain();
+        QCOMPARE(ends, 1);
+        QVERIFY(!events.join(QLatin1Char(',')).contains(QStringLiteral("splash")));
+    }
+
+    void aNormalStartOpensTheDatabaseInMemoryAndShowsTheSplash()
+    {
+        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
+        const QByteArray onDisk = TestFiles::ReadAll(database());
+        SubMain();
+        const QString data = program + QStringLiteral("/Data1/");
+        QCOMPARE(events, QStringList{QStringLiteral("splash ") + data + QLatin1Char('|') + data + QLatin1Char('|') + data
+                                     + QStringLiteral("|English|database")});
+        QVERIFY(MainDatabase);
+        Statement query(MainDatabase.get(), QStringLiteral("SELECT Message FROM MalayalamMessages WHERE MessageNumber=?"));
+        query.Bind(1, 34);
+        QVERIFY(query.Step());
+        QCOMPARE(query.Text(0), Fixture::MessageText(34));
+        // The file on disk keeps its scrambled header: it was never written.
+        QCOMPARE(TestFiles::ReadAll(database()), onDisk);
+        QVERIFY(!onDisk.startsWith("SQLite format 3"));
+        QCOMPARE(ends, 0);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    void aDamagedDatabaseIsLoggedAndTheStartGoesOn()
+    {
+        QVERIFY(QDir().mkpath(program + QStringLiteral("/Data1")));
+        QVERIFY(TestFiles::WriteAll(database(), QByteArray(4096, 'x')));
+        SubMain();
+        QVERIFY(!MainDatabase);
+        QCOMPARE(ends, 0);
+        QCOMPARE(events.size(), 1);
+        QVERIFY(events[0].startsWith(QStringLiteral("splash ")));
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains(QStringLiteral("Form Name              : MainModule\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Procudure Name      : Sub Main\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Surath Number          : 0\r\nSurath Name             : None\r\nAyath Number          : 0")));
+        QCOMPARE(TestFiles::ReadAll(database()), QByteArray(4096, 'x'));
+    }
+
+    void theScreenHint_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
+        QTest::newRow("640 x 480") << QSize(640, 480) << true;
+        QTest::newRow("1024 x 600") << QSize(1024, 600) << false;
+        QTest::newRow("800 x 768") << QSize(800, 768) << false;
+        QTest::newRow("800 x 600") << QSize(800, 600) << false;
+    }
+    void theScreenHint()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, hint);
+        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
+        screen = size;
+        SubMain();
+        QCOMPARE(events.size(), hint ? 2 : 1);
+        if (hint)
+            QCOMPARE(events[0], QStringLiteral("message ") + Hint + QStringLiteral("/1"));
+        QVERIFY(events.last().startsWith(QStringLiteral("splash "))); // the start goes on after the box
+        QCOMPARE(ends, 0);
+    }
+
+    void playNoFilePlaysNothing_data()
+    {
+        QTest::addColumn<bool>("looping");
+        QTest::newRow("once") << false;
+        QTest::newRow("looping") << true;
+    }
+    void playNoFilePlaysNothing()
+    {
+        QFETCH(bool, looping);
+        const QString tone = dir.filePath(QStringLiteral("tone.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(2000)));
+        Play(tone, true);
+        QTRY_COMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
+        Play(QStringLiteral("NoFile"), looping);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(PlaySoundPlayer().source().isEmpty());
+        QTest::qWait(100);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    void playReturnsAtOnceAndTheSoundEndsByItself()
+    {
+        const QString tone = dir.filePath(QStringLiteral("short.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(400)));
+        QSignalSpy ended(&PlaySoundPlayer(), &QMediaPlayer::mediaStatusChanged);
+        QElapsedTimer clock;
+        clock.start();
+        Play(tone, false);
+        QVERIFY(clock.elapsed() < 400); // does not wait for the sound
+        QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Once));
+        QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 5000);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QVERIFY(clock.elapsed() >= 350);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    void playLoopingRepeatsUntilTheNextRequest()
+    {
+        const QString tone = dir.filePath(QStringLiteral("loop.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(200)));
+        Play(tone, true);
+        QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Infinite));
+        QTRY_COMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
+        QTest::qWait(700); // more than three lengths of the clip
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
+        Play(QStringLiteral("NoFile"), false);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+    }
+
+    void playAMissingFileIsLogged()
+    {
+        Play(dir.filePath(QStringLiteral("missing.wav")), false);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains(QStringLiteral("Procudure Name      : Play\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Form Name              : MainModule\r\n")));
+    }
+};
+
+QTEST_MAIN(TestStartUp)
+#include "test_start_up.moc"
