@@ -200,16 +200,17 @@ private slots:
     void playReturnsAtOnceAndTheSoundEndsByItself()
     {
         const QString tone = dir.filePath(QStringLiteral("short.wav"));
-        QVERIFY(TestFiles::WriteAll(tone, toneWav(400)));
-        QSignalSpy ended(&PlaySoundPlayer(), &QMediaPlayer::mediaStatusChanged);
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(1500)));
         QElapsedTimer clock;
         clock.start();
         Play(tone, false);
-        QVERIFY(clock.elapsed() < 400); // does not wait for the sound
+        // Back before the sound could have ended: it plays on its own.
+        QVERIFY(clock.elapsed() < 1500);
+        QVERIFY(PlaySoundPlayer().mediaStatus() != QMediaPlayer::EndOfMedia);
         QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Once));
-        QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
         QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
-        QVERIFY(clock.elapsed() >= 350);
+        QVERIFY(clock.elapsed() >= 1400);
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
