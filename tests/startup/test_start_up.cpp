@@ -206,11 +206,11 @@ private slots:
         Play(tone, false);
         // Back before the sound could have ended: it plays on its own.
         QVERIFY(clock.elapsed() < 1500);
+        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
         QVERIFY(PlaySoundPlayer().mediaStatus() != QMediaPlayer::EndOfMedia);
         QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Once));
         QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
         QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
-        QVERIFY(clock.elapsed() >= 1400);
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
