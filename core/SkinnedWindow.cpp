@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/ScreenFitting.h"
 #include "core/WindowHooks.h"
+#include "platform/RichTextBox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -377,6 +378,10 @@ void SkinnedWindow::ChangeInterface(const QString &language)
         }
         const FontLook &look = l == Skin::Language::Malayalam ? row.malayalam : row.english;
         if (!look.family.isEmpty()) {
+            if (auto *rich = qobject_cast<RichTextBox *>(w)) {
+                rich->SetBoxFont(look.family, look.pointSize > 0 ? look.pointSize : rich->font().pointSize(), look.bold);
+                continue;
+            }
             QFont f = w->font();
             f.setFamily(look.family);
             if (look.pointSize > 0)

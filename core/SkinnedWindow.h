@@ -13,7 +13,7 @@
 //   {
 //       SetBackground({.key = "frmHomeWindow", .titleEnglish = "Home",
 //                      .titleMalayalam = "...", .panels = {...}, .captions = {...}});
-//       // Own controls first (lists, labels, text boxes), named as the spec names them.
+//       // Own controls first (lists, labels, text boxes), named as the design names them.
 //       SetButtons({
 //           {.control = "imgExit", .name = "Exit", .place = {10800, 8400, 900, 375},
 //            .art = {.english = "Exit", .malayalam = "..."}, .redBullet = "imgRedButtonExit",
@@ -28,19 +28,27 @@
 //       });
 //       SetKeys({{VbKey::Escape, AnyShift, ClickOf("imgExit")},
 //                {VbKey::F1, AnyShift, ClickOf("imgHelp")},
-//                {'M', ShiftCtrl, ClickOf("imgMinimize")}, {'N', ShiftAlt, ClickOf("imgNextAyath")}});
+//                {'M', ShiftCtrlShift, ClickOf("imgMinimize")}, {'N', ShiftAlt, ClickOf("imgNextAyath")}});
 //       SetLanguageTable({{"cmbSurathName", {"Arial", 10, true}, {"Duvode Rizeda", 12, false}},
 //                         {"lblTitle", {}, {}, {.left = 300, .top = 120}, {.left = 420, .top = 120}}});
 //   }
 //   void OnActivate() override { ActiveWindow = "HomeWindow"; ... }  // window work of activation
 //
 // Buttons are ImageButton children named by .control (Button("imgExit")); their
-// pictures are held in the window under the spec's picture-box names
+// pictures are held in the window under their picture-box names
 // ("picExitBeforeEnglish", "picCloseAfter", "picRecitationDown", "picRedButton",
 // "picBackEnglish"), see Picture() and ShownPicture(). Overrides: OnActivate,
 // OnBackgroundMouseMove, OnChangeInterface, OnResize, Form_Unload, the frame
 // clicks (imgExit_Click ...), RunsChangeInterfaceOnActivate. Fields that must
-// outlive an unload (the spec's window fields) belong in static members.
+// outlive an unload (the window's own fields) belong in static members.
+// A rich text box in the language table gets the look as its box font.
+//
+// Testing a window: drive it through its QWindow so events reach the control
+// under the pointer and the key preview, e.g. QTest::mouseMove(w.windowHandle(),
+// pos), QTest::keyClick(w.windowHandle(), Qt::Key_Escape); compare pictures by
+// name with ShownPicture("imgExit") == "picExitAfterEnglish". A move to where
+// the pointer already is gets dropped by Qt, so step from a neighbouring
+// point. Message boxes are answered with SetMessageBoxHook (core/MessageBox.h).
 #include "core/Skin.h"
 #include "platform/ImageButton.h"
 
