@@ -269,12 +269,15 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
     auto fontFor = [malayalam](int pixel) {
         return malayalam ? MalayalamFont(pixel * 13 / 10, false) : EnglishFont(pixel, true);
     };
-    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * 0.5);
-    pixel = std::clamp(pixel, 7, 30);
+    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
+    pixel = std::clamp(pixel, 7, 20);
     for (; pixel > 7; --pixel) {
         const QFontMetricsF m(fontFor(pixel));
-        const qreal height = malayalam ? m.tightBoundingRect(words).height() : m.height();
-        if (m.horizontalAdvance(words) <= content.width() && height <= content.height() + 2)
+        // English words keep their line's height inside the button; Malayalam
+        // letters only need their drawn shape to fit.
+        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
+                                          : m.capHeight() <= content.height() * 0.62;
+        if (m.horizontalAdvance(words) <= content.width() && fitsHeight)
             break;
     }
     const QFont font = fontFor(pixel);
