@@ -72,8 +72,9 @@ bool SetResolution(QWidget &window)
     const qint16 w = GetScreenWidth();
     WindowMovable = true;
     window.setWindowState(window.windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    // Only the size: the window keeps its place, so a window the user has
+    // dragged stays where it is when it is activated again.
     window.resize(800, 600);
-    window.move(std::max(0, (w - 800) / 2), std::max(0, (h - 600) / 2));
     if (h < 600 || w < 800) {
         ShowMessageForm(LowResolutionText(h, w), 1, 0, true);
         EndProgram();

@@ -416,6 +416,25 @@ private slots:
         }
     }
 
+    void draggedWindowKeepsItsPlaceOnLaterActivations()
+    {
+        SetScreenSizeSource([] { return QSize(1024, 768); });
+        ShowWindow();
+        QVERIFY(WindowMovable);
+        QVERIFY(!window->isMaximized());
+        QWindow *w = window->windowHandle();
+        const QPoint start = window->pos();
+        QTest::mousePress(w, Qt::LeftButton, {}, QPoint(400, 30));
+        QTest::mouseMove(w, QPoint(350, 60));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(400, 30));
+        QCOMPARE(window->pos(), start + QPoint(-50, 30));
+        const int before = window->Activations;
+        window->Form_Activate();
+        QCOMPARE(window->Activations, before + 1);
+        QCOMPARE(window->pos(), start + QPoint(-50, 30));
+        QCOMPARE(window->size(), QSize(800, 600));
+    }
+
     void fixedMalayalamLinesAreTheGivenBytes()
     {
         QCOMPARE(LowResolutionMalayalamLine1().size(), 23);
