@@ -109,6 +109,14 @@ class TestInfoWindows : public QObject
         return !Forms::Exists<W>();
     }
 
+    // With MARVENDI_SAVE_PICTURES set, keeps what the window looks like.
+    static void SaveScreenshot(const QString &name, QWidget &window)
+    {
+        const QString folder = qEnvironmentVariable("MARVENDI_SAVE_PICTURES");
+        if (!folder.isEmpty() && QDir().mkpath(folder))
+            window.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+
     // A data folder holding the preface files that are given.
     void WriteDataFolder(bool english, bool malayalam)
     {
@@ -222,6 +230,7 @@ private slots:
                 == InfoPictures::HelpPicture(*InfoPictures::HelpPageOf(window), language == "Malayalam").toImage());
         QCOMPARE(help.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBefore") + language);
         QCOMPARE(ActiveWindow, window);                  // the help window never writes it
+        SaveScreenshot(QStringLiteral("help-") + window + language, help);
 
         const int before = asker.activations;
         if (closeBy == QLatin1String("Esc"))
@@ -425,6 +434,7 @@ private slots:
         QCOMPARE(about.Button(QStringLiteral("imgExit"))->LeftTwips(), exitLeft);
         QCOMPARE(about.Button(QStringLiteral("imgExit"))->TopTwips(), exitTop);
         QCOMPARE(about.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBefore") + language);
+        SaveScreenshot(QStringLiteral("about-") + language, about);
         QTest::keyClick(&about, Qt::Key_F1);               // no help from here
         QVERIFY(!Forms::Exists<frmHelpWindow>());
         QTest::keyClick(&about, Qt::Key_Escape);
@@ -462,6 +472,7 @@ private slots:
         QCOMPARE(credits.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBefore") + language);
         QCOMPARE(credits.Button(QStringLiteral("imgExit"))->LeftTwips(), 7095);
         QCOMPARE(credits.Button(QStringLiteral("imgExit"))->TopTwips(), 2910);
+        SaveScreenshot(QStringLiteral("credits-") + language, credits);
         QVERIFY(!credits.Button(QStringLiteral("imgMinimize")));
         // Only Esc does something here.
         QTest::keyClick(&credits, Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
@@ -532,6 +543,7 @@ private slots:
         QCOMPARE(preface.Button(QStringLiteral("imgExit"))->LeftTwips(), exitLeft);
         QCOMPARE(preface.Button(QStringLiteral("imgExit"))->TopTwips(), exitTop);
         QCOMPARE(preface.RT1->font().family(), QStringLiteral("Duvode Rizeda"));
+        SaveScreenshot(QStringLiteral("preface-") + language, preface);
         QTest::keyClick(&preface, Qt::Key_F1);   // nothing
         QVERIFY(!Forms::Exists<frmHelpWindow>());
         QTest::keyClick(&preface, Qt::Key_Escape);
