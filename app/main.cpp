@@ -1,5 +1,6 @@
 #include "core/ProgramExit.h"
 #include "core/StartUp.h"
+#include "home/InformationWindows.h"
 #include "home/StartUpWindows.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     // window closed (between the splash and the home window none is shown).
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterStartUpWindows();
+    RegisterInformationWindows();
     SubMain();
     const int code = QApplication::exec();
     RunExitCleanup();
