@@ -25,7 +25,9 @@ class TestThanks : public QObject
     {
         QFile script(frmThanks::ChangeProgramPath());
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\necho \"$#\" > '" + marker().toUtf8() + "'\n");
+        // The note appears whole: written aside, then renamed.
+        script.write("#!/bin/sh\necho \"$#\" > '" + marker().toUtf8() + ".part' && mv '" + marker().toUtf8()
+                     + ".part' '" + marker().toUtf8() + "'\n");
         script.close();
         QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser));
     }
