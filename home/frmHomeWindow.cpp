@@ -7,6 +7,7 @@
 #include "core/MainQueries.h"
 #include "core/MalayalamEncoding.h"
 #include "core/MessageBox.h"
+#include "core/StartUp.h"
 #include "core/WindowHooks.h"
 #include "home/frmAboutUs.h"
 #include "home/frmHelpWindow.h"
@@ -201,6 +202,12 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
         {QStringLiteral("imgAboutUs"), {}, {}, {10020, 7755}, {9885, 7755}},
         {QStringLiteral("imgHelp"), {}, {}, {10980, 6900}, {10800, 6900}},
     });
+
+    // Loading the window starts the welcome sound; without the sound file
+    // the start goes on in silence, and nothing is logged.
+    const QString welcome = ProgramFolder() + QStringLiteral("/Bismi.wav");
+    if (IsFile(welcome))
+        Play(welcome, false);
 }
 
 void RegisterHomeWindow()

@@ -6,6 +6,7 @@
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
 #include "core/SkinnedWindow.h"
+#include "core/StartUp.h"
 #include "core/WindowHooks.h"
 #include "home/frmAboutUs.h"
 #include "home/frmHelpWindow.h"
@@ -14,6 +15,7 @@
 #include "home/frmThanks.h"
 
 #include <QDesktopServices>
+#include <QMediaPlayer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -150,6 +152,29 @@ private slots:
         ClearSearchRecord = nullptr;
         SetEndProgramHandler({});
         SetProgramFolder(QString());
+    }
+
+    void loadingPlaysTheWelcomeSound()
+    {
+        const QString sample = qEnvironmentVariable("MARVENDI_TEST_DATA") + QStringLiteral("/Bismi.wav");
+        if (!QFile::exists(sample))
+            QSKIP("the sample data folder is not built");
+        const QString welcome = dir->path() + QStringLiteral("/Bismi.wav");
+        QVERIFY(QFile::copy(sample, welcome));
+        Forms::Get<frmHomeWindow>();   // loaded, not shown
+        QCOMPARE(PlaySoundPlayer().source(), QUrl::fromLocalFile(welcome));
+        QVERIFY(PlaySoundPlayer().loops() == QMediaPlayer::Once);
+        QTRY_VERIFY(PlaySoundPlayer().playbackState() == QMediaPlayer::PlayingState
+                    || PlaySoundPlayer().mediaStatus() == QMediaPlayer::EndOfMedia);
+        Play(QStringLiteral("NoFile"), false);
+    }
+
+    void missingWelcomeSoundIsQuiet()
+    {
+        Play(QStringLiteral("NoFile"), false);
+        Forms::Get<frmHomeWindow>();
+        QVERIFY(PlaySoundPlayer().source().isEmpty());
+        QVERIFY(!QFile::exists(LogFilePath()));
     }
 
     void activationWritesTheWindowNames()
