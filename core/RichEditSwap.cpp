@@ -103,6 +103,11 @@ bool IsArabicEnabled()
 
 void ChangeRiched32Dll(const QString &mode, RichEditSwapCaller caller)
 {
+    // Only the Windows 95 family loads the library from the system folder;
+    // elsewhere the swap would change nothing, so neither the program folder
+    // (which may be read-only once installed) nor the system folder is touched.
+    if (!IsWindows95())
+        return;
     if (caller == RichEditSwapCaller::Reader) {
         const QString own = ProgramFolder() + QStringLiteral("/Riched32.dll");
         const QString stored = ProgramFolder() + QStringLiteral("/Data1/xlri.qvd");
@@ -114,10 +119,6 @@ void ChangeRiched32Dll(const QString &mode, RichEditSwapCaller caller)
         }
     }
     if (!IsArabicEnabled())
-        return;
-    // Only the Windows 95 family loads the library from the system folder;
-    // elsewhere the swap would change nothing, so nothing there is touched.
-    if (!IsWindows95())
         return;
     if (const auto failure = swapSystemLibrary(mode, caller))
         fail(*failure, caller);

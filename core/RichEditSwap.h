@@ -10,7 +10,8 @@ enum class RichEditSwapCaller { Reader, Change };
 
 // Mode "Starting": back up the system library once, then put the program's
 // copy over it. Mode "Ending": put the backup back (the backup stays).
-// Outside the Windows 95 family nothing in the system folder is touched.
+// Outside the Windows 95 family nothing is touched, neither the program
+// folder nor the system folder.
 // A failure is logged, the system library gets its attributes back, the
 // reader shows "Error", and the program ends.
 void ChangeRiched32Dll(const QString &mode, RichEditSwapCaller caller = RichEditSwapCaller::Reader);

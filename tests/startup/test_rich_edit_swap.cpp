@@ -197,6 +197,7 @@ private slots:
         QVERIFY(TestFiles::WriteAll(backup(), OldBackup));
         const QByteArray before = read(library());
         ChangeRiched32Dll(mode);
+        QVERIFY(!QFile::exists(own())); // the program folder is not written either
         QCOMPARE(read(library()), before);
         QCOMPARE(read(backup()), OldBackup);
         QCOMPARE(bits(library()), ReadOnly);
