@@ -16,13 +16,36 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
             [this](QMediaPlayer::MediaStatus status) { onStatusChanged(int(status)); });
     connect(m_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString &text) {
+                if (m_opening) {
+                    m_opening = false;
+                    QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+                }
                 emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
             });
 }
 
 MediaPlayer::~MediaPlayer()
 {
-    m_player->stop();
+    m_player->disconnect(this);
+    if (!m_opening) {
+        m_player->stop();
+        return;
+    }
+    // Still opening: the Qt player lives on until it has opened its file,
+    // and is stopped and deleted then.
+    QMediaPlayer *player = m_player;
+    player->setVideoOutput(nullptr);
+    player->setParent(nullptr);
+    m_audio->setParent(player);
+    auto finish = [player] {
+        player->stop();
+        player->deleteLater();
+    };
+    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [finish](QMediaPlayer::MediaStatus status) {
+        if (status != QMediaPlayer::LoadingMedia)
+            finish();
+    });
+    QObject::connect(player, &QMediaPlayer::errorOccurred, player, finish);
 }
 
 void MediaPlayer::SetFileName(const QString &path)
@@ -31,11 +54,8 @@ void MediaPlayer::SetFileName(const QString &path)
     m_loaded = false;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
-    m_player->stop();
-    // The same file again is loaded anew, so that its end is reported again.
-    if (m_player->source() == m_url && !m_url.isEmpty())
-        m_player->setSource(QUrl());
-    m_player->setSource(m_url);
+    m_reload = true;
+    apply();
 }
 
 void MediaPlayer::Play()
@@ -43,22 +63,49 @@ void MediaPlayer::Play()
     if (m_url.isEmpty())
         return;
     m_playRequested = true;
-    m_player->play();
+    apply();
 }
 
 void MediaPlayer::Pause()
 {
-    m_player->pause();
+    m_playRequested = false;
+    if (!m_opening)
+        m_player->pause();
 }
 
 void MediaPlayer::Stop()
 {
     m_playRequested = false;
-    m_player->stop();
+    apply();
+}
+
+void MediaPlayer::apply()
+{
+    // While a file is opening only a start is passed on; a new file or a
+    // stop waits until the file is open.
+    if (m_reload && !m_opening) {
+        m_reload = false;
+        m_player->stop();
+        // The same file again is opened anew, so that its end is reported again.
+        if (m_player->source() == m_url && !m_url.isEmpty())
+            m_player->setSource(QUrl());
+        m_player->setSource(m_url);
+        m_opening = !m_url.isEmpty() && m_player->mediaStatus() == QMediaPlayer::LoadingMedia;
+    }
+    if (m_reload)
+        return;
+    if (m_playRequested) {
+        if (m_player->playbackState() != QMediaPlayer::PlayingState)
+            m_player->play();
+    } else if (!m_opening && m_player->playbackState() != QMediaPlayer::StoppedState) {
+        m_player->stop();
+    }
 }
 
 int MediaPlayer::PlayState() const
 {
+    if (m_opening || m_reload)
+        return m_playRequested ? 2 : 0; // where the player is heading
     switch (m_player->playbackState()) {
     case QMediaPlayer::PlayingState: return 2;
     case QMediaPlayer::PausedState: return 1;
@@ -96,6 +143,11 @@ void MediaPlayer::ensureVideo()
 
 void MediaPlayer::onStatusChanged(int status)
 {
+    if (m_opening && status != QMediaPlayer::LoadingMedia) {
+        m_opening = false;
+        // Requests made while the file was opening.
+        QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+    }
     switch (QMediaPlayer::MediaStatus(status)) {
     case QMediaPlayer::LoadedMedia:
     case QMediaPlayer::BufferingMedia:

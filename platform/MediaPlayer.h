@@ -51,6 +51,7 @@ protected:
 private:
     void onStatusChanged(int status);
     void ensureVideo();
+    void apply();
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
@@ -63,4 +64,9 @@ private:
     // after the player has reported that file loaded.
     bool m_playRequested = false;
     bool m_loaded = false;
+    // The Qt player may hang when its file is changed or it is destroyed
+    // while it is still opening a file; so a file being opened is let
+    // finish first, and the requests made meanwhile are applied after it.
+    bool m_opening = false;
+    bool m_reload = false; // the file asked for is not yet handed over
 };

@@ -116,6 +116,55 @@ private slots:
             QCOMPARE(ended, files);
     }
 
+    // Changing the file while the previous one is still loading, as a quick
+    // walk through the ayahs does: no hang, and only the last file ends.
+    void quickChangesWhileLoading_data()
+    {
+        QTest::addColumn<bool>("withEvents");
+        QTest::addColumn<bool>("stopBetween");
+        QTest::newRow("back to back") << false << false;
+        QTest::newRow("events between") << true << false;
+        QTest::newRow("stop and clear between") << true << true;
+    }
+    void quickChangesWhileLoading()
+    {
+        QFETCH(bool, withEvents);
+        QFETCH(bool, stopBetween);
+        const QStringList files{tone(QStringLiteral("q1.wav"), 400, 440), tone(QStringLiteral("q2.wav"), 400, 550)};
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        for (int i = 0; i < 60; ++i) {
+            if (stopBetween) {
+                player.SetFileName(QString());
+                player.Stop();
+            }
+            player.SetFileName(files.at(i % 2));
+            player.Play();
+            QCOMPARE(player.FileName(), files.at(i % 2));
+            if (withEvents)
+                QCoreApplication::processEvents();
+        }
+        const QString last = tone(QStringLiteral("q3.wav"), 150, 660);
+        player.SetFileName(last);
+        player.Play();
+        QVERIFY(ends.wait(5000));
+        QTest::qWait(600);
+        QCOMPARE(ends.count(), 1);
+        QCOMPARE(player.FileName(), last);
+    }
+
+    void destroyedWhileLoading()
+    {
+        const QString file = tone(QStringLiteral("q1.wav"), 400, 440);
+        for (int i = 0; i < 30; ++i) {
+            auto player = std::make_unique<MediaPlayer>();
+            player->SetFileName(file);
+            player->Play();
+            if (i % 2)
+                QCoreApplication::processEvents();
+        }
+    }
+
     void missingFileIsReportedNotEnded()
     {
         MediaPlayer player;
