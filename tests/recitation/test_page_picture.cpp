@@ -1,4 +1,5 @@
 #include "core/PagePicture.h"
+#include "recitation/RecitationFixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,21 +12,9 @@ QImage whitePage(int w = 200, int h = 300)
     page.fill(0);
     return page;
 }
-// The rows holding a pure red pixel.
-QList<int> redRows(const QImage &image)
-{
-    QList<int> rows;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (image.pixel(x, y) == qRgb(255, 0, 0)) {
-                rows << y;
-                break;
-            }
-        }
-    }
-    return rows;
 }
-}
+
+using RecitationFixture::RedRows;
 
 class TestPagePicture : public QObject
 {
@@ -70,7 +59,7 @@ private slots:
         box.SetPicture(whitePage());
         box.Line(x1, y, x2, y, QColor(255, 0, 0));
         const QImage &pic = box.Picture();
-        QCOMPARE(redRows(pic), QList<int>{row});
+        QCOMPARE(RedRows(pic), QList<int>{row});
         QCOMPARE(pic.pixel(left, row), qRgb(255, 0, 0));
         QCOMPARE(pic.pixel(right, row), qRgb(255, 0, 0));
         QCOMPARE(pic.pixel(left - 1 < 0 ? right + 2 : left - 1, row), qRgb(255, 255, 255));
@@ -85,9 +74,9 @@ private slots:
         box.SetPicture(whitePage());
         box.Line(1, 10, 30, 10, Qt::red);
         box.Line(1, 20, 30, 20, Qt::red);
-        QCOMPARE(redRows(box.Picture()).size(), 2);
+        QCOMPARE(RedRows(box.Picture()).size(), 2);
         box.SetPicture(whitePage());
-        QVERIFY(redRows(box.Picture()).isEmpty());
+        QVERIFY(RedRows(box.Picture()).isEmpty());
         box.ClearPicture();
         box.Line(1, 10, 30, 10, Qt::red);
         QVERIFY(box.Picture().isNull());

@@ -1,0 +1,118 @@
+// Showing an ayah's page (read, restore, decode, underline, scroll) and
+// starting a recitation (copy, restore, hand to the player), over the full
+// data folder. Goals: under 3 ms a page, under 5 ms a recitation start.
+// The data folder is build/bin/Data1 unless MARVENDI_BENCH_DATA names another.
+#include "core/Database.h"
+#include "core/GlobalState.h"
+#include "core/PageImage.h"
+#include "core/PagePicture.h"
+#include "core/ProgramExit.h"
+#include "core/Recitation.h"
+#include "core/ScrollBars.h"
+#include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+struct Ayah {
+    qint16 surath;
+    qint16 ayath;
+};
+
+// The first ayah of every page, so the pages shown cover the whole book.
+std::vector<Ayah> &spreadAyahs()
+{
+    static std::vector<Ayah> ayahs;
+    return ayahs;
+}
+
+class WithSound : public PlatformFacts
+{
+public:
+    bool HasSoundOutput() const override { return true; }
+};
+
+void BM_ShowPage(benchmark::State &state)
+{
+    QAbstractScrollArea area;
+    cScrollBars bars;
+    bars.Create(&area);
+    bars.SetMax(1, 1000);
+    PagePicture box(area.viewport());
+    const auto &ayahs = spreadAyahs();
+    size_t i = 0;
+    for (auto _ : state) {
+        const Ayah &a = ayahs[i++ % ayahs.size()];
+        SetPicture(a.surath, a.ayath, box, bars);
+        benchmark::DoNotOptimize(box.Picture().constBits());
+    }
+    state.counters["pages"] = double(ayahs.size());
+}
+
+void BM_StartRecitation(benchmark::State &state)
+{
+    MediaPlayer player;
+    const auto &ayahs = spreadAyahs();
+    size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartRecite(player, 0, 0, false); // every start copies anew
+        QCoreApplication::processEvents();
+        const Ayah &a = ayahs[i++ % ayahs.size()];
+        state.ResumeTiming();
+        const QString status = StartRecite(player, a.surath, a.ayath, true);
+        benchmark::DoNotOptimize(status.constData());
+    }
+    StartRecite(player, 0, 0, false);
+}
+}
+
+BENCHMARK(BM_ShowPage)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartRecitation)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString data = qEnvironmentVariable("MARVENDI_BENCH_DATA", QStringLiteral(MARVENDI_BENCH_DATA));
+    if (!data.endsWith(QLatin1Char('/')))
+        data += QLatin1Char('/');
+    LogFolder = QDir::tempPath() + QStringLiteral("/marvendi-bench-");
+    DataFolder = ImageFolder = SoundFolder = data;
+    MainDatabase = OpenMainDatabase(data + QStringLiteral("xlhq.qvd"));
+    if (!MainDatabase) {
+        std::fprintf(stderr, "no data folder at %s (build the target sample_data_full)\n", qPrintable(data));
+        return 1;
+    }
+    SetPlatform(std::make_unique<WithSound>());
+    {
+        Statement rows(MainDatabase.get(), QStringLiteral("SELECT SurathNumber,AyathNumber,ArabicTextPageNumber "
+                                                          "FROM SurathDetailsMain ORDER BY SurathNumber,AyathNumber"));
+        qint64 lastPage = -1;
+        while (rows.Step()) {
+            if (rows.Int(2) == lastPage)
+                continue;
+            lastPage = rows.Int(2);
+            spreadAyahs().push_back({qint16(rows.Int(0)), qint16(rows.Int(1))});
+        }
+    }
+    std::fprintf(stderr, "%zu pages with an ayah\n", spreadAyahs().size());
+    if (spreadAyahs().empty())
+        return 1;
+    SetEndProgramHandler([](int) {
+        std::fprintf(stderr, "a page file is missing\n");
+        std::_Exit(1);
+    });
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    RunExitCleanup();
+    return 0;
+}

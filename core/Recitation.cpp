@@ -1,0 +1,158 @@
+#include "core/Recitation.h"
+
+#include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
+#include "core/FileServices.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/MessageBox.h"
+#include "core/ProgramExit.h"
+#include "core/ScrambledFiles.h"
+#include "platform/MediaPlayer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace {
+const QString Module = QStringLiteral("MainModule");
+
+std::unique_ptr<QTemporaryDir> &folder()
+{
+    static std::unique_ptr<QTemporaryDir> dir;
+    return dir;
+}
+
+QString surathNameOf(qint16 surath)
+{
+    if (surath >= 1 && surath <= 114 && !SurathNameArray[surath - 1].isEmpty())
+        return SurathNameArray[surath - 1];
+    return QStringLiteral("None");
+}
+
+bool english()
+{
+    return InterfaceLanguage == QLatin1String("English");
+}
+
+QString stoppedText()
+{
+    return english() ? NotRecitingText : GetMessage(32);
+}
+
+// The player's own failures (a file it cannot open or play) are logged.
+void logPlayerFailures(MediaPlayer &player)
+{
+    static const char *const key = "marvendiFailuresLogged";
+    if (player.property(key).toBool())
+        return;
+    player.setProperty(key, true);
+    QObject::connect(&player, &MediaPlayer::ErrorOccurred, &player, [](const QString &description) {
+        LogError(75, description, QStringLiteral("MediaPlayer"), Module, QStringLiteral("StartRecite"), 0,
+                 QStringLiteral("None"), 0);
+    });
+}
+}
+
+QString RecitationFolder()
+{
+    auto &dir = folder();
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/marvendi-recitation-XXXXXX"));
+        static bool cleanupAdded = false;
+        if (!cleanupAdded) {
+            cleanupAdded = true;
+            AddExitCleanup([] { folder().reset(); });
+        }
+    }
+    if (!dir->isValid()) {
+        LogError(75, dir->errorString(), QDir::tempPath(), Module, QStringLiteral("RecitationFolder"), 0,
+                 QStringLiteral("None"), 0);
+        dir.reset();
+        return QString();
+    }
+    return dir->path() + QLatin1Char('/');
+}
+
+QString GetSoundFileName(qint16 surathNumber, qint16 ayathNumber)
+{
+    return RecitationFolder() + TemporaryRecitationName(surathNumber, ayathNumber);
+}
+
+void CopySoundFile(qint16 ayathNumber, qint16 surathNumber)
+{
+    const QString source = StoredRecitationFileName(SoundFolder, surathNumber, ayathNumber);
+    if (RecitationFolder().isEmpty())
+        return;
+    const QString destination = GetSoundFileName(surathNumber, ayathNumber);
+    if (IsFile(destination) || !IsFile(source))
+        return; // an earlier copy is reused; a missing recitation is the caller's to report
+    // A plain copy: the copy is temporary and needs no flush to the disk.
+    QFile in(source);
+    QFile out(destination);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly)
+        || out.write(in.readAll()) != in.size()) {
+        LogError(75, QStringLiteral("Path/File access error"), source, Module, QStringLiteral("CopySoundFile"),
+                 surathNumber, surathNameOf(surathNumber), ayathNumber);
+        out.remove(); // no half copy is ever reused
+    }
+}
+
+void RemoveSoundFiles(qint16 surathNumber, qint16 ayathNumber)
+{
+    if (!folder())
+        return; // no copy was ever made in this run
+    const QString keep = GetSoundFileName(surathNumber, ayathNumber);
+    QDir dir(folder()->path());
+    const QStringList names = dir.entryList({QStringLiteral("*.qvs")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        if (path != keep)
+            QFile::remove(path); // a failure leaves the copy for a later stop
+    }
+}
+
+QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber, bool start)
+{
+    if (!start) {
+        player.SetFileName(QString());
+        player.Stop();
+        RemoveSoundFiles(0, 0);
+        return stoppedText();
+    }
+    if (!IsSoundCard()) {
+        ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
+        return QString();
+    }
+    CopySoundFile(ayathNumber, surathNumber);
+    const QString path = GetSoundFileName(surathNumber, ayathNumber);
+    if (!IsFile(path)) {
+        // Nothing to recite: say so instead of reporting a recitation.
+        LogError(53, QStringLiteral("File not found"),
+                 StoredRecitationFileName(SoundFolder, surathNumber, ayathNumber), Module,
+                 QStringLiteral("StartRecite"), surathNumber, surathNameOf(surathNumber), ayathNumber);
+        player.SetFileName(QString());
+        player.Stop();
+        return stoppedText();
+    }
+    DecryptWav(path);
+    logPlayerFailures(player);
+    player.SetFileName(path);
+    player.Play();
+    if (english())
+        return QStringLiteral("Now Reciting Sura ") + QString::number(surathNumber) + QStringLiteral(" Aya ")
+               + QString::number(ayathNumber);
+    return GetMessage(5) + QString::number(surathNumber) + GetMessage(6) + QStringLiteral(" ")
+           + QString::number(ayathNumber);
+}
+
+bool StopRecite(MediaPlayer &player, QLabel &label)
+{
+    player.Stop();
+    player.SetFileName(QString());
+    RemoveSoundFiles(0, 0);
+    label.setText(QString());
+    return false;
+}
