@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
+#include "core/StoredText.h"
 #include "reading/WordForms.h"
 
 #include <cmath>
@@ -39,11 +40,6 @@ int findWholeWord(const QString &work, const QString &word, Qt::CaseSensitivity 
     return best;
 }
 
-QString apostrophesRestored(QString word)
-{
-    return word.replace(QLatin1Char('@'), QLatin1Char('\''));
-}
-
 struct Pass
 {
     int p = -1;
@@ -59,7 +55,7 @@ Pass englishInEnglish(const QString &work, const QString &word, int previousP, i
         pass.stop = true;
         return pass;
     }
-    QString w = apostrophesRestored(word);
+    QString w = AddSingleQuote(word);
     if (word.endsWith(QLatin1Char(' '))) {
         if (w.trimmed().size() > 1) {
             w = trimmedRight(w);

@@ -3,6 +3,7 @@
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/GlobalState.h"
+#include "core/StoredText.h"
 #include "reading/Highlight.h"
 #include "reading/WordForms.h"
 
@@ -53,22 +54,21 @@ QString equivalent(const char *byWord, const char *byMeaning, const QString &key
 QString GetMeaningMalayalam(const QString &englishWord)
 {
     // The Malayalam answer is stored with "~" for "["; the text shows "[".
-    QString answer = equivalent("SELECT Meaning FROM WordSearchEnglish WHERE Word=?1",
+    const QString answer = equivalent("SELECT Meaning FROM WordSearchEnglish WHERE Word=?1",
                                 "SELECT Word FROM WordSearchMalayalam WHERE Meaning=?1", englishWord,
                                 QStringLiteral("GetMeaningMalayalam"));
-    return answer == NoMeaning ? answer : answer.replace(QLatin1Char('~'), QLatin1Char('['));
+    return answer == NoMeaning ? answer : ReplaceTild(answer);
 }
 
 QString GetMeaningEnglish(const QString &malayalamWord)
 {
     // Malayalam words are looked up in stored form; the English answer is
     // stored with "@" for an apostrophe, and the text shows the apostrophe.
-    QString stored = malayalamWord;
-    stored.replace(QLatin1Char('['), QLatin1Char('~'));
-    QString answer = equivalent("SELECT Meaning FROM WordSearchMalayalam WHERE Word=?1",
+    const QString stored = ReplaceBracket(malayalamWord);
+    const QString answer = equivalent("SELECT Meaning FROM WordSearchMalayalam WHERE Word=?1",
                                 "SELECT Word FROM WordSearchEnglish WHERE Meaning=?1", stored,
                                 QStringLiteral("GetMeaningEnglish"));
-    return answer == NoMeaning ? answer : answer.replace(QLatin1Char('@'), QLatin1Char('\''));
+    return answer == NoMeaning ? answer : AddSingleQuote(answer);
 }
 
 qint16 GetVerbLevel(const QString &word)

@@ -1,0 +1,23 @@
+#include "reading/ReadingWindows.h"
+
+#include "core/Forms.h"
+#include "core/WindowHooks.h"
+#include "reading/frmMalayalamTranslation.h"
+
+namespace {
+template <class W>
+void registerWindow(const QString &name)
+{
+    RegisterWindowShower(name, [] {
+        W &window = Forms::Get<W>();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+}
+}
+
+void RegisterReadingWindows()
+{
+    registerWindow<frmMalayalamTranslation>(QStringLiteral("frmMalayalamTranslation"));
+}

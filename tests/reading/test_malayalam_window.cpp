@@ -1,0 +1,431 @@
+// The Malayalam reading window on the tiny sample data folder, with real
+// widgets and the real player: opening at a start position, next and
+// previous, the two surah lists, highlighting, topic labels, recitation and
+// the return to the calling window.
+#include "ReadingWindowTestSupport.h"
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/MessageBox.h"
+#include "core/PagePicture.h"
+#include "core/ProgramExit.h"
+#include "core/Recitation.h"
+#include "core/ScrollBars.h"
+#include "core/WindowHooks.h"
+#include "media/frmImagesAndVideos.h"
+#include "media/frmQuickMedia.h"
+#include "platform/DropDownList.h"
+#include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
+#include "platform/RichTextBox.h"
+#include "reading/InfoWindowHooks.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "search/frmSearch.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class Facts : public PlatformFacts
+{
+public:
+    explicit Facts(bool sound) : m_sound(sound) {}
+    bool HasSoundOutput() const override { return m_sound; }
+
+private:
+    bool m_sound;
+};
+
+} // namespace
+
+class TestMalayalamWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    int homeShown = 0;
+    QList<int> ends;
+
+    frmMalayalamTranslation &open(qint16 surath, qint16 ayath)
+    {
+        StartSurathNumber = surath;
+        StartAyathNumber = ayath;
+        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
+        w.show();
+        w.Form_Activate();
+        return w;
+    }
+
+    static QString shown(const frmMalayalamTranslation &w)
+    {
+        return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = ReadingTestData::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = logDir.path() + QLatin1Char('/');
+        QFile::remove(LogFilePath());
+        QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
+        SetPlatform(std::make_unique<Facts>(true));
+        ends.clear();
+        SetEndProgramHandler([this](int code) { ends << code; });
+        homeShown = 0;
+        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { ++homeShown; });
+    }
+
+    void cleanup()
+    {
+        Forms::DestroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
+        SetPlatform(nullptr);
+        QVERIFY(ends.isEmpty());
+    }
+
+    void opensAtTheStartPosition()
+    {
+        const qint16 total = GetTotalAyaths(2);
+        QVERIFY(total >= 3);
+        frmMalayalamTranslation &w = open(2, 3);
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+        QCOMPARE(w.cmbSurathName->Text(), GetSurathName(2, QStringLiteral("English")));
+        QCOMPARE(w.cmbAyathNumber->ListCount(), int(total));
+        QCOMPARE(w.lblTotalAyaths->text(), QString::number(total));
+        QCOMPARE(w.CurrentSurath, qint16(2));
+        QCOMPARE(w.CurrentAyath, qint16(3));
+        QCOMPARE(StartAyathNumber, qint16(0));
+        QVERIFY(w.chkRecitation->isChecked());
+        QVERIFY(!w.ReciteActive);
+        QCOMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+        // A line break and five blanks before every ayah but the first.
+        const QString text = DisplayToFontBytes(w.txtMalayalamTranslation->Text());
+        QCOMPARE(text, QStringLiteral("\n     ") + GetTranslation(2, 3, QStringLiteral("Malayalam")).replace(
+                                                       QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QVERIFY(w.picClient->HasPicture());
+    }
+
+    void firstAyahHasNoIndent()
+    {
+        frmMalayalamTranslation &w = open(2, 1);
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        const QString text = DisplayToFontBytes(w.txtMalayalamTranslation->Text());
+        QVERIFY(text.startsWith(u'\n'));
+        QVERIFY(!text.startsWith(QStringLiteral("\n ")));
+    }
+
+    void nextAndPrevious()
+    {
+        const qint16 last1 = GetTotalAyaths(1);
+        const qint16 last113 = GetTotalAyaths(113);
+        const qint16 last114 = GetTotalAyaths(114);
+        frmMalayalamTranslation &w = open(1, 1);
+        // At 1:1 Previous does nothing.
+        w.imgPreviousAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("1:1"));
+        w.imgNextAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("1:2"));
+        w.imgPreviousAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("1:1"));
+        // Across the end of a surah, both ways.
+        QVERIFY(w.cmbAyathNumber->SetText(QString::number(last1)));
+        QSignalSpy shows(w.cmbAyathNumber, &DropDownList::Click);
+        w.imgNextAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        QCOMPARE(w.cmbSurathName->Text(), GetSurathName(2, QStringLiteral("English")));
+        QCOMPARE(shows.count(), 1);   // ayah 1 is shown once
+        w.imgPreviousAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("1:") + QString::number(last1));
+        QCOMPARE(w.CurrentSurath, qint16(1));
+        QCOMPARE(w.CurrentAyath, last1);
+        // The last ayah of the book: recitation stops, the ayah stays.
+        QVERIFY(w.cmbSurathNumber->SetText(QStringLiteral("114")));
+        QVERIFY(w.cmbAyathNumber->SetText(QString::number(last114)));
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        w.imgNextAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("114:") + QString::number(last114));
+        QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QVERIFY(w.MP1->FileName().isEmpty());
+        // Previous from 114:1 reaches the last ayah of 113.
+        QVERIFY(w.cmbAyathNumber->SetText(QStringLiteral("1")));
+        w.imgPreviousAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("113:") + QString::number(last113));
+    }
+
+    void keysMoveThroughTheBook()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        w.PreviewKey('N', ShiftAlt);
+        QCOMPARE(shown(w), QStringLiteral("1:2"));
+        w.PreviewKey('N', ShiftAlt | ShiftShift);   // Alt+Shift+N does nothing
+        QCOMPARE(shown(w), QStringLiteral("1:2"));
+        w.PreviewKey('P', ShiftAlt);
+        QCOMPARE(shown(w), QStringLiteral("1:1"));
+    }
+
+    void listsFollowEachOther()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        QSignalSpy shows(w.cmbAyathNumber, &DropDownList::Click);
+        // The number list drives the name list once, which does not drive back.
+        QVERIFY(w.cmbSurathNumber->SetText(QStringLiteral("114")));
+        QCOMPARE(w.cmbSurathName->Text(), GetSurathName(114, QStringLiteral("English")));
+        QCOMPARE(shown(w), QStringLiteral("114:1"));
+        QCOMPARE(shows.count(), 1);
+        // A name chosen at once after it (no timer tick, no mouse move) is followed.
+        QVERIFY(w.cmbSurathName->SetText(GetSurathName(2, QStringLiteral("English"))));
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        QCOMPARE(w.cmbSurathName->Text(), GetSurathName(2, QStringLiteral("English")));
+        QCOMPARE(shows.count(), 2);
+        QVERIFY(w.Guards.NameComboMayDrive && w.Guards.NumberComboMayDrive);
+    }
+
+    void searchedWordIsHighlighted()
+    {
+        // A word of ayah 1:2's text, searched as a containing Malayalam word.
+        const QString text = GetTranslation(1, 2, QStringLiteral("Malayalam"));
+        QString word;
+        for (const QString &part : text.split(u' ', Qt::SkipEmptyParts)) {
+            if (part.size() >= 3 && !part.contains(u'(')) {
+                word = part;
+                break;
+            }
+        }
+        QVERIFY(!word.isEmpty());
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistM") + word;
+        frmMalayalamTranslation &w = open(1, 2);
+        RichTextBox &box = *w.txtMalayalamTranslation;
+        const int at = int(DisplayToFontBytes(box.Text()).indexOf(word));
+        QVERIFY(at > 0);
+        box.SetSelStart(at);
+        box.SetSelLength(1);
+        QCOMPARE(box.SelColor(), QColor(234, 34, 45));
+        QVERIFY(box.SelBold());
+        box.SetSelStart(0);
+        box.SetSelLength(1);
+        QCOMPARE(box.SelColor(), QColor(0, 0, 0));
+        // Opened after the home window emptied the record: nothing is marked.
+        Forms::Get<frmSearch>().Tag.clear();
+        w.cmbAyathNumber_Click();
+        box.SetSelStart(at);
+        box.SetSelLength(1);
+        QCOMPARE(box.SelColor(), QColor(0, 0, 0));
+    }
+
+    void sevenReferencesShowSixLabels()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        QFile::remove(LogFilePath());
+        w.FillTopicLabel(QStringLiteral("a (1) b (2) (3) (4) (5) (6) (7)"));
+        QVERIFY(!w.lblTopicNumbers[0]->isVisible());
+        for (int i = 1; i <= 6; ++i) {
+            QVERIFY(w.lblTopicNumbers[i]->isVisible());
+            QCOMPARE(w.lblTopicNumbers[i]->text(), QString::number(i));
+            QCOMPARE(w.lblTopicNumbers[i]->property("topTwips").toInt(), 5715 + i * 340);
+        }
+        QCOMPARE(TestFiles::LogEntries().size(), 1);
+        // A label opens its topic in Malayalam.
+        QList<std::pair<int, QString>> opened;
+        ShowExplanation = [&](qint16 topic, const QString &language) { opened.append({topic, language}); };
+        w.lblTopicNumbers_Click(3);
+        ShowExplanation = [](qint16, const QString &) {};
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].first, 3);
+        QCOMPARE(opened[0].second, QStringLiteral("Malayalam"));
+        // No reference hides them all.
+        w.FillTopicLabel(QStringLiteral("plain"));
+        for (QLabel *label : w.lblTopicNumbers)
+            QVERIFY(!label->isVisible());
+    }
+
+    void continuousRecitationAdvances()
+    {
+        QVERIFY(GetTotalAyaths(1) >= 4);
+        frmMalayalamTranslation &w = open(1, 1);
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentAyath, qint16(4), 60000);
+        QVERIFY(w.ReciteActive);
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 4"));
+        // With the box cleared, the ayah ends and recitation goes off.
+        w.imgRecite_Click();
+        QVERIFY(!w.chkRecitation->isChecked());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
+        QCOMPARE(w.CurrentAyath, qint16(4));
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+    }
+
+    void lateEndOfAnEarlierClipSkipsNothing()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        w.imgRecitation_Click();
+        w.imgNextAyath_Click();
+        QCOMPARE(w.CurrentAyath, qint16(2));
+        QVERIFY(w.MP1->PlayState() == 2);
+        // The end of the first clip, delivered while the second one plays.
+        emit w.MP1->EndOfStream(0);
+        QTest::qWait(20);
+        QCOMPARE(w.CurrentAyath, qint16(2));
+        w.imgRecitation_Click();
+    }
+
+    void missingRecitationStopsContinuousRecitation()
+    {
+        QTemporaryDir empty;
+        SoundFolder = empty.path() + QLatin1Char('/');
+        frmMalayalamTranslation &w = open(1, 1);
+        QFile::remove(LogFilePath());
+        w.imgRecitation_Click();
+        QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QVERIFY(!TestFiles::LogEntries().isEmpty());
+    }
+
+    void noSoundDeviceWarnsOnce()
+    {
+        SetPlatform(std::make_unique<Facts>(false));
+        QStringList warnings;
+        SetMessageBoxHook([&warnings](frmMessageBox &box) {
+            warnings << box.Tag;
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        frmMalayalamTranslation &w = open(1, 1);
+        w.imgRecitation_Click();
+        QCOMPARE(warnings, QStringList{NoSoundCardText});
+        QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        // The next ayahs bring no warning.
+        w.imgNextAyath_Click();
+        w.imgNextAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("1:3"));
+        QCOMPARE(warnings.size(), 1);
+        SetMessageBoxHook(nullptr);
+    }
+
+    void mediaIconOpensQuickMediaAndStopsRecitation()
+    {
+        // Find an ayah with media.
+        qint16 surath = 0, ayath = 0;
+        for (qint16 s = 1; s <= 114 && !surath; ++s) {
+            for (qint16 a = 1; a <= GetTotalAyaths(s) && !surath; ++a) {
+                const auto record = GetAyathRecords(s, a);
+                if (record && record->MediaDetails && *record->MediaDetails != QLatin1String("****")) {
+                    surath = s;
+                    ayath = a;
+                }
+            }
+        }
+        if (!surath)
+            QSKIP("The tiny data folder has no ayah with media");
+        frmMalayalamTranslation &w = open(surath, ayath);
+        QVERIFY(w.Button(QStringLiteral("imgMedia"))->isVisible());
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QString seen;
+        QTimer::singleShot(50, [&seen] {
+            if (frmQuickMedia *q = frmQuickMedia::Current()) {
+                seen = q->Tag;
+                q->close();
+            }
+        });
+        w.PreviewKey('M', ShiftAlt);
+        QCOMPARE(seen, *GetAyathRecords(surath, ayath)->MediaDetails);
+        QVERIFY(!w.ReciteActive);
+    }
+
+    void closeReturnsToTheCallingWindow_data()
+    {
+        QTest::addColumn<QString>("calling");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("home") << QStringLiteral("HomeWindow") << QStringLiteral("home");
+        QTest::newRow("empty") << QString() << QStringLiteral("home");
+        QTest::newRow("unknown") << QStringLiteral("homewindow") << QStringLiteral("home");
+        QTest::newRow("search") << QStringLiteral("SearchWindow") << QStringLiteral("frmSearch");
+        QTest::newRow("library") << QStringLiteral("Image-Video") << QStringLiteral("frmImagesAndVideos");
+    }
+    void closeReturnsToTheCallingWindow()
+    {
+        QFETCH(QString, calling);
+        QFETCH(QString, expected);
+        frmMalayalamTranslation &w = open(1, 1);
+        CallingWindow = calling;
+        w.PreviewKey(VbKey::Escape, ShiftNone);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Forms::Exists<frmMalayalamTranslation>());
+        if (expected == QLatin1String("home")) {
+            QCOMPARE(homeShown, 1);
+        } else if (expected == QLatin1String("frmSearch")) {
+            QCOMPARE(homeShown, 0);
+            QVERIFY(Forms::Get<frmSearch>().isVisible());
+        } else {
+            QCOMPARE(homeShown, 0);
+            QVERIFY(Forms::Get<frmImagesAndVideos>().isVisible());
+        }
+    }
+
+    void closingByAnyRouteStopsRecitation()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        w.imgRecitation_Click();
+        QVERIFY(w.MP1->PlayState() == 2);
+        MediaPlayer *player = w.MP1;
+        QSignalSpy gone(&w, &QObject::destroyed);
+        w.close();   // as the system would close it
+        QVERIFY(player->FileName().isEmpty());
+        QVERIFY(player->PlayState() != 2);
+        QCOMPARE(homeShown, 1);
+        QTRY_COMPARE(gone.count(), 1);
+    }
+
+    void pageViewportScrolls()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        cScrollBars &bars = *w.m_cScroll;
+        // The range follows the page shown (pages may differ in height).
+        const int overflow = w.picClient->height() - w.picScrollBox->contentsRect().height();
+        QVERIFY(overflow >= 1);
+        QCOMPARE(bars.Max(1), overflow);
+        QVERIFY(!bars.Visible(0));
+        bars.SetValue(1, 0);
+        w.ScrollKey(VbKey::Down);
+        QCOMPARE(bars.Value(1), 7);
+        QCOMPARE(w.picClient->y(), -7);
+        w.ScrollKey(VbKey::PageDown);
+        QCOMPARE(bars.Value(1), 7 + bars.LargeChange(1));
+        // Dragging: 10 mm above the start adds 5 at each move; a right button does nothing.
+        bars.SetValue(1, 0);
+        w.picClient_MouseDown(Qt::LeftButton, 50.0);
+        QCOMPARE(w.DragStartY, qint16(50));
+        w.picClient_MouseMove(Qt::LeftButton, 40.0);
+        QCOMPARE(bars.Value(1), 5);
+        w.picClient_MouseMove(Qt::LeftButton, 40.0);
+        QCOMPARE(bars.Value(1), 10);
+        w.picClient_MouseMove(Qt::RightButton, 20.0);
+        QCOMPARE(bars.Value(1), 10);
+        w.picClient_MouseUp(Qt::LeftButton);
+    }
+};
+
+QTEST_MAIN(TestMalayalamWindow)
+#include "test_malayalam_window.moc"

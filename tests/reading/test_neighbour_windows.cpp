@@ -1,0 +1,132 @@
+// What the reading windows use of the search window, the images-and-videos
+// window and the quick-media window: the search record, the hidden players
+// and label, activation as the calling window, and closing.
+#include "core/ErrorLog.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/Recitation.h"
+#include "core/WindowHooks.h"
+#include "home/frmHomeWindow.h"
+#include "media/frmImagesAndVideos.h"
+#include "media/frmQuickMedia.h"
+#include "platform/MediaPlayer.h"
+#include "reading/ReadingWindows.h"
+#include "search/frmSearch.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class TestNeighbourWindows : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    int homeShown = 0;
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        LogFolder = logDir.path() + QLatin1Char('/');
+        QFile::remove(LogFilePath());
+        homeShown = 0;
+        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { ++homeShown; });
+    }
+
+    void cleanup()
+    {
+        Forms::DestroyAll();
+        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
+        ClearSearchRecord = nullptr;
+    }
+
+    void recordPartsAndReadingCreatesTheWindowHidden()
+    {
+        QVERIFY(!Forms::Exists<frmSearch>());
+        QCOMPARE(SearchQueryRecord(), QString());
+        QVERIFY(Forms::Exists<frmSearch>());
+        QVERIFY(!Forms::Get<frmSearch>().isVisible());
+        const QString record = QStringLiteral("DornavelE god ");
+        QCOMPARE(SearchTranslatorKey(record), QStringLiteral("Dornavel"));
+        QCOMPARE(SearchLanguageLetter(record), QStringLiteral("E"));
+        QCOMPARE(SearchHighlightText(record), QStringLiteral(" god "));
+        QCOMPARE(SearchHighlightText(QString()), QString());
+        QCOMPARE(SearchLanguageLetter(QString()), QString());
+    }
+
+    void homeEmptiesTheRecordAndNamesOpenWindows()
+    {
+        RegisterSearchWindow();
+        RegisterReadingWindows();
+        RegisterImagesAndVideosWindow();
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEgod");
+        QVERIFY(ClearSearchRecord);
+        ClearSearchRecord();
+        QCOMPARE(SearchQueryRecord(), QString());
+        QVERIFY(ShowWindowNamed(QStringLiteral("frmSearch")));
+        QVERIFY(Forms::Get<frmSearch>().isVisible());
+        QVERIFY(ShowWindowNamed(QStringLiteral("frmImagesAndVideos")));
+        QVERIFY(Forms::Get<frmImagesAndVideos>().isVisible());
+        RegisterWindowShower(QStringLiteral("frmSearch"), {});
+        RegisterWindowShower(QStringLiteral("frmImagesAndVideos"), {});
+        RegisterWindowShower(QStringLiteral("frmMalayalamTranslation"), {});
+    }
+
+    void activationMakesThemTheCallingWindow()
+    {
+        Forms::Get<frmSearch>().Form_Activate();
+        QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
+        QCOMPARE(ActiveWindow, QStringLiteral("SearchWindow"));
+        Forms::Get<frmImagesAndVideos>().Form_Activate();
+        QCOMPARE(CallingWindow, QStringLiteral("Image-Video"));
+        QCOMPARE(ActiveWindow, QStringLiteral("ImagesAndVideos"));
+    }
+
+    void closingGoesHomeAndStopsThePlayers()
+    {
+        frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
+        QVERIFY(!media.MP2->isVisible());
+        QVERIFY(!media.Label1->isVisible());
+        media.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 1"));
+        media.MP1->SetFileName(QStringLiteral("/no/such/video.qvx"));
+        media.show();
+        media.close();
+        QCOMPARE(homeShown, 1);
+        QVERIFY(media.MP1->FileName().isEmpty());
+        QVERIFY(media.MP2->FileName().isEmpty());
+        QCOMPARE(media.Label1->text(), QString());
+
+        media.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 2"));
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.show();
+        search.close();
+        QCOMPARE(homeShown, 2);
+        QCOMPARE(media.Label1->text(), QString());
+    }
+
+    void quickMediaIsModalAndPlacedFromTheCaller()
+    {
+        QString tag;
+        QPoint at;
+        bool modal = false;
+        QTimer::singleShot(50, [&] {
+            frmQuickMedia *q = frmQuickMedia::Current();
+            if (!q)
+                return;
+            tag = q->Tag;
+            at = q->pos();
+            modal = q->isModal() && q->isVisible();
+            q->close();
+        });
+        frmQuickMedia designed;
+        const QPoint designedAt = designed.pos();
+        ShowQuickMedia(QStringLiteral("VID-1001"), 1500, 300);
+        QCOMPARE(tag, QStringLiteral("VID-1001"));
+        QVERIFY(modal);
+        QCOMPARE(at, designedAt + QPoint(100, 20));
+    }
+};
+
+QTEST_MAIN(TestNeighbourWindows)
+#include "test_neighbour_windows.moc"
