@@ -1,0 +1,81 @@
+// Stepping through the book with Next in the Malayalam reading window on the
+// full data folder: each step queries the ayah, loads and underlines its
+// page, puts the text, highlights it and fills the labels and the icon.
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "platform/DropDownList.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "search/frmSearch.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+bool openFullDataFolder()
+{
+    // The full data folder beside the reader (build/bin/Data1).
+    const QString data = QStringLiteral(MARVENDI_BENCH_DATA);
+    SetProgramFolder(QDir::cleanPath(data + QStringLiteral("/..")));
+    DataFolder = data;
+    ImageFolder = DataFolder;
+    SoundFolder = DataFolder;
+    MainDatabase = OpenMainDatabase(DataFolder + QStringLiteral("xlhq.qvd"));
+    return MainDatabase != nullptr;
+}
+
+void BM_MalayalamNext(benchmark::State &state)
+{
+    QTemporaryDir logs;
+    LogFolder = logs.path() + QLatin1Char('/');
+    if (!openFullDataFolder()) {
+        state.SkipWithError("The full data folder (bin/Data1) is missing; build target sample_data_full");
+        return;
+    }
+    // A Malayalam search record, so every step also runs the word-form rules.
+    Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistM") + QString::fromLatin1("\x58\x6D");
+    StartSurathNumber = 1;
+    StartAyathNumber = 1;
+    frmMalayalamTranslation &window = Forms::Get<frmMalayalamTranslation>();
+    window.show();
+    window.Form_Activate();
+    std::vector<double> steps;
+    steps.reserve(1000);
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        window.imgNextAyath_Click();
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        state.SetIterationTime(seconds);
+        steps.push_back(seconds * 1e3);
+    }
+    std::sort(steps.begin(), steps.end());
+    const double median = steps.empty() ? 0.0 : steps[steps.size() / 2];
+    state.counters["median_ms"] = median;
+    std::printf("Malayalam window, Next: median %.3f ms per step over %zu steps (now at %s:%s)\n", median,
+                steps.size(), qPrintable(window.cmbSurathNumber->currentText()),
+                qPrintable(window.cmbAyathNumber->currentText()));
+    Forms::DestroyAll();
+    MainDatabase.reset();
+}
+BENCHMARK(BM_MalayalamNext)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
