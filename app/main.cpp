@@ -2,6 +2,9 @@
 #include "core/StartUp.h"
 #include "home/InformationWindows.h"
 #include "home/StartUpWindows.h"
+#include "media/frmImagesAndVideos.h"
+#include "reading/ReadingWindows.h"
+#include "search/frmSearch.h"
 
 #include <QApplication>
 
@@ -15,6 +18,9 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
     RegisterStartUpWindows();
     RegisterInformationWindows();
+    RegisterReadingWindows();
+    RegisterSearchWindow();
+    RegisterImagesAndVideosWindow();
     SubMain();
     const int code = QApplication::exec();
     RunExitCleanup();
