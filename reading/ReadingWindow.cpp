@@ -233,9 +233,9 @@ void ReadingWindow::DeclareFamily(std::vector<ButtonRow> extraButtons, std::vect
     SetLanguageTable({
         {.control = QStringLiteral("lblSurathName"), .english = {QStringLiteral("Arial"), 11, false},
          .malayalam = {QString::fromLatin1(MalayalamFontName), 13, false},
-         .malayalamAt = {d.surathNameLeftMalayalam, -1}},
-        {.control = QStringLiteral("imgExit"), .malayalamAt = {d.exitLeftMalayalam, -1}},
-        {.control = QStringLiteral("imgHelp"), .malayalamAt = {d.helpLeftMalayalam, -1}},
+         .malayalamAt = {d.surathNameLeftMalayalam, d.surathNameLabel.y()}},
+        {.control = QStringLiteral("imgExit"), .malayalamAt = {d.exitLeftMalayalam, d.exit.y()}},
+        {.control = QStringLiteral("imgHelp"), .malayalamAt = {d.helpLeftMalayalam, d.help.y()}},
         {.control = QStringLiteral("lblTotalAyaths"),
          .malayalamAt = {d.totalAyathsLeftMalayalam, d.totalAyathsTopMalayalam}},
     });

@@ -41,7 +41,7 @@ struct ReadingDesign
     QRect topicAnchor;              // lblTopicNumbers(0); labels 1..6 stack below it
     QRect exit, exitBullet, print, printBullet, help, helpBullet, minimize, close;
 
-    // Places under the Malayalam interface (-1: stays at its design place).
+    // Places under the Malayalam interface (the tops stay at their design places).
     int exitLeftMalayalam = 9060;
     int helpLeftMalayalam = 10800;
     int totalAyathsLeftMalayalam = 2415, totalAyathsTopMalayalam = 1350;

@@ -181,6 +181,75 @@ private slots:
         QCOMPARE(shown(w), QStringLiteral("1:1"));
     }
 
+    void keyTable()
+    {
+        int help = 0, preface = 0;
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), [&help] { ++help; });
+        RegisterWindowShower(QStringLiteral("frmPreface"), [&preface] { ++preface; });
+        QList<std::pair<qint16, QString>> info;
+        ShowSurathInfo = [&info](qint16 s, const QString &language) { info.append({s, language}); };
+        frmMalayalamTranslation &w = open(1, 1);
+        // Media hidden: Alt+M does nothing.
+        QVERIFY(!w.Button(QStringLiteral("imgMedia"))->isVisible());
+        w.PreviewKey('M', ShiftAlt);
+        QVERIFY(!frmQuickMedia::Current());
+        // Alt+C toggles continuous recitation only.
+        w.PreviewKey('C', ShiftAlt);
+        QVERIFY(!w.chkRecitation->isChecked());
+        QVERIFY(!w.ReciteActive);
+        // Alt+S opens the surah information in the interface language.
+        w.PreviewKey('S', ShiftAlt);
+        QCOMPARE(info.size(), 1);
+        QCOMPARE(info[0].first, qint16(1));
+        QCOMPARE(info[0].second, QStringLiteral("English"));
+        // Ctrl+Shift+P is not the preface; Ctrl+P is.
+        w.PreviewKey('P', ShiftCtrlShift);
+        QCOMPARE(preface, 0);
+        w.show();
+        w.PreviewKey('P', ShiftCtrl);
+        QCOMPARE(preface, 1);
+        QVERIFY(!w.isVisible());
+        // F1 opens help whatever the shift state.
+        w.show();
+        w.PreviewKey(VbKey::F1, ShiftShift);
+        QCOMPARE(help, 1);
+        QVERIFY(!w.isVisible());
+        ShowSurathInfo = [](qint16, const QString &) {};
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), {});
+        RegisterWindowShower(QStringLiteral("frmPreface"), {});
+    }
+
+    void opensInTheMalayalamInterface()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        frmMalayalamTranslation &w = open(2, 1);
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        const QString name = GetSurathName(2, QStringLiteral("Malayalam"));
+        QCOMPARE(DisplayToFontBytes(w.cmbSurathName->Text()), name);
+        QVERIFY(DisplayToFontBytes(w.lblSurathName->text()).startsWith(name));
+        QCOMPARE(w.lblSurathName->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(w.ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(w.lblTotalAyaths->pos(), QPoint(161, 90));
+        QCOMPARE(w.Button(QStringLiteral("imgExit"))->x(), 604);
+        QCOMPARE(w.Button(QStringLiteral("imgHelp"))->x(), 720);
+        QCOMPARE(w.lblSurathName->x(), 86);
+        // The name list drives the number list in Malayalam too.
+        QVERIFY(w.cmbSurathName->SetText(FontBytesToDisplay(GetSurathName(114, QStringLiteral("Malayalam")))));
+        QCOMPARE(shown(w), QStringLiteral("114:1"));
+    }
+
+    void returningFromHelpKeepsTheAyah()
+    {
+        frmMalayalamTranslation &w = open(2, 3);
+        w.imgRecite_Click();
+        w.hide();
+        w.show();
+        w.Form_Activate();
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+        QVERIFY(!w.chkRecitation->isChecked());
+        QCOMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+    }
+
     void listsFollowEachOther()
     {
         frmMalayalamTranslation &w = open(1, 1);
