@@ -238,6 +238,25 @@ private slots:
         QCOMPARE(shown(w), QStringLiteral("114:1"));
     }
 
+    void downScrollsThePageAndMovesTheFocusedList()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        w.activateWindow();
+        w.cmbSurathNumber->setFocus();
+        w.m_cScroll->SetValue(1, 0);
+        QList<int> values;
+        connect(w.m_cScroll, &cScrollBars::Change, &w, [&values, &w](qint32 &bar) {
+            if (bar == 1)
+                values << w.m_cScroll->Value(1);
+        });
+        QTest::keyClick(w.cmbSurathNumber, Qt::Key_Down);
+        // The window scrolls first; then the list shows the next surah,
+        // whose page brings its own scroll position.
+        QVERIFY(!values.isEmpty());
+        QCOMPARE(values.first(), 7);
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+    }
+
     void returningFromHelpKeepsTheAyah()
     {
         frmMalayalamTranslation &w = open(2, 3);
