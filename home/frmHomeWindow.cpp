@@ -13,6 +13,9 @@
 #include "home/frmHelpWindow.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
+#include "media/frmImagesAndVideos.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "search/frmSearch.h"
 
 #include <QCloseEvent>
 #include <QMouseEvent>
@@ -229,8 +232,9 @@ frmHomeWindow::~frmHomeWindow()
 
 void frmHomeWindow::OnActivate()
 {
-    if (ClearSearchRecord)
-        ClearSearchRecord();
+    // Each return home forgets the last search: a reading window opened
+    // from here highlights nothing.
+    Forms::Get<frmSearch>().Tag.clear();
     CallingWindow = QStringLiteral("HomeWindow");
     ActiveWindow = QStringLiteral("HomeWindow");
 }
@@ -246,6 +250,16 @@ void frmHomeWindow::Open(const QString &windowName, const QString &procedure)
     hide();
 }
 
+template <class W>
+void frmHomeWindow::ShowThenHide()
+{
+    W &window = Forms::Get<W>();
+    window.show();
+    window.raise();
+    window.activateWindow();
+    hide();
+}
+
 void frmHomeWindow::OpenAt(const QString &windowName, qint16 surath, qint16 ayath, const QString &procedure)
 {
     StartSurathNumber = surath;
@@ -255,8 +269,9 @@ void frmHomeWindow::OpenAt(const QString &windowName, qint16 surath, qint16 ayat
 
 void frmHomeWindow::imgMalayalamTranslation_Click()
 {
-    OpenAt(QStringLiteral("frmMalayalamTranslation"), HomeStartSurath, 1,
-           QStringLiteral("imgMalayalamTranslation_Click"));
+    StartSurathNumber = HomeStartSurath;
+    StartAyathNumber = 1;
+    ShowThenHide<frmMalayalamTranslation>();
 }
 
 void frmHomeWindow::imgEnglishTranslation_Click()
@@ -283,22 +298,16 @@ void frmHomeWindow::imgLearning_Click()
 
 void frmHomeWindow::imgImagesAndVideos_Click()
 {
-    OpenAt(QStringLiteral("frmImagesAndVideos"), 1, 1, QStringLiteral("imgImagesAndVideos_Click"));
+    StartSurathNumber = 1;
+    StartAyathNumber = 1;
+    ShowThenHide<frmImagesAndVideos>();
 }
 
 void frmHomeWindow::imgSearch_Click()
 {
-    OpenAt(QStringLiteral("frmSearch"), 1, 1, QStringLiteral("imgSearch_Click"));
-}
-
-template <class W>
-void frmHomeWindow::ShowThenHide()
-{
-    W &window = Forms::Get<W>();
-    window.show();
-    window.raise();
-    window.activateWindow();
-    hide();
+    StartSurathNumber = 1;
+    StartAyathNumber = 1;
+    ShowThenHide<frmSearch>();
 }
 
 void frmHomeWindow::imgAboutUs_Click()

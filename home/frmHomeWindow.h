@@ -1,7 +1,7 @@
 #pragma once
-// The home window: the hub from which every main window is opened (those of
-// other folders by their class names, through ShowWindowNamed) and to
-// which each returns, the one place where the interface language is chosen,
+// The home window: the hub from which every main window is opened (by its
+// class, or by its name through ShowWindowNamed where the window is not
+// linked yet) and to which each returns, the one place where the interface language is chosen,
 // the way out of the run (exit question, then the thank-you window) and the
 // hidden entry to the administrator's password dialog.
 #include "core/SkinnedWindow.h"
@@ -10,10 +10,6 @@ class QRadioButton;
 
 // The surah that the reading and learning items open, at ayah 1.
 inline constexpr qint16 HomeStartSurath = 1;
-
-// Empties the search window's record (its tag) on each activation of the
-// home window; set where the search window is linked.
-inline std::function<void()> ClearSearchRecord;
 
 // Lets the windows that return home show the home window by the name
 // "HomeWindow" (creating it on first use).

@@ -5,7 +5,6 @@
 #include "core/GlobalState.h"
 #include "core/Recitation.h"
 #include "core/WindowHooks.h"
-#include "home/frmHomeWindow.h"
 #include "media/frmImagesAndVideos.h"
 
 #include <QCloseEvent>
@@ -53,7 +52,6 @@ void RegisterSearchWindow()
         window.raise();
         window.activateWindow();
     });
-    ClearSearchRecord = [] { Forms::Get<frmSearch>().Tag.clear(); };
 }
 
 QString SearchQueryRecord()

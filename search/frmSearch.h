@@ -26,8 +26,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 };
 
-// Makes the search window answer to "frmSearch" in the window registry and
-// lets the home window empty the search record. Called once by the start-up.
+// Makes the search window answer to "frmSearch" in the window registry.
+// Called once by the start-up.
 void RegisterSearchWindow();
 
 // The record kept in the search window's tag (creating the window, hidden,

@@ -13,6 +13,10 @@
 #include "home/frmHomeWindow.h"
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
+#include "media/frmImagesAndVideos.h"
+#include "reading/ReadingWindowTestSupport.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "search/frmSearch.h"
 
 #include <QDesktopServices>
 #include <QMediaPlayer>
@@ -65,7 +69,6 @@ class TestHomeWindow : public QObject
     QList<int> ends;
     QStringList opened;           // window names, in the order shown
     bool homeVisibleWhenShown = false;
-    int searchRecordCleared = 0;
     QPointer<frmHomeWindow> home;
     UrlCatcher urls;
 
@@ -97,11 +100,12 @@ class TestHomeWindow : public QObject
         });
     }
 
+    // Windows not linked to the home window yet answer by name; a stand-in
+    // takes their place here.
     static QStringList standIns()
     {
-        return {QStringLiteral("frmMalayalamTranslation"), QStringLiteral("frmEnglishTranslation"),
-                QStringLiteral("frmEnglishMalayalam"), QStringLiteral("frmArabicTextOnly"),
-                QStringLiteral("frmLearning"), QStringLiteral("frmImagesAndVideos"), QStringLiteral("frmSearch")};
+        return {QStringLiteral("frmEnglishTranslation"), QStringLiteral("frmEnglishMalayalam"),
+                QStringLiteral("frmArabicTextOnly"), QStringLiteral("frmLearning")};
     }
 
 private slots:
@@ -129,7 +133,6 @@ private slots:
         SetEndProgramHandler([this](int code) { ends << code; });
         opened.clear();
         urls.urls.clear();
-        searchRecordCleared = 0;
         for (const QString &window : standIns()) {
             RegisterWindowShower(window, [this, window] {
                 opened << window;
@@ -139,7 +142,6 @@ private slots:
                 probe.activateWindow();
             });
         }
-        ClearSearchRecord = [this] { ++searchRecordCleared; };
     }
 
     void cleanup()
@@ -149,7 +151,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (const QString &name : standIns())
             RegisterWindowShower(name, nullptr);
-        ClearSearchRecord = nullptr;
         SetEndProgramHandler({});
         SetProgramFolder(QString());
     }
@@ -177,12 +178,20 @@ private slots:
         QVERIFY(!QFile::exists(LogFilePath()));
     }
 
-    void activationWritesTheWindowNames()
+    bool openTinyData()
     {
+        const QString folder = ReadingTestData::TinyProgramFolder();
+        return !folder.isEmpty() && ReadingTestData::OpenDataFolder(folder);
+    }
+
+    void activationWritesTheWindowNamesAndForgetsTheSearch()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEgod");
         showHome();
+        QCOMPARE(Forms::Get<frmSearch>().Tag, QString());
+        QVERIFY(!Forms::Get<frmSearch>().isVisible());
         QCOMPARE(CallingWindow, QStringLiteral("HomeWindow"));
         QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
-        QVERIFY(searchRecordCleared >= 1);
         QCOMPARE(home->windowTitle(), QStringLiteral("Zendrel"));
     }
 
@@ -224,9 +233,28 @@ private slots:
         QTest::addRow("help by F1") << "F1" << "imgHelp" << "frmHelpWindow" << 0;
         QTest::addRow("help by Shift+F1") << "Shift+F1" << "imgHelp" << "frmHelpWindow" << 0;
     }
+    // The windows the home window opens by their classes.
+    static QWidget *linkedWindow(const QString &name)
+    {
+        if (name == QLatin1String("frmAboutUs"))
+            return &Forms::Get<frmAboutUs>();
+        if (name == QLatin1String("frmHelpWindow"))
+            return &Forms::Get<frmHelpWindow>();
+        if (name == QLatin1String("frmMalayalamTranslation"))
+            return &Forms::Get<frmMalayalamTranslation>();
+        if (name == QLatin1String("frmSearch"))
+            return &Forms::Get<frmSearch>();
+        if (name == QLatin1String("frmImagesAndVideos"))
+            return &Forms::Get<frmImagesAndVideos>();
+        return nullptr;
+    }
+
     void itemsOpenTheirWindows()
     {
         QFETCH(QString, how);
+        if (how != QLatin1String("F1") && QString(QTest::currentDataTag()).startsWith(QLatin1String("imgMalayalam"))
+            && !openTinyData())
+            QSKIP("the sample data folder is not built");
         QFETCH(QString, control);
         QFETCH(QString, window);
         QFETCH(int, surath);
@@ -239,19 +267,26 @@ private slots:
             QTest::keyClick(&w, Qt::Key_F1, Qt::ShiftModifier);
         else
             QTest::keyClick(&w, Qt::Key(Qt::Key_A + (how[0].unicode() - 'A')), Qt::AltModifier);
-        if (window == QLatin1String("frmAboutUs") || window == QLatin1String("frmHelpWindow")) {
+        if (QWidget *shown = linkedWindow(window)) {
             QVERIFY(opened.isEmpty());
-            QWidget *shown = window == QLatin1String("frmAboutUs")
-                                 ? static_cast<QWidget *>(&Forms::Get<frmAboutUs>())
-                                 : static_cast<QWidget *>(&Forms::Get<frmHelpWindow>());
             QVERIFY(shown->isVisible());
-            QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow")); // the help page to show
+            if (window == QLatin1String("frmHelpWindow"))
+                QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow")); // the help page to show
         } else {
             QCOMPARE(opened, QStringList{window});
             QVERIFY(homeVisibleWhenShown);   // shown first, then the home window hides
         }
         QVERIFY(!w.isVisible());
-        if (surath > 0) {
+        if (window == QLatin1String("frmMalayalamTranslation")) {
+            frmMalayalamTranslation &reading = Forms::Get<frmMalayalamTranslation>();
+            QTRY_COMPARE(reading.CurrentSurath, HomeStartSurath);
+            QCOMPARE(reading.CurrentAyath, qint16(1));
+            QCOMPARE(StartAyathNumber, qint16(0));
+            QCOMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+        } else if (window == QLatin1String("frmSearch") || window == QLatin1String("frmImagesAndVideos")) {
+            // The start pair is handed over as 1 and 1 for the window's opening work.
+            QCOMPARE(StartSurathNumber, qint16(1));
+        } else if (surath > 0) {
             // The opened window takes the start position on its activation.
             frmProbe &probe = Forms::Get<frmProbe>();
             QTRY_COMPARE(probe.surathAtActivation, qint16(surath));
@@ -347,7 +382,7 @@ private slots:
         if (option == QLatin1String("optEnglish"))
             w.optMalayalam->setChecked(true);
         QTest::mouseClick(w.findChild<QRadioButton *>(option), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        click(&w, QStringLiteral("imgMalayalamTranslation"));
+        click(&w, QStringLiteral("imgEnglishTranslation"));
         frmProbe &probe = Forms::Get<frmProbe>();
         QTRY_COMPARE(probe.surathAtActivation, HomeStartSurath);
         QCOMPARE(probe.ShownBackground(), background);

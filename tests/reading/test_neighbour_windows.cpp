@@ -38,7 +38,6 @@ private slots:
     {
         Forms::DestroyAll();
         RegisterWindowShower(QStringLiteral("HomeWindow"), {});
-        ClearSearchRecord = nullptr;
     }
 
     void recordPartsAndReadingCreatesTheWindowHidden()
@@ -61,8 +60,10 @@ private slots:
         RegisterReadingWindows();
         RegisterImagesAndVideosWindow();
         Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEgod");
-        QVERIFY(ClearSearchRecord);
-        ClearSearchRecord();
+        frmHomeWindow &home = Forms::Get<frmHomeWindow>();
+        home.show();
+        home.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&home));
         QCOMPARE(SearchQueryRecord(), QString());
         QVERIFY(ShowWindowNamed(QStringLiteral("frmSearch")));
         QVERIFY(Forms::Get<frmSearch>().isVisible());
