@@ -373,9 +373,15 @@ void DrawCaption(QPainter &p, const Caption &caption, Language language)
         return;
     const bool malayalam = language == Language::Malayalam && !caption.malayalam.isEmpty();
     p.save();
-    p.setFont(malayalam ? MalayalamFont(caption.pixelSize + 2, caption.bold)
-                        : EnglishFont(caption.pixelSize, caption.bold));
     const QRect r = px(caption.twips);
+    // The words take the caption's size, or a smaller one where they would
+    // not fit the space the caption has.
+    for (int size = caption.pixelSize; size >= 7; --size) {
+        p.setFont(malayalam ? MalayalamFont(size + 2, caption.bold) : EnglishFont(size, caption.bold));
+        const QRect need = p.fontMetrics().boundingRect(r, int(caption.align) | Qt::TextWordWrap, words);
+        if (need.width() <= r.width() && need.height() <= r.height())
+            break;
+    }
     if (!caption.dark) {
         p.setPen(QColor(0, 0, 0, 120));
         p.drawText(r.translated(1, 1), int(caption.align) | Qt::TextWordWrap, words);

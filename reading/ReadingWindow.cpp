@@ -324,6 +324,10 @@ void ReadingWindow::cmbSurathNumber_Click()
     const QString caption = meaning == name ? name : name + QStringLiteral(" (") + meaning + QLatin1Char(')');
     const bool malayalam = InterfaceLanguage == QLatin1String("Malayalam");
     lblSurathName->setText(malayalam ? FontBytesToDisplay(caption) : caption);
+    // The designed width holds a short name only: widen the label to the
+    // name and its meaning, within the free stretch of the bottom band.
+    lblSurathName->resize(qBound(lblSurathName->width(), lblSurathName->sizeHint().width(), 420),
+                          lblSurathName->height());
     FillAyathCombo(s, *cmbAyathNumber);
     Guards.NumberDrivesName([&] {
         if (!cmbSurathName->SetText(malayalam ? FontBytesToDisplay(name) : name))
