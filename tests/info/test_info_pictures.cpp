@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QSet>
+#include "InfoTestSupport.h"
+
 #include <QtTest>
 
 using namespace InfoPictures;
@@ -34,9 +36,7 @@ class TestInfoPictures : public QObject
 private slots:
     void initTestCase()
     {
-        QFile font(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf"));
-        QVERIFY(font.open(QIODevice::ReadOnly));
-        QVERIFY(QFontDatabase::addApplicationFontFromData(font.readAll()) >= 0);
+        QVERIFY(InfoTest::LoadDataFont());
         ClearCache();
     }
 

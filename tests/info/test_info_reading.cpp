@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QTemporaryDir>
+#include "InfoTestSupport.h"
+
 #include <QtTest>
 
 class TestInfoReading : public QObject
@@ -43,12 +45,6 @@ class TestInfoReading : public QObject
     {
         return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
     }
-    template <class W>
-    static bool Gone()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !Forms::Exists<W>();
-    }
 
 private slots:
     void initTestCase()
@@ -56,9 +52,7 @@ private slots:
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
-        QFile font(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf"));
-        QVERIFY(font.open(QIODevice::ReadOnly));
-        QVERIFY(QFontDatabase::addApplicationFontFromData(font.readAll()) >= 0);
+        QVERIFY(InfoTest::LoadDataFont());
         InfoPictures::ClearCache();
     }
 
@@ -108,7 +102,7 @@ private slots:
         QVERIFY(!reading.isVisible());
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslation") + language);
         QTest::keyClick(&help, Qt::Key_Escape);
-        QVERIFY(Gone<frmHelpWindow>());
+        QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(reading.isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&reading));
         QCOMPARE(Shown(reading), QStringLiteral("2:3"));
@@ -143,7 +137,7 @@ private slots:
             QVERIFY(std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xF080; }));
         QCOMPARE(preface.ShownPage(), QStringLiteral("picBack") + language);
         preface.ClickButton(QStringLiteral("imgClose"));
-        QVERIFY(Gone<frmPreface>());
+        QVERIFY(InfoTest::Gone<frmPreface>());
         QVERIFY(reading.isVisible());
         QCOMPARE(Shown(reading), QStringLiteral("1:2"));
         QCOMPARE(TestFiles::LogEntries().size(), 0);

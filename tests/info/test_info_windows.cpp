@@ -20,6 +20,8 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QTemporaryDir>
+#include "InfoTestSupport.h"
+
 #include <QtTest>
 #include <map>
 #include <memory>
@@ -102,12 +104,6 @@ class TestInfoWindows : public QObject
         return *slot;
     }
 
-    template <class W>
-    static bool Gone()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return !Forms::Exists<W>();
-    }
 
     // With MARVENDI_SAVE_PICTURES set, keeps what the window looks like.
     static void SaveScreenshot(const QString &name, QWidget &window)
@@ -156,9 +152,7 @@ class TestInfoWindows : public QObject
 private slots:
     void initTestCase()
     {
-        QFile font(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf"));
-        QVERIFY(font.open(QIODevice::ReadOnly));
-        QVERIFY(QFontDatabase::addApplicationFontFromData(font.readAll()) >= 0);
+        QVERIFY(InfoTest::LoadDataFont());
         InfoPictures::ClearCache();
     }
 
@@ -237,7 +231,7 @@ private slots:
             QTest::keyClick(&help, Qt::Key_Escape);
         else
             help.ClickButton(QStringLiteral("img") + closeBy);
-        QVERIFY(Gone<frmHelpWindow>());
+        QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(asker.isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&asker));
         QTRY_VERIFY(asker.activations > before);
@@ -272,7 +266,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&help));
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslationMalayalam"));
         QTest::keyClick(&help, Qt::Key_Escape);
-        QVERIFY(Gone<frmHelpWindow>());
+        QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(home.isVisible());
         QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
         const QStringList log = TestFiles::LogEntries();
@@ -290,7 +284,7 @@ private slots:
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
         QVERIFY(QTest::qWaitForWindowActive(&help));
         help.ClickButton(QStringLiteral("imgExit"));
-        QVERIFY(Gone<frmHelpWindow>());
+        QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QCOMPARE(TestFiles::LogEntries().size(), 1);
         if (askers.count(QStringLiteral("HomeWindow")))   // give the home stand-in back to the other cases
             RegisterWindowShower(QStringLiteral("HomeWindow"), [w = askers[QStringLiteral("HomeWindow")].get()] {
@@ -333,7 +327,7 @@ private slots:
         QVERIFY(Activate(help));
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslationEnglish"));
         help.ClickButton(QStringLiteral("imgClose"));
-        QVERIFY(Gone<frmHelpWindow>());
+        QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(asker.isVisible());
     }
 
@@ -399,7 +393,7 @@ private slots:
         QCOMPARE(shown->ShownPage(), page);
         ActiveWindow = help ? ActiveWindow : QStringLiteral("Learning"); // the about window returns home whatever it holds
         QTest::keyClick(shown, Qt::Key_Escape);
-        QVERIFY(help ? Gone<frmHelpWindow>() : Gone<frmAboutUs>());
+        QVERIFY(help ? InfoTest::Gone<frmHelpWindow>() : InfoTest::Gone<frmAboutUs>());
         QVERIFY(home.isVisible());
         QVERIFY(QTest::qWaitForWindowActive(&home));
         QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
@@ -438,7 +432,7 @@ private slots:
         QTest::keyClick(&about, Qt::Key_F1);               // no help from here
         QVERIFY(!Forms::Exists<frmHelpWindow>());
         QTest::keyClick(&about, Qt::Key_Escape);
-        QVERIFY(Gone<frmAboutUs>());
+        QVERIFY(InfoTest::Gone<frmAboutUs>());
         QVERIFY(home.isVisible());
         QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
     }
@@ -485,7 +479,7 @@ private slots:
             QTest::keyClick(&credits, Qt::Key_Escape);
         else
             credits.ClickButton(QStringLiteral("imgExit"));
-        QVERIFY(Gone<frmHistoricLands>());
+        QVERIFY(InfoTest::Gone<frmHistoricLands>());
         QVERIFY(library.isVisible());
         QCOMPARE(ActiveWindow, QStringLiteral("ImagesAndVideos"));
         library.setWindowState(Qt::WindowMaximized);
@@ -547,7 +541,7 @@ private slots:
         QTest::keyClick(&preface, Qt::Key_F1);   // nothing
         QVERIFY(!Forms::Exists<frmHelpWindow>());
         QTest::keyClick(&preface, Qt::Key_Escape);
-        QVERIFY(Gone<frmPreface>());
+        QVERIFY(InfoTest::Gone<frmPreface>());
         QVERIFY(reader.isVisible());
         QCOMPARE(reader.ayah, 5);
         QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
@@ -616,7 +610,7 @@ private slots:
         QCOMPARE(TestFiles::LogEntries().size(), 2);
         QCOMPARE(QDir(DataFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
         preface.ClickButton(QStringLiteral("imgExit"));
-        QVERIFY(Gone<frmPreface>());
+        QVERIFY(InfoTest::Gone<frmPreface>());
         QVERIFY(reader.isVisible());
         QCOMPARE(ended, 0);
     }
