@@ -1,0 +1,327 @@
+// The pop-up text window on the fixture database: the three modes with their
+// titles, revelation lines and highlighting, the translator options, the
+// keys, and closing on deactivation but not behind its own notice.
+#include "core/Database.h"
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/ProgramExit.h"
+#include "platform/RichTextBox.h"
+#include "reading/frmInfo.h"
+#include "search/frmSearch.h"
+#include "support/FixtureData.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Runs the event loop until the pop-up has filled itself (or gone).
+frmInfo *settledInfo()
+{
+    QTest::qWait(20);
+    for (int i = 0; i < 50 && Forms::Exists<frmInfo>() && !Forms::Get<frmInfo>().isActiveWindow(); ++i)
+        QTest::qWait(10);
+    return Forms::Exists<frmInfo>() ? &Forms::Get<frmInfo>() : nullptr;
+}
+
+// Red bold characters of the box: the highlighted words.
+QString highlighted(RichTextBox &box)
+{
+    QString words;
+    const QString text = box.Text();
+    for (int i = 0; i < text.size(); ++i) {
+        box.SetSelStart(i);
+        box.SetSelLength(1);
+        if (box.SelColor() == QColor(234, 34, 45) && box.SelBold())
+            words += text.at(i);
+    }
+    box.SetSelLength(0);
+    return words;
+}
+
+void setRevelationPlace(int surath, const QString &place)
+{
+    Statement s(MainDatabase.get(), QStringLiteral("UPDATE SurathDetailsBase SET RevelationPlace = ? WHERE SurathNumber = ?"));
+    s.Bind(1, place).Bind(2, surath);
+    s.Step();
+    QVERIFY2(s.Ok(), qPrintable(s.Error()));
+}
+
+} // namespace
+
+class TestInfoWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir dir;
+    QList<int> ends;
+
+private slots:
+    void init()
+    {
+        ResetGlobalState();
+        TestFiles::UseFreshLog(dir.path() + QStringLiteral("/log"));
+        MainDatabase = Fixture::BuildDatabase();
+        QVERIFY(MainDatabase);
+        ends.clear();
+        SetEndProgramHandler([this](int code) { ends << code; });
+    }
+
+    void cleanup()
+    {
+        Forms::DestroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(ends.isEmpty());
+    }
+
+    void topicExplanationShowsOnlyTheText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("English") << QStringLiteral("English") << QStringLiteral("Arial");
+        QTest::newRow("Malayalam") << QStringLiteral("Malayalam") << QString::fromLatin1(MalayalamFontName);
+    }
+    void topicExplanationShowsOnlyTheText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, family);
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEGod");
+        ShowExplanation(1, language);
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(InfoFormOpen);
+        const QString text = QStringLiteral("\r\n      ") + GetExplanation(1, language);
+        QCOMPARE(DisplayToFontBytes(info->txtInfo->Text()), QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(info->txtInfo->font().family(), family);
+        QCOMPARE(info->lblTitle->text(), QString());
+        QCOMPARE(info->lblRevelation->text(), QString());
+        QVERIFY(info->Frame1->isHidden());
+        QCOMPARE(highlighted(*info->txtInfo), QString());
+        // Alt+T does nothing without the translator frame.
+        QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);
+        QVERIFY(info->optMerquist->isChecked());
+    }
+
+    void surahInformationHasTitleAndPlace_data()
+    {
+        QTest::addColumn<int>("surath");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("revelation");
+        QTest::newRow("MAK with blanks") << 1 << QStringLiteral("Surah 1 : Al-Fatihah ( The Opening )")
+                                         << QStringLiteral("Revealed at Makkah");
+        QTest::newRow("MAD") << 2 << QStringLiteral("Surah 2 : Al-Baqarah ( The Cow )")
+                             << QStringLiteral("Revealed at Madeenah");
+        QTest::newRow("MAD with blanks") << 9 << QStringLiteral("Surah 9 : At-Tawbah ( The Repentance )")
+                                         << QStringLiteral("Revealed at Madeenah");
+    }
+    void surahInformationHasTitleAndPlace()
+    {
+        QFETCH(int, surath);
+        QFETCH(QString, title);
+        QFETCH(QString, revelation);
+        ShowSurathInfo(qint16(surath), QStringLiteral("English"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QCOMPARE(info->txtLanguage->text(), QStringLiteral("English"));
+        QCOMPARE(info->txtAyathNumber->text(), QStringLiteral("0"));
+        QCOMPARE(info->txtSurathNumber->text(), QString::number(surath));
+        QCOMPARE(info->lblTitle->text(), title);
+        QCOMPARE(info->lblRevelation->text(), revelation);
+        QVERIFY(info->Frame1->isHidden());
+        QCOMPARE(info->lblTitle->font().family(), QStringLiteral("Arial"));
+    }
+
+    void surahInformationInTheMalayalamInterface()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        ShowSurathInfo(2, QStringLiteral("Malayalam"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        const QString title = GetMessage(10).trimmed() + QStringLiteral(" 2 : ") + GetSurathName(2, QStringLiteral("Malayalam"))
+                              + QStringLiteral(" ( ") + GetSurathNameMeaning(2, QStringLiteral("Malayalam")) + QStringLiteral(" )");
+        QCOMPARE(DisplayToFontBytes(info->lblTitle->text()), title);
+        QCOMPARE(DisplayToFontBytes(info->lblRevelation->text()), GetMessage(35));
+        QCOMPARE(info->lblTitle->font().family(), QString::fromLatin1(MalayalamFontName));
+        // The options carry the Malayalam captions.
+        QCOMPARE(DisplayToFontBytes(info->optMerquist->text()), GetMessage(25));
+        QCOMPARE(DisplayToFontBytes(info->optDornavel->text()), GetMessage(26));
+    }
+
+    void meaningEqualToNameEndsTheTitle()
+    {
+        Statement s(MainDatabase.get(), QStringLiteral("UPDATE SurathDetailsBase SET MeaningEnglish = SurathNameEnglish WHERE SurathNumber = 114"));
+        s.Step();
+        QVERIFY(s.Ok());
+        ShowSurathInfo(114, QStringLiteral("English"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QCOMPARE(info->lblTitle->text(), QStringLiteral("Surah 114 : An-Nas"));
+        QCOMPARE(info->lblRevelation->text(), QStringLiteral("Revealed at Makkah"));
+    }
+
+    void invalidPlaceShowsTheNoticeAndKeepsTheWindow()
+    {
+        setRevelationPlace(20, QStringLiteral("XYZ"));
+        int notices = 0;
+        bool infoOpenBehindNotice = false;
+        QTimer::singleShot(100, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (box && box->text() == QStringLiteral("Invalid Place")) {
+                ++notices;
+                infoOpenBehindNotice = Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isVisible();
+                box->accept();
+            }
+        });
+        ShowSurathInfo(20, QStringLiteral("English"));
+        QTest::qWait(300);
+        QCOMPARE(notices, 1);
+        QVERIFY(infoOpenBehindNotice);
+        QVERIFY(Forms::Exists<frmInfo>());
+        frmInfo &info = Forms::Get<frmInfo>();
+        QVERIFY(info.isVisible());
+        QCOMPARE(info.lblTitle->text(), QStringLiteral("Surah 20 : ") + GetSurathName(20, QStringLiteral("English")) + QStringLiteral(" ( ")
+                                            + GetSurathNameMeaning(20, QStringLiteral("English")) + QStringLiteral(" )"));
+        QCOMPARE(info.lblRevelation->text(), QString());
+        // Back in front after the notice, it does not fill (nor warn) again.
+        QTest::qWait(100);
+        QCOMPARE(notices, 1);
+    }
+
+    void englishTranslationFollowsTheSearchTranslator_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<bool>("dornavel");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("no search") << QString() << false << QString();
+        QTest::newRow("English, Dornavel") << QStringLiteral("DornavelEScripture") << true << QStringLiteral("Scripture");
+        QTest::newRow("English, Merquist") << QStringLiteral("MerquistEBook") << false << QStringLiteral("Book");
+        QTest::newRow("subject search") << QStringLiteral("DornavelE") << false << QString();
+        QTest::newRow("Malayalam search") << QStringLiteral("DornavelMxyz") << false << QString();
+    }
+    void englishTranslationFollowsTheSearchTranslator()
+    {
+        QFETCH(QString, record);
+        QFETCH(bool, dornavel);
+        QFETCH(QString, words);
+        Forms::Get<frmSearch>().Tag = record;
+        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(!info->Frame1->isHidden());
+        QCOMPARE(info->optDornavel->isChecked(), dornavel);
+        const QString key = dornavel ? QStringLiteral("Dornavel") : QStringLiteral("Merquist");
+        QCOMPARE(info->txtInfo->Text(), QStringLiteral("\n      ") + GetTranslation(2, 2, QStringLiteral("English"), key));
+        QCOMPARE(highlighted(*info->txtInfo), words);
+        QCOMPARE(info->lblTitle->text(), QStringLiteral("Surah 2 - Aya 2  ( Al-Baqarah )"));
+        QCOMPARE(info->lblRevelation->text(), QString());
+    }
+
+    void altTAlternatesTranslatorsAndHighlightsAgain()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEtruth");
+        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(info->optMerquist->isChecked());
+        QCOMPARE(highlighted(*info->txtInfo), QString());   // the Merquist text has no "truth"
+        QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);
+        QVERIFY(info->optDornavel->isChecked());
+        QCOMPARE(info->txtInfo->Text(), QStringLiteral("\n      ") + GetTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Dornavel")));
+        QCOMPARE(highlighted(*info->txtInfo), QStringLiteral("truth"));
+        QTest::keyClick(info, Qt::Key_T, Qt::AltModifier | Qt::ControlModifier);
+        QVERIFY(info->optDornavel->isChecked());
+        QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);
+        QVERIFY(info->optMerquist->isChecked());
+        QCOMPARE(info->txtInfo->Text(), QStringLiteral("\n      ") + GetTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist")));
+    }
+
+    void malayalamTranslationHasNoTranslatorFrame()
+    {
+        ShowTranslation(2, 5, QStringLiteral("Malayalam"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(info->Frame1->isHidden());
+        QCOMPARE(info->txtInfo->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(DisplayToFontBytes(info->txtInfo->Text()), QStringLiteral("\n      ") + GetTranslation(2, 5, QStringLiteral("Malayalam")));
+        QCOMPARE(info->lblTitle->text(), QStringLiteral("Surah 2 - Aya 5  ( Al-Baqarah )"));
+    }
+
+    void otherLanguageShowsNothing()
+    {
+        ShowTranslation(2, 5, QStringLiteral("Arabic"));
+        ShowSurathInfo(2, QStringLiteral("english"));
+        ShowExplanation(1, QString());
+        QTest::qWait(20);
+        QVERIFY(!Forms::Exists<frmInfo>());
+        QVERIFY(!InfoFormOpen);
+    }
+
+    void closesOnEscDeactivationAndRemoveInfoForm()
+    {
+        ShowExplanation(1, QStringLiteral("English"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QTest::keyClick(info, Qt::Key_Escape);
+        QTest::qWait(20);
+        QVERIFY(!Forms::Exists<frmInfo>());
+        QVERIFY(InfoFormOpen);   // only RemoveInfoForm clears it
+
+        // Another window of the reader becomes active: the pop-up closes.
+        QWidget behind;
+        behind.resize(200, 200);
+        behind.show();
+        ShowSurathInfo(2, QStringLiteral("English"));
+        info = settledInfo();
+        QVERIFY(info && info->isActiveWindow());
+        behind.activateWindow();
+        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+
+        ShowSurathInfo(1, QStringLiteral("English"));
+        QVERIFY(settledInfo());
+        RemoveInfoForm();
+        QVERIFY(!InfoFormOpen);
+        QTest::qWait(20);
+        QVERIFY(!Forms::Exists<frmInfo>());
+        RemoveInfoForm();   // nothing open: nothing happens
+        QVERIFY(!InfoFormOpen);
+    }
+
+    void everyOpeningStartsFromTheDesignState()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("DornavelEBook");
+        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info && info->optDornavel->isChecked());
+        RemoveInfoForm();
+        QTest::qWait(20);
+        ShowExplanation(1, QStringLiteral("English"));
+        info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(info->optMerquist->isChecked());
+        QVERIFY(info->Frame1->isHidden());
+        QCOMPARE(info->txtAyathNumber->text(), QString());
+        QCOMPARE(info->lblTitle->text(), QString());
+    }
+
+    void isCentredAndKeepsTheFocusOffTheText()
+    {
+        ShowTranslation(1, 1, QStringLiteral("English"), QStringLiteral("Merquist"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QCOMPARE(info->size(), QSize(479, 187));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY(qAbs(info->geometry().center().x() - screen.center().x()) <= 1);
+        QVERIFY(qAbs(info->geometry().center().y() - screen.center().y()) <= 1);
+        info->txtInfo->setFocus();
+        QCOMPARE(QApplication::focusWidget(), info->txtLanguage);
+    }
+};
+
+QTEST_MAIN(TestInfoWindow)
+#include "test_info_window.moc"
