@@ -7,6 +7,7 @@
 #include "core/MainQueries.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
+#include "reading/TranslatorChoice.h"
 #include "search/frmSearch.h"
 
 #include <QApplication>
@@ -96,11 +97,11 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
     Frame1->setGeometry(Twips(3090, 2370, 4005, 330));
     optMerquist = new QRadioButton(QStringLiteral("Merquist Vane"), Frame1);
     optMerquist->setObjectName(QStringLiteral("optMerquist"));
-    optMerquist->setProperty("Tag", QStringLiteral("Merquist"));
+    optMerquist->setProperty("Tag", MerquistKey);
     optMerquist->setGeometry(Twips(615, 45, 2115, 285));
     optDornavel = new QRadioButton(QStringLiteral("Dornavel"), Frame1);
     optDornavel->setObjectName(QStringLiteral("optDornavel"));
-    optDornavel->setProperty("Tag", QStringLiteral("Dornavel"));
+    optDornavel->setProperty("Tag", DornavelKey);
     optDornavel->setGeometry(Twips(2580, 45, 1365, 285));
     auto *group = new QButtonGroup(Frame1);
     for (QRadioButton *option : {optMerquist, optDornavel}) {
@@ -172,9 +173,8 @@ void frmInfo::Fill()
     if (ayath != 0 && IsTextLanguage(language)) {
         HighLightText(*txtInfo, word, letter, language);
         if (language == English) {
-            const bool searchChoosesDornavel =
-                !word.isEmpty() && letter == QStringLiteral("E") && SearchTranslatorKey(record) == QStringLiteral("Dornavel");
-            (searchChoosesDornavel ? optDornavel : optMerquist)->setChecked(true);
+            // Merquist unless an English search with a highlight text names Dornavel.
+            (SearchRecordTranslator(record) == DornavelKey ? optDornavel : optMerquist)->setChecked(true);
             Frame1->show();
         }
     }

@@ -1,6 +1,7 @@
 // The pop-up text window on the fixture database: the three modes with their
 // titles, revelation lines and highlighting, the translator options, the
 // keys, and closing on deactivation but not behind its own notice.
+#include "WindowTestSupport.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -29,21 +30,6 @@ frmInfo *settledInfo()
     for (int i = 0; i < 50 && Forms::Exists<frmInfo>() && !Forms::Get<frmInfo>().isActiveWindow(); ++i)
         QTest::qWait(10);
     return Forms::Exists<frmInfo>() ? &Forms::Get<frmInfo>() : nullptr;
-}
-
-// Red bold characters of the box: the highlighted words.
-QString highlighted(RichTextBox &box)
-{
-    QString words;
-    const QString text = box.Text();
-    for (int i = 0; i < text.size(); ++i) {
-        box.SetSelStart(i);
-        box.SetSelLength(1);
-        if (box.SelColor() == QColor(234, 34, 45) && box.SelBold())
-            words += text.at(i);
-    }
-    box.SetSelLength(0);
-    return words;
 }
 
 void setRevelationPlace(int surath, const QString &place)
@@ -102,7 +88,7 @@ private slots:
         QCOMPARE(info->lblTitle->text(), QString());
         QCOMPARE(info->lblRevelation->text(), QString());
         QVERIFY(info->Frame1->isHidden());
-        QCOMPARE(highlighted(*info->txtInfo), QString());
+        QCOMPARE(WindowTest::HitText(*info->txtInfo), QString());
         // Alt+T does nothing without the translator frame.
         QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);
         QVERIFY(info->optMerquist->isChecked());
@@ -217,7 +203,7 @@ private slots:
         QCOMPARE(info->optDornavel->isChecked(), dornavel);
         const QString key = dornavel ? QStringLiteral("Dornavel") : QStringLiteral("Merquist");
         QCOMPARE(info->txtInfo->Text(), QStringLiteral("\n      ") + GetTranslation(2, 2, QStringLiteral("English"), key));
-        QCOMPARE(highlighted(*info->txtInfo), words);
+        QCOMPARE(WindowTest::HitText(*info->txtInfo), words);
         QCOMPARE(info->lblTitle->text(), QStringLiteral("Surah 2 - Aya 2  ( Al-Baqarah )"));
         QCOMPARE(info->lblRevelation->text(), QString());
     }
@@ -229,11 +215,11 @@ private slots:
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QVERIFY(info->optMerquist->isChecked());
-        QCOMPARE(highlighted(*info->txtInfo), QString());   // the Merquist text has no "truth"
+        QCOMPARE(WindowTest::HitText(*info->txtInfo), QString());   // the Merquist text has no "truth"
         QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);
         QVERIFY(info->optDornavel->isChecked());
         QCOMPARE(info->txtInfo->Text(), QStringLiteral("\n      ") + GetTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Dornavel")));
-        QCOMPARE(highlighted(*info->txtInfo), QStringLiteral("truth"));
+        QCOMPARE(WindowTest::HitText(*info->txtInfo), QStringLiteral("truth"));
         QTest::keyClick(info, Qt::Key_T, Qt::AltModifier | Qt::ControlModifier);
         QVERIFY(info->optDornavel->isChecked());
         QTest::keyClick(info, Qt::Key_T, Qt::AltModifier);

@@ -1,0 +1,56 @@
+#include "reading/frmArabicTextOnly.h"
+
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "platform/DropDownList.h"
+
+ReadingDesign frmArabicTextOnly::ArabicDesign()
+{
+    ReadingDesign d;
+    d.formName = QStringLiteral("frmArabicTextOnly");
+    d.activeWindowName = QStringLiteral("ArabicTextOnly");
+    d.viewport = {585, 1875, 6825, 5955};
+    d.surathNumber = {7920, 3000, 795, 360};
+    d.surathName = {7920, 3750, 1545, 360};
+    d.ayathNumber = {7920, 4530, 795, 360};
+    d.recitationCheck = {7905, 4950, 210, 240};
+    d.reciteArea = {8145, 4980, 1800, 225};
+    d.previousAyath = {7905, 5310, 285, 285};
+    d.recitation = {8250, 5310, 675, 285};
+    d.nextAyath = {9000, 5310, 285, 285};
+    d.surathInfo = {9600, 3690, 510, 495};
+    d.media = {8265, 6225, 645, 915};
+    d.totalAyaths = {1635, 1380, 990, 225};
+    d.surathNameLabel = {1860, 8295, 1290, 255};
+    d.reciting = {8130, 8355, 690, 225};
+    d.exit = {9300, 8385, 465, 180};
+    d.exitBullet = {9330, 7875, 420, 420};
+    d.print = {10125, 7755, 825, 210};
+    d.printBullet = {10320, 7275, 420, 420};
+    d.help = {10980, 6915, 525, 210};
+    d.helpBullet = {11040, 6405, 420, 420};
+    d.minimize = {11190, 210, 330, 330};
+    d.close = {11550, 210, 330, 330};
+    d.totalAyathsLeftMalayalam = 2400;
+    d.surathNameLeftMalayalam = 1320;
+    d.background = {
+        .key = d.formName,
+        .titleEnglish = QStringLiteral("Arabic Text"),
+        .panels = {{{555, 1845, 6885, 6015}, Skin::PanelKind::Paper},
+                   {{7860, 2760, 2400, 2940}, Skin::PanelKind::Well}},
+        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), QString(), 12},
+                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), QString(), 12},
+                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), QString(), 12},
+                     {{7920, 4260, 1500, 240}, QStringLiteral("Aya No"), QString(), 12},
+                     {{8145, 4980, 1800, 225}, QStringLiteral("Continuous Recitation"), QString(), 12},
+                     {{570, 8295, 1260, 255}, QStringLiteral("Surah Name:"), QString(), 14}},
+    };
+    return d;
+}
+
+frmArabicTextOnly::frmArabicTextOnly() : ReadingWindow(ArabicDesign())
+{
+    // Unlike the other reading windows, the name list is filled at load.
+    FillSurathNameCombo(*cmbSurathName, InterfaceLanguage);
+    DeclareFamily();
+}

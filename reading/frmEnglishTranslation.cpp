@@ -1,0 +1,104 @@
+#include "reading/frmEnglishTranslation.h"
+
+#include "platform/RichTextBox.h"
+#include "reading/Highlight.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "search/frmSearch.h"
+
+ReadingDesign frmEnglishTranslation::EnglishDesign()
+{
+    ReadingDesign d;
+    d.formName = QStringLiteral("frmEnglishTranslation");
+    d.activeWindowName = QStringLiteral("EnglishTranslation");
+    d.viewport = {570, 1875, 6885, 3930};
+    d.surathNumber = {7920, 3000, 795, 360};
+    d.surathName = {7920, 3750, 1545, 360};
+    d.ayathNumber = {7920, 4560, 795, 360};
+    d.recitationCheck = {7920, 5130, 225, 240};
+    d.reciteArea = {8205, 5130, 1710, 240};
+    d.previousAyath = {7920, 5580, 285, 285};
+    d.recitation = {8265, 5580, 675, 285};
+    d.nextAyath = {9000, 5580, 285, 285};
+    d.surathInfo = {9600, 3690, 510, 495};
+    d.media = {8640, 6225, 645, 915};
+    d.topicAnchor = {7860, 5640, 420, 240};
+    d.totalAyaths = {1635, 1380, 990, 225};
+    d.surathNameLabel = {1800, 8250, 1290, 255};
+    d.reciting = {7920, 8340, 690, 225};
+    d.focusSink = {9000, 10000, 1920, 330};
+    SetChromePlaces(d, 10980);
+    d.background = {
+        .key = d.formName,
+        .titleEnglish = QStringLiteral("English Translation"),
+        .panels = {{{540, 1845, 7170, 3990}, Skin::PanelKind::Paper},
+                   {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
+                   {{7860, 2100, 4020, 3840}, Skin::PanelKind::Well}},
+        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), QString(), 12},
+                     {{10215, 2040, 1600, 240}, QStringLiteral("Translation by"), QString(), 12},
+                     {{10560, 2280, 1260, 270}, QStringLiteral("Merquist Vane"), QString(), 12},
+                     {{10665, 2745, 1155, 315}, QStringLiteral("Dornavel"), QString(), 12},
+                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), QString(), 12},
+                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), QString(), 12},
+                     {{7920, 4290, 1500, 240}, QStringLiteral("Aya No"), QString(), 12},
+                     {{8205, 5130, 1710, 240}, QStringLiteral("Continuous Recitation"), QString(), 12},
+                     {{570, 8250, 1200, 255}, QStringLiteral("Surah Name:"), QString(), 14}},
+    };
+    return d;
+}
+
+frmEnglishTranslation::frmEnglishTranslation() : ReadingWindow(EnglishDesign())
+{
+    txtEnglishTranslation = new RichTextBox(this);
+    txtEnglishTranslation->setObjectName(QStringLiteral("txtEnglishTranslation"));
+    txtEnglishTranslation->setGeometry(TwipsToPixels({555, 6000, 7110, 1845}));
+    txtEnglishTranslation->SetBoxFont(QStringLiteral("Arial"), 12);
+    txtEnglishTranslation->SetFocusRedirect(txtFocus);
+
+    m_translator = std::make_unique<TranslatorChoice>(
+        this,
+        TranslatorPlaces{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
+                         .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315}},
+        [this](const QString &key) { TranslatorChosen(key); });
+    optMerquist = m_translator->optMerquist;
+    optDornavel = m_translator->optDornavel;
+    DeclareFamily(m_translator->CaptionRows(), {m_translator->ToggleKey()});
+}
+
+frmEnglishTranslation::~frmEnglishTranslation() = default;
+
+void frmEnglishTranslation::OnStartPosition()
+{
+    // Every opening starts with the design's translator.
+    m_translator->Select(MerquistKey);
+}
+
+void frmEnglishTranslation::ShowAyathText()
+{
+    txtEnglishTranslation->SetText(EnglishPaneText(CurrentSurath, CurrentAyath, m_translator->Key()));
+    const QString record = SearchQueryRecord();
+    HighLightText(*txtEnglishTranslation, SearchHighlightText(record), SearchLanguageLetter(record),
+                  QStringLiteral("English"));
+    // An English search chooses its translator at every ayah shown.
+    m_translator->FollowSearchRecord(SearchQueryRecord());
+}
+
+void frmEnglishTranslation::TranslatorChosen(const QString &key)
+{
+    // The ayah the lists show; the window's fields stay as they are.
+    txtEnglishTranslation->SetText(EnglishPaneText(ListSurath(), ListAyath(), key));
+    if (key == DornavelKey)
+        FillTopicLabel(QStringLiteral("Sample Text"));
+    const QString record = SearchQueryRecord();
+    HighLightText(*txtEnglishTranslation, SearchHighlightText(record), SearchLanguageLetter(record),
+                  QStringLiteral("English"));
+}
+
+void frmEnglishTranslation::optMerquist_Click()
+{
+    TranslatorChosen(MerquistKey);
+}
+
+void frmEnglishTranslation::optDornavel_Click()
+{
+    TranslatorChosen(DornavelKey);
+}

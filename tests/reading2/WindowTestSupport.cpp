@@ -1,0 +1,80 @@
+#include "WindowTestSupport.h"
+
+#include "core/Database.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/ProgramExit.h"
+#include "core/ResultList.h"
+#include "core/WindowHooks.h"
+#include "platform/PlatformFacts.h"
+#include "platform/RichTextBox.h"
+#include "reading/Highlight.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+
+namespace {
+
+class SoundFacts : public PlatformFacts
+{
+public:
+    bool HasSoundOutput() const override { return true; }
+};
+
+} // namespace
+
+namespace WindowTest {
+
+QString TinyProgramFolder()
+{
+    const QString folder = qEnvironmentVariable("MARVENDI_TEST_DATA");
+    if (folder.isEmpty() || !QFileInfo::exists(folder + QStringLiteral("/Data1/xlhq.qvd")))
+        return QString();
+    return QDir(folder).absolutePath();
+}
+
+bool Start(Session &session, const QString &programFolder, const QString &logFolder)
+{
+    ResetGlobalState();
+    TestFiles::UseFreshLog(logFolder);
+    SetProgramFolder(programFolder);
+    DataFolder = programFolder + QStringLiteral("/Data1/");
+    ImageFolder = DataFolder;
+    SoundFolder = DataFolder;
+    MainDatabase = OpenMainDatabase(DataFolder + QStringLiteral("xlhq.qvd"));
+    InitialiseSurathNameArray(InterfaceLanguage);
+    SetPlatform(std::make_unique<SoundFacts>());
+    session.ends.clear();
+    session.homeShown = 0;
+    SetEndProgramHandler([&session](int code) { session.ends << code; });
+    RegisterWindowShower(QStringLiteral("HomeWindow"), [&session] { ++session.homeShown; });
+    return MainDatabase != nullptr;
+}
+
+void Finish()
+{
+    Forms::DestroyAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    RegisterWindowShower(QStringLiteral("HomeWindow"), {});
+    SetPlatform(nullptr);
+}
+
+QString HitText(RichTextBox &box)
+{
+    QString hits;
+    const QString text = box.Text();
+    for (int i = 0; i < text.size(); ++i) {
+        box.SetSelStart(i);
+        box.SetSelLength(1);
+        if (box.SelColor() == HitColor && box.SelBold())
+            hits += text.at(i);
+    }
+    box.SetSelStart(0);
+    // A whole-word search lights the blanks around the word too.
+    return hits.remove(u' ');
+}
+
+} // namespace WindowTest

@@ -1,0 +1,31 @@
+#pragma once
+// Shared set-up of the reading-window tests: the tiny sample data folder
+// (MARVENDI_TEST_DATA), a sound output, an observed program end, a home
+// window that counts its showings, and helpers to read what a text box shows.
+#include <QList>
+#include <QString>
+
+class RichTextBox;
+
+namespace WindowTest {
+
+// The program folder holding the tiny Data1; empty when it was not built.
+QString TinyProgramFolder();
+
+struct Session
+{
+    QList<int> ends;        // EndProgram codes seen
+    int homeShown = 0;      // showings of the home window
+};
+
+// Resets the global state, points the log at logFolder and the folders at
+// the tiny data, opens the database; false when that fails.
+bool Start(Session &session, const QString &programFolder, const QString &logFolder);
+// Destroys every window and removes the hooks.
+void Finish();
+
+// The characters the box shows in the search-hit look (red, bold), in
+// order, without blanks.
+QString HitText(RichTextBox &box);
+
+} // namespace WindowTest

@@ -1,0 +1,276 @@
+// The ayah menu on the tiny sample data folder: opening from a result-list
+// entry at a screen place (kept fully on the screen), switching to each
+// reading window at the entry's ayah, showing a translation in the pop-up,
+// reciting on the library window's hidden player, its hover pictures, and
+// closing on Esc and on losing the activation.
+#include "WindowTestSupport.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/Recitation.h"
+#include "core/ResultList.h"
+#include "media/frmImagesAndVideos.h"
+#include "platform/DropDownList.h"
+#include "platform/ImageButton.h"
+#include "platform/MediaPlayer.h"
+#include "platform/RichTextBox.h"
+#include "reading/frmArabicTextOnly.h"
+#include "reading/frmEnglishMalayalam.h"
+#include "reading/frmEnglishTranslation.h"
+#include "reading/frmInfo.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "reading/frmMenu.h"
+#include "search/frmSearch.h"
+
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+frmMenu &openMenu(const QString &pair, qint16 x = 1500, qint16 y = 6000)
+{
+    ShowMenu(CreateSearchResultListBoxEntry(pair), x, y);
+    return Forms::Get<frmMenu>();
+}
+
+bool menuOpen()
+{
+    return Forms::Exists<frmMenu>() && Forms::Get<frmMenu>().isVisible();
+}
+
+QString shown(const ReadingWindow &w)
+{
+    return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
+}
+
+} // namespace
+
+class TestAyahMenu : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = WindowTest::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+        frmMenu::ItemLit = false;
+    }
+
+    void cleanup()
+    {
+        WindowTest::Finish();
+        QVERIFY(session.ends.isEmpty());
+    }
+
+    void switchItemsOpenEachReadingWindowAtTheAyah_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("activeWindow");
+        QTest::newRow("Malayalam") << QStringLiteral("imgSwM") << QStringLiteral("MalayalamTranslation");
+        QTest::newRow("English") << QStringLiteral("imgSwE") << QStringLiteral("EnglishTranslation");
+        QTest::newRow("both") << QStringLiteral("imgSwME") << QStringLiteral("EnglishMalayalam");
+        QTest::newRow("Arabic") << QStringLiteral("imgSwA") << QStringLiteral("ArabicTextOnly");
+    }
+    void switchItemsOpenEachReadingWindowAtTheAyah()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, activeWindow);
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.show();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
+        QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
+        frmMenu &menu = openMenu(QStringLiteral("2-4"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        emit menu.findChild<ImageButton *>(item)->Click();
+
+        ReadingWindow *w = nullptr;
+        if (item == QLatin1String("imgSwM"))
+            w = &Forms::Get<frmMalayalamTranslation>();
+        else if (item == QLatin1String("imgSwE"))
+            w = &Forms::Get<frmEnglishTranslation>();
+        else if (item == QLatin1String("imgSwME"))
+            w = &Forms::Get<frmEnglishMalayalam>();
+        else
+            w = &Forms::Get<frmArabicTextOnly>();
+        QTRY_COMPARE(ActiveWindow, activeWindow);
+        QCOMPARE(shown(*w), QStringLiteral("2:4"));
+        QCOMPARE(w->CurrentSurath, qint16(2));
+        QCOMPARE(w->CurrentAyath, qint16(4));
+        QCOMPARE(StartAyathNumber, qint16(0));
+        QVERIFY(w->isVisible());
+        QVERIFY(!search.isVisible());
+        QVERIFY(Forms::Exists<frmImagesAndVideos>() && !Forms::Get<frmImagesAndVideos>().isVisible());
+        // The reading window took the activation: the menu has closed.
+        QTRY_VERIFY(!menuOpen());
+        // Closing the reading window shows the search window again.
+        w->ClickButton(QStringLiteral("imgExit"));
+        QVERIFY(search.isVisible());
+    }
+
+    void reciteItemPlaysOnTheLibrarysHiddenPlayer()
+    {
+        frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
+        library.MP1->SetFileName(GetSoundFileName(1, 1));   // stands for a library video
+        library.Label1->setText(QStringLiteral("status"));
+        frmMenu &menu = openMenu(QStringLiteral("2-3"));
+        QPointer<frmMenu> guard(&menu);
+        menu.imgRecite_Click();
+        QCOMPARE(library.MP2->FileName(), GetSoundFileName(2, 3));
+        QVERIFY(QFileInfo::exists(library.MP2->FileName()));
+        QVERIFY(library.MP1->FileName().isEmpty());
+        QVERIFY(library.Label1->text().isEmpty());
+        QVERIFY(!library.isVisible());
+        // The menu closes itself after the recitation item.
+        QVERIFY(!menuOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        // Closing the search window stops the menu's recitation.
+        Forms::Get<frmSearch>().close();
+        QVERIFY(library.MP2->FileName().isEmpty());
+    }
+
+    void translationItemsOpenThePopUp_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Malayalam") << QStringLiteral("imgShM") << QStringLiteral("Malayalam");
+        QTest::newRow("English") << QStringLiteral("imgShE") << QStringLiteral("English");
+    }
+    void translationItemsOpenThePopUp()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, language);
+        frmMenu &menu = openMenu(QStringLiteral("2-5"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        emit menu.findChild<ImageButton *>(item)->Click();
+        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        frmInfo &info = Forms::Get<frmInfo>();
+        QCOMPARE(info.txtLanguage->text(), language);
+        QCOMPARE(info.txtSurathNumber->text(), QStringLiteral("2"));
+        QCOMPARE(info.txtAyathNumber->text(), QStringLiteral("5"));
+        QCOMPARE(info.Frame1->isHidden(), language == QLatin1String("Malayalam"));
+        QVERIFY(info.optMerquist->isChecked());
+        QCOMPARE(info.lblTitle->text(), QStringLiteral("Surah 2 - Aya 5  ( ") + GetSurathName(2, QStringLiteral("English")) + QStringLiteral(" )"));
+        QTRY_VERIFY(!menuOpen());
+    }
+
+    void placedByItsLeftAndBottomEdges()
+    {
+        frmMenu &menu = openMenu(QStringLiteral("2-1"), 1500, 5000);
+        const QRect frame = menu.frameGeometry();
+        QCOMPARE(frame.left(), 100);
+        QCOMPARE(frame.top() + frame.height(), 5000 / 15);
+        QCOMPARE(menu.Tag, CreateSearchResultListBoxEntry(QStringLiteral("2-1")));
+    }
+
+    void keptFullyOnTheScreen_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("y");
+        QTest::newRow("above the top") << 1500 << 1000;
+        QTest::newRow("past the right") << 32000 << 6000;
+        QTest::newRow("below the bottom") << 1500 << 32000;
+        QTest::newRow("left of the left") << -3000 << 6000;
+    }
+    void keptFullyOnTheScreen()
+    {
+        QFETCH(int, x);
+        QFETCH(int, y);
+        frmMenu &menu = openMenu(QStringLiteral("2-1"), qint16(x), qint16(y));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY2(area.contains(menu.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(menu.x()).arg(menu.y())
+                                                                   .arg(menu.width()).arg(menu.height())));
+    }
+
+    void menuPlaceMovesOnlyAsMuchAsNeeded()
+    {
+        const QRect screen(0, 0, 800, 600);
+        const QSize size(291, 187);
+        QCOMPARE(MenuPlace(screen, 100, 400, size), QRect(QPoint(100, 213), size));
+        QCOMPARE(MenuPlace(screen, 100, 100, size), QRect(QPoint(100, 0), size));
+        QCOMPARE(MenuPlace(screen, 700, 400, size), QRect(QPoint(800 - 291, 213), size));
+        QCOMPARE(MenuPlace(screen, 100, 900, size), QRect(QPoint(100, 600 - 187), size));
+    }
+
+    void closesOnEscAndOnLosingTheActivation()
+    {
+        frmMenu *menu = &openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTest::keyClick(menu, Qt::Key_T, Qt::AltModifier);   // no shortcuts
+        QVERIFY(menuOpen());
+        QTest::keyClick(menu, Qt::Key_Escape);
+        QVERIFY(!menuOpen());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.show();
+        menu = &openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        search.activateWindow();
+        QTRY_VERIFY(!menuOpen());
+        QVERIFY(search.isVisible());
+    }
+
+    void hoverLightsOneItemAtATime()
+    {
+        frmMenu &menu = openMenu(QStringLiteral("2-1"));
+        const auto lit = [&menu] {
+            QStringList names;
+            for (int i = 0; i < frmMenu::ItemCount; ++i)
+                if (menu.Item(i)->PictureName().contains(QLatin1String("After")))
+                    names << menu.Item(i)->objectName();
+            return names;
+        };
+        for (int i = 0; i < frmMenu::ItemCount; ++i) {
+            menu.ItemMouseMove(i);
+            QCOMPARE(lit(), QStringList{menu.Item(i)->objectName()});
+            QVERIFY(frmMenu::ItemLit);
+        }
+        QCOMPARE(menu.imgRecite->PictureName(), QStringLiteral("picReciteAfterEnglish"));
+        // A jump over an item leaves the first one lit until the background.
+        menu.Form_MouseMove();
+        menu.ItemMouseMove(0);
+        menu.ItemMouseMove(2);
+        QCOMPARE(lit(), (QStringList{QStringLiteral("imgSwM"), QStringLiteral("imgSwME")}));
+        menu.Form_MouseMove();
+        QCOMPARE(lit(), QStringList());
+        QVERIFY(!frmMenu::ItemLit);
+        QCOMPARE(menu.imgSwM->PictureName(), QStringLiteral("picSwMalayalamTranslationBeforeEnglish"));
+    }
+
+    void takesTheInterfaceLanguageOnActivation()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        frmMenu &menu = openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QCOMPARE(menu.ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(menu.imgSwA->PictureName(), QStringLiteral("picSwArabicOnlyBeforeMalayalam"));
+        menu.ItemMouseMove(3);
+        QCOMPARE(menu.imgSwA->PictureName(), QStringLiteral("picSwArabicOnlyAfterMalayalam"));
+    }
+
+    void anEntryWithoutAnAyahOpensNothing()
+    {
+        ShowMenu(QStringLiteral("no ayah here"), 1500, 6000);
+        frmMenu &menu = Forms::Get<frmMenu>();
+        StartAyathNumber = 0;
+        menu.imgSwE_Click();
+        QCOMPARE(StartAyathNumber, qint16(0));
+        QVERIFY(!Forms::Exists<frmEnglishTranslation>());
+    }
+};
+
+QTEST_MAIN(TestAyahMenu)
+#include "test_ayah_menu.moc"

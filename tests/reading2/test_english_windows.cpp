@@ -1,0 +1,455 @@
+// The English, English-and-Malayalam and Arabic page windows on the tiny
+// sample data folder: each shows an ayah with its own content, the
+// translator options and the search record choose the English text,
+// switching translator highlights again, and every way of closing stops
+// the recitation.
+#include "WindowTestSupport.h"
+#include "core/ErrorLog.h"
+#include "core/FontText.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/PagePicture.h"
+#include "core/Recitation.h"
+#include "core/ScrollBars.h"
+#include "platform/DropDownList.h"
+#include "platform/MediaPlayer.h"
+#include "platform/RichTextBox.h"
+#include "reading/frmArabicTextOnly.h"
+#include "reading/frmEnglishMalayalam.h"
+#include "reading/frmEnglishTranslation.h"
+#include "reading/frmInfo.h"
+#include "search/frmSearch.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString English = QStringLiteral("English");
+const QString Malayalam = QStringLiteral("Malayalam");
+
+template <class W>
+W &open(qint16 surath, qint16 ayath)
+{
+    StartSurathNumber = surath;
+    StartAyathNumber = ayath;
+    W &w = Forms::Get<W>();
+    w.show();
+    w.Form_Activate();
+    return w;
+}
+
+QString shown(const ReadingWindow &w)
+{
+    return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
+}
+
+// The text as a box holds it: each CR LF is one line break.
+QString boxForm(const QString &text)
+{
+    return QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString englishPane(qint16 s, qint16 a, const QString &key)
+{
+    return boxForm(QStringLiteral("\r\n") + (a == 1 ? QString() : QString(8, u' '))
+                   + GetTranslation(s, a, English, key));
+}
+
+// An ayah (not the first of its surah) whose two English texts differ (the
+// Merquist text has insertions the Dornavel text leaves out), with a word
+// of four letters or more found only in its Merquist text and one in both.
+struct Sample
+{
+    qint16 surath = 0;
+    qint16 ayath = 0;
+    QString merquistWord;    // stands in the Merquist text only
+    QString commonWord;      // stands in both texts
+};
+
+QStringList words(const QString &text)
+{
+    QStringList found;
+    static const QRegularExpression word(QStringLiteral("\\b[a-z]{4,}\\b"));
+    for (auto it = word.globalMatch(text.toLower()); it.hasNext();)
+        found << it.next().captured();
+    return found;
+}
+
+Sample findSample()
+{
+    for (qint16 s = 1; s <= 114; ++s) {
+        for (qint16 a = 2; a <= 5; ++a) {
+            const QString m = GetTranslation(s, a, English, QStringLiteral("Merquist"));
+            const QString d = GetTranslation(s, a, English, QStringLiteral("Dornavel"));
+            if (m.isEmpty() || d.isEmpty() || m == d)
+                continue;
+            const QStringList dw = words(d);
+            Sample sample{s, a, {}, {}};
+            for (const QString &w : words(m)) {
+                if (!dw.contains(w) && sample.merquistWord.isEmpty())
+                    sample.merquistWord = w;
+                if (dw.contains(w) && sample.commonWord.isEmpty())
+                    sample.commonWord = w;
+            }
+            if (!sample.merquistWord.isEmpty() && !sample.commonWord.isEmpty())
+                return sample;
+        }
+    }
+    return {};
+}
+
+// Opens the English-and-Malayalam window at the first ayah whose Malayalam
+// text refers to a topic; false when the sample has none.
+bool openAtATopicReference(frmEnglishMalayalam *&window)
+{
+    for (qint16 s = 1; s <= 114; ++s) {
+        for (qint16 a = 1; a <= 5; ++a) {
+            if (GetTranslation(s, a, Malayalam).contains(u'(')) {
+                window = &open<frmEnglishMalayalam>(s, a);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestEnglishWindows : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+    Sample sample;
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = WindowTest::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+        sample = findSample();
+        QVERIFY2(sample.surath > 0, "no ayah whose two English texts differ");
+    }
+
+    void init()
+    {
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+    }
+
+    void cleanup()
+    {
+        WindowTest::Finish();
+        QVERIFY(session.ends.isEmpty());
+    }
+
+    // ---- English reading window ---------------------------------------------
+
+    void englishShowsTheAyahWithMerquist()
+    {
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 1);
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        QVERIFY(w.optMerquist->isChecked());
+        // Ayah 1: the invocation line, no indent.
+        const QString text = w.txtEnglishTranslation->Text();
+        QCOMPARE(text, englishPane(2, 1, QStringLiteral("Merquist")));
+        QVERIFY(text.startsWith(QStringLiteral("\n            In the name of Allah, Most Gracious, Most Merciful.")));
+        QVERIFY(w.picClient->HasPicture());
+        QCOMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        QCOMPARE(w.txtEnglishTranslation->font().family(), QStringLiteral("Arial"));
+        for (QLabel *label : w.lblTopicNumbers)
+            QVERIFY(label->isHidden());
+        // Next: eight blanks before the translation.
+        w.imgNextAyath_Click();
+        QCOMPARE(shown(w), QStringLiteral("2:2"));
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(2, 2, QStringLiteral("Merquist")));
+        QVERIFY(w.txtEnglishTranslation->Text().startsWith(QStringLiteral("\n        ")));
+    }
+
+    void englishTranslatorOptionsReloadTheText()
+    {
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(sample.surath, sample.ayath);
+        const int page = w.m_cScroll->Value(1);
+        w.PreviewKey('T', ShiftAlt);
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Dornavel")));
+        QCOMPARE(w.m_cScroll->Value(1), page);
+        QCOMPARE(w.CurrentAyath, sample.ayath);
+        w.PreviewKey('T', ShiftAlt);
+        QVERIFY(w.optMerquist->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Merquist")));
+        // The painted names select their options.
+        w.ClickButton(QStringLiteral("imgDornavel"));
+        QVERIFY(w.optDornavel->isChecked());
+        w.ClickButton(QStringLiteral("imgDornavel"));
+        QVERIFY(w.optDornavel->isChecked());
+        w.ClickButton(QStringLiteral("imgMerquist"));
+        QVERIFY(w.optMerquist->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Merquist")));
+    }
+
+    void switchingTranslatorHighlightsAgain()
+    {
+        // A containing-match search recorded with Merquist: the word stands in both texts.
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistE") + sample.commonWord;
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(sample.surath, sample.ayath);
+        QVERIFY(w.optMerquist->isChecked());
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        w.optDornavel->setChecked(true);
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Dornavel")));
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        // A word of the insertions only: lit in the Merquist text, gone with Dornavel.
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistE") + sample.merquistWord;
+        w.optMerquist->setChecked(true);
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.merquistWord, Qt::CaseInsensitive));
+        w.optDornavel->setChecked(true);
+        QCOMPARE(WindowTest::HitText(*w.txtEnglishTranslation), QString());
+    }
+
+    void englishSearchChoosesItsTranslatorAtEveryAyah()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("DornavelE ") + sample.commonWord + u' ';
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(sample.surath, sample.ayath);
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Dornavel")));
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        // The user's choice holds until the next ayah is shown.
+        w.ClickButton(QStringLiteral("imgMerquist"));
+        QVERIFY(w.optMerquist->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Merquist")));
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        w.imgPreviousAyath_Click();
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath - 1, QStringLiteral("Dornavel")));
+    }
+
+    void otherSearchesKeepTheUsersTranslator_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::newRow("subject search") << QStringLiteral("DornavelE");
+        QTest::newRow("Malayalam search") << QStringLiteral("DornavelMabc");
+        QTest::newRow("no search") << QString();
+    }
+    void otherSearchesKeepTheUsersTranslator()
+    {
+        QFETCH(QString, record);
+        Forms::Get<frmSearch>().Tag = record;
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(sample.surath, sample.ayath);
+        QVERIFY(w.optMerquist->isChecked());
+        w.PreviewKey('T', ShiftAlt);
+        w.imgPreviousAyath_Click();
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath - 1, QStringLiteral("Dornavel")));
+    }
+
+    void everyOpeningStartsWithMerquist()
+    {
+        frmEnglishTranslation *w = &open<frmEnglishTranslation>(2, 3);
+        w->PreviewKey('T', ShiftAlt);
+        QVERIFY(w->optDornavel->isChecked());
+        w->ClickButton(QStringLiteral("imgExit"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        w = &open<frmEnglishTranslation>(2, 4);
+        QVERIFY(w->optMerquist->isChecked());
+        QCOMPARE(w->txtEnglishTranslation->Text(), englishPane(2, 4, QStringLiteral("Merquist")));
+    }
+
+    void englishTextNeverKeepsTheFocus()
+    {
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 3);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.txtEnglishTranslation->setFocus();
+        QVERIFY(!w.txtEnglishTranslation->hasFocus());
+        QCOMPARE(w.focusWidget(), w.txtFocus);
+    }
+
+    // ---- English-and-Malayalam window -------------------------------------------
+
+    void bothPanesShowTheAyah()
+    {
+        frmEnglishMalayalam &w = open<frmEnglishMalayalam>(2, 1);
+        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        QVERIFY(w.picScrollBox == nullptr);
+        QCOMPARE(DisplayToFontBytes(w.txtMalayalamTranslation->Text()),
+                 boxForm(QStringLiteral("\r\n") + GetTranslation(2, 1, Malayalam)));
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(2, 1, QStringLiteral("Merquist")));
+        QCOMPARE(w.txtMalayalamTranslation->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(w.txtEnglishTranslation->font().family(), QStringLiteral("Arial"));
+        QCOMPARE(ActiveWindow, QStringLiteral("EnglishMalayalam"));
+        w.imgNextAyath_Click();
+        QCOMPARE(DisplayToFontBytes(w.txtMalayalamTranslation->Text()),
+                 boxForm(QStringLiteral("\r\n     ") + GetTranslation(2, 2, Malayalam)));
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(2, 2, QStringLiteral("Merquist")));
+    }
+
+    void translatorChangesOnlyTheLowerPane()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistE") + sample.commonWord;
+        frmEnglishMalayalam &w = open<frmEnglishMalayalam>(sample.surath, sample.ayath);
+        const QString upper = w.txtMalayalamTranslation->Text();
+        w.PreviewKey('T', ShiftAlt);
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Dornavel")));
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        QCOMPARE(w.txtMalayalamTranslation->Text(), upper);
+        for (QLabel *label : w.lblTopicNumbersEnglish)
+            QVERIFY(label->isHidden());
+    }
+
+    void englishSearchChoosesTheLowerPanesTranslator()
+    {
+        Forms::Get<frmSearch>().Tag = QStringLiteral("DornavelE") + sample.commonWord;
+        frmEnglishMalayalam &w = open<frmEnglishMalayalam>(sample.surath, sample.ayath);
+        QVERIFY(w.optDornavel->isChecked());
+        QCOMPARE(w.txtEnglishTranslation->Text(), englishPane(sample.surath, sample.ayath, QStringLiteral("Dornavel")));
+        QVERIFY(WindowTest::HitText(*w.txtEnglishTranslation).startsWith(sample.commonWord, Qt::CaseInsensitive));
+        w.PreviewKey('T', ShiftAlt);
+        QVERIFY(w.optMerquist->isChecked());
+        w.imgPreviousAyath_Click();
+        QVERIFY(w.optDornavel->isChecked());
+    }
+
+    void malayalamTopicLabelsStandBesideTheUpperPane()
+    {
+        frmEnglishMalayalam *w = nullptr;
+        if (!openAtATopicReference(w))
+            QSKIP("No Malayalam text with a topic reference in the sample");
+        QVERIFY(!w->lblTopicNumbers[1]->isHidden());
+        QCOMPARE(w->lblTopicNumbers[1]->property("topTwips").toInt(), 1710 + 240 + 100);
+        QVERIFY(w->lblTopicNumbers[0]->isHidden());
+        for (QLabel *label : w->lblTopicNumbersEnglish)
+            QVERIFY(label->isHidden());
+    }
+
+    void englishMalayalamHasNoScrollKeys()
+    {
+        frmEnglishMalayalam &w = open<frmEnglishMalayalam>(2, 3);
+        w.PreviewKey(VbKey::Down, ShiftNone);
+        w.PreviewKey(VbKey::PageDown, ShiftNone);
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+    }
+
+    // ---- Arabic page window -----------------------------------------------------------
+
+    void arabicShowsOnlyThePage()
+    {
+        QVERIFY(!Forms::Exists<frmSearch>());
+        frmArabicTextOnly &w = open<frmArabicTextOnly>(2, 3);
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+        QVERIFY(w.picClient->HasPicture());
+        QCOMPARE(ActiveWindow, QStringLiteral("ArabicTextOnly"));
+        QVERIFY(w.findChildren<RichTextBox *>().isEmpty());
+        QVERIFY(w.lblTopicNumbers[0] == nullptr);
+        // It never reads the search record, so the search window is not made.
+        QVERIFY(!Forms::Exists<frmSearch>());
+        QCOMPARE(w.picScrollBox->height(), 5955 / 15);
+    }
+
+    void arabicFillsTheNameListAtLoad()
+    {
+        frmArabicTextOnly &w = Forms::Get<frmArabicTextOnly>();
+        QCOMPARE(w.cmbSurathName->ListCount(), 114);
+    }
+
+    // ---- every reading window of this set ---------------------------------------------
+
+    void closingByAnyRouteStopsRecitation_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("route");
+        for (int window = 0; window < 3; ++window) {
+            for (const char *route : {"Esc", "imgClose", "outside"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(window).arg(QLatin1String(route))))
+                    << window << QString::fromLatin1(route);
+        }
+    }
+    void closingByAnyRouteStopsRecitation()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, route);
+        ReadingWindow *w = nullptr;
+        if (window == 0)
+            w = &open<frmEnglishTranslation>(2, 3);
+        else if (window == 1)
+            w = &open<frmEnglishMalayalam>(2, 3);
+        else
+            w = &open<frmArabicTextOnly>(2, 3);
+        w->imgRecitation_Click();
+        QVERIFY(w->ReciteActive);
+        QCOMPARE(w->MP1->FileName(), GetSoundFileName(2, 3));
+        QPointer<MediaPlayer> player = w->MP1;
+        QPointer<QLabel> status = w->lblReciting;
+        CallingWindow = QStringLiteral("HomeWindow");
+        if (route == QLatin1String("Esc"))
+            w->PreviewKey(VbKey::Escape, ShiftNone);
+        else if (route == QLatin1String("imgClose"))
+            w->ClickButton(QStringLiteral("imgClose"));
+        else
+            w->close();
+        QVERIFY(player && status);
+        QVERIFY(player->FileName().isEmpty());
+        QVERIFY(status->text().isEmpty());
+        QVERIFY(!w->ReciteActive && !w->ReciteOnChange);
+        QCOMPARE(w->ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QCOMPARE(session.homeShown, 1);
+    }
+
+    void showingAnotherAyahClosesThePopUp()
+    {
+        frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 3);
+        ShowSurathInfo(2, English);
+        QVERIFY(InfoFormOpen);
+        QVERIFY(Forms::Exists<frmInfo>());
+        w.imgNextAyath_Click();
+        QVERIFY(!InfoFormOpen);
+        QTest::qWait(20);
+        QVERIFY(!Forms::Exists<frmInfo>());
+    }
+
+    void popUpSurahInformationOnTheSample_data()
+    {
+        QTest::addColumn<int>("surath");
+        QTest::addColumn<QString>("revelation");
+        QTest::newRow("Makkah") << 1 << QStringLiteral("Revealed at Makkah");
+        QTest::newRow("Madeenah") << 2 << QStringLiteral("Revealed at Madeenah");
+    }
+    void popUpSurahInformationOnTheSample()
+    {
+        QFETCH(int, surath);
+        QFETCH(QString, revelation);
+        QCOMPARE(GetRevelationPlace(qint16(surath)), surath == 1 ? QStringLiteral("MAK") : QStringLiteral("MAD"));
+        frmArabicTextOnly &w = open<frmArabicTextOnly>(qint16(surath), 1);
+        w.PreviewKey('S', ShiftAlt);
+        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        frmInfo &info = Forms::Get<frmInfo>();
+        QCOMPARE(info.lblRevelation->text(), revelation);
+        QVERIFY(info.lblTitle->text().startsWith(QStringLiteral("Surah %1 : ").arg(surath)));
+        QCOMPARE(info.txtInfo->Text(), boxForm(QStringLiteral("\r\n      ") + GetSurathInfo(qint16(surath), English)));
+        // Back to the reading window: the pop-up closes.
+        w.activateWindow();
+        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+    }
+
+    void popUpTopicFromATopicLabel()
+    {
+        frmEnglishMalayalam *w = nullptr;
+        if (!openAtATopicReference(w))
+            QSKIP("No Malayalam text with a topic reference in the sample");
+        const qint16 topic = qint16(w->lblTopicNumbers[1]->text().toInt());
+        w->lblTopicNumbers_Click(1);
+        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        frmInfo &info = Forms::Get<frmInfo>();
+        QCOMPARE(DisplayToFontBytes(info.txtInfo->Text()),
+                 boxForm(QStringLiteral("\r\n      ") + GetExplanation(topic, Malayalam)));
+        QCOMPARE(info.txtInfo->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(info.lblTitle->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestEnglishWindows)
+#include "test_english_windows.moc"
