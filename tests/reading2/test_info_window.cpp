@@ -295,6 +295,29 @@ private slots:
         QCOMPARE(info->lblTitle->text(), QString());
     }
 
+    void dragsByTitleAndBackgroundWhateverWindowMovableHolds_data()
+    {
+        QTest::addColumn<bool>("byTitle");
+        QTest::newRow("title") << true;
+        QTest::newRow("background") << false;
+    }
+    void dragsByTitleAndBackgroundWhateverWindowMovableHolds()
+    {
+        QFETCH(bool, byTitle);
+        WindowMovable = false;
+        ShowSurathInfo(2, QStringLiteral("English"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QWidget *surface = byTitle ? static_cast<QWidget *>(info->lblTitle) : static_cast<QWidget *>(info);
+        const QPoint grip = byTitle ? QPoint(5, 5) : QPoint(info->width() - 4, info->height() - 4);
+        QCOMPARE(surface->childAt(grip), nullptr);   // the grip is on the surface itself
+        const QPoint before = info->pos();
+        QTest::mousePress(surface, Qt::LeftButton, Qt::NoModifier, grip);
+        QTest::mouseMove(surface, grip + QPoint(30, 20));
+        QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, grip + QPoint(30, 20));
+        QCOMPARE(info->pos(), before + QPoint(30, 20));
+    }
+
     void isCentredAndKeepsTheFocusOffTheText()
     {
         ShowTranslation(1, 1, QStringLiteral("English"), QStringLiteral("Merquist"));
