@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
 #include "core/ResultList.h"
+#include "core/SkinnedWindow.h"
 #include "core/WindowHooks.h"
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QTest>
 
 namespace {
 
@@ -60,6 +62,16 @@ void Finish()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     RegisterWindowShower(QStringLiteral("HomeWindow"), {});
     SetPlatform(nullptr);
+}
+
+bool Settle(QWidget &window)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (!Forms::Exists<frmMaximize>() && window.isActiveWindow())
+            return true;
+        QTest::qWait(10);
+    }
+    return false;
 }
 
 QString HitText(RichTextBox &box)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class QWidget;
 class RichTextBox;
 
 namespace WindowTest {
@@ -23,6 +24,10 @@ struct Session
 bool Start(Session &session, const QString &programFolder, const QString &logFolder);
 // Destroys every window and removes the hooks.
 void Finish();
+
+// Waits until a newly shown main window has the activation back from the
+// small window a maximised show puts up; false when it does not.
+bool Settle(QWidget &window);
 
 // The characters the box shows in the search-hit look (red, bold), in
 // order, without blanks.

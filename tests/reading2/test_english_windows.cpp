@@ -262,7 +262,7 @@ private slots:
     void englishTextNeverKeepsTheFocus()
     {
         frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 3);
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(WindowTest::Settle(w));
         w.txtEnglishTranslation->setFocus();
         QVERIFY(!w.txtEnglishTranslation->hasFocus());
         QCOMPARE(w.focusWidget(), w.txtFocus);
@@ -424,6 +424,7 @@ private slots:
         QFETCH(QString, revelation);
         QCOMPARE(GetRevelationPlace(qint16(surath)), surath == 1 ? QStringLiteral("MAK") : QStringLiteral("MAD"));
         frmArabicTextOnly &w = open<frmArabicTextOnly>(qint16(surath), 1);
+        QVERIFY(WindowTest::Settle(w));
         w.PreviewKey('S', ShiftAlt);
         QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
         frmInfo &info = Forms::Get<frmInfo>();
@@ -440,6 +441,7 @@ private slots:
         frmEnglishMalayalam *w = nullptr;
         if (!openAtATopicReference(w))
             QSKIP("No Malayalam text with a topic reference in the sample");
+        QVERIFY(WindowTest::Settle(*w));
         const qint16 topic = qint16(w->lblTopicNumbers[1]->text().toInt());
         w->lblTopicNumbers_Click(1);
         QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
