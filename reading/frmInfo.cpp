@@ -354,7 +354,7 @@ void SetParameters(frmInfo &info, const QString &language, qint16 surath, qint16
 
 } // namespace
 
-void ShowExplanation(qint16 topicNumber, const QString &language)
+void MainModule::ShowExplanation(qint16 topicNumber, const QString &language)
 {
     const QString text = GetExplanation(topicNumber, language);
     if (!IsTextLanguage(language))
@@ -363,7 +363,7 @@ void ShowExplanation(qint16 topicNumber, const QString &language)
     ShowInfoWindow(info);
 }
 
-void ShowSurathInfo(qint16 surathNumber, const QString &language)
+void MainModule::ShowSurathInfo(qint16 surathNumber, const QString &language)
 {
     const QString text = GetSurathInfo(surathNumber, language);
     if (!IsTextLanguage(language))
@@ -373,7 +373,7 @@ void ShowSurathInfo(qint16 surathNumber, const QString &language)
     ShowInfoWindow(info);
 }
 
-void ShowTranslation(qint16 surathNumber, qint16 ayathNumber, const QString &language, const QString &translatorKey)
+void MainModule::ShowTranslation(qint16 surathNumber, qint16 ayathNumber, const QString &language, const QString &translatorKey)
 {
     const QString text = GetTranslation(surathNumber, ayathNumber, language, translatorKey);
     if (!IsTextLanguage(language))
@@ -383,7 +383,7 @@ void ShowTranslation(qint16 surathNumber, qint16 ayathNumber, const QString &lan
     ShowInfoWindow(info);
 }
 
-void RemoveInfoForm()
+void MainModule::RemoveInfoForm()
 {
     if (!InfoFormOpen)
         return;

@@ -70,13 +70,15 @@ private:
     qint16 m_fillAyath = 0;
 };
 
-// The openers and the closer. Languages are "English" and "Malayalam"; any
-// other language shows nothing.
+// The openers and the closer, procedures of the main module. Languages are
+// "English" and "Malayalam"; any other language shows nothing.
+namespace MainModule {
 void ShowExplanation(qint16 topicNumber, const QString &language);
 void ShowSurathInfo(qint16 surathNumber, const QString &language);
 void ShowTranslation(qint16 surathNumber, qint16 ayathNumber, const QString &language,
                      const QString &translatorKey = QString());
 void RemoveInfoForm();
+} // namespace MainModule
 
 // The title of the window for a surah and ayah (ayah 0: surah information;
 // negative: none) in the interface language, and the revelation line of a

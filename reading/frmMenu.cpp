@@ -217,7 +217,7 @@ void frmMenu::imgShM_Click()
     qint16 surath = 0;
     qint16 ayath = 0;
     if (EntryAyath(QStringLiteral("imgShM_Click"), surath, ayath))
-        ShowTranslation(surath, ayath, QStringLiteral("Malayalam"));
+        MainModule::ShowTranslation(surath, ayath, QStringLiteral("Malayalam"));
 }
 
 void frmMenu::imgShE_Click()
@@ -225,7 +225,7 @@ void frmMenu::imgShE_Click()
     qint16 surath = 0;
     qint16 ayath = 0;
     if (EntryAyath(QStringLiteral("imgShE_Click"), surath, ayath))
-        ShowTranslation(surath, ayath, QStringLiteral("English"), QStringLiteral("Merquist"));
+        MainModule::ShowTranslation(surath, ayath, QStringLiteral("English"), QStringLiteral("Merquist"));
 }
 
 void frmMenu::imgRecite_Click()

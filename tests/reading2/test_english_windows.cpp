@@ -402,7 +402,7 @@ private slots:
     void showingAnotherAyahClosesThePopUp()
     {
         frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 3);
-        ShowSurathInfo(2, English);
+        MainModule::ShowSurathInfo(2, English);
         QVERIFY(InfoFormOpen);
         QVERIFY(Forms::Exists<frmInfo>());
         w.imgNextAyath_Click();

@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, family);
         Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEGod");
-        ShowExplanation(1, language);
+        MainModule::ShowExplanation(1, language);
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QVERIFY(InfoFormOpen);
@@ -111,7 +111,7 @@ private slots:
         QFETCH(int, surath);
         QFETCH(QString, title);
         QFETCH(QString, revelation);
-        ShowSurathInfo(qint16(surath), QStringLiteral("English"));
+        MainModule::ShowSurathInfo(qint16(surath), QStringLiteral("English"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QCOMPARE(info->txtLanguage->text(), QStringLiteral("English"));
@@ -126,7 +126,7 @@ private slots:
     void surahInformationInTheMalayalamInterface()
     {
         InterfaceLanguage = QStringLiteral("Malayalam");
-        ShowSurathInfo(2, QStringLiteral("Malayalam"));
+        MainModule::ShowSurathInfo(2, QStringLiteral("Malayalam"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         const QString title = GetMessage(10).trimmed() + QStringLiteral(" 2 : ") + GetSurathName(2, QStringLiteral("Malayalam"))
@@ -144,7 +144,7 @@ private slots:
         Statement s(MainDatabase.get(), QStringLiteral("UPDATE SurathDetailsBase SET MeaningEnglish = SurathNameEnglish WHERE SurathNumber = 114"));
         s.Step();
         QVERIFY(s.Ok());
-        ShowSurathInfo(114, QStringLiteral("English"));
+        MainModule::ShowSurathInfo(114, QStringLiteral("English"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QCOMPARE(info->lblTitle->text(), QStringLiteral("Surah 114 : An-Nas"));
@@ -164,7 +164,7 @@ private slots:
                 box->accept();
             }
         });
-        ShowSurathInfo(20, QStringLiteral("English"));
+        MainModule::ShowSurathInfo(20, QStringLiteral("English"));
         QTest::qWait(300);
         QCOMPARE(notices, 1);
         QVERIFY(infoOpenBehindNotice);
@@ -196,7 +196,7 @@ private slots:
         QFETCH(bool, dornavel);
         QFETCH(QString, words);
         Forms::Get<frmSearch>().Tag = record;
-        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        MainModule::ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QVERIFY(!info->Frame1->isHidden());
@@ -211,7 +211,7 @@ private slots:
     void altTAlternatesTranslatorsAndHighlightsAgain()
     {
         Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistEtruth");
-        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        MainModule::ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QVERIFY(info->optMerquist->isChecked());
@@ -229,7 +229,7 @@ private slots:
 
     void malayalamTranslationHasNoTranslatorFrame()
     {
-        ShowTranslation(2, 5, QStringLiteral("Malayalam"));
+        MainModule::ShowTranslation(2, 5, QStringLiteral("Malayalam"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QVERIFY(info->Frame1->isHidden());
@@ -240,9 +240,9 @@ private slots:
 
     void otherLanguageShowsNothing()
     {
-        ShowTranslation(2, 5, QStringLiteral("Arabic"));
-        ShowSurathInfo(2, QStringLiteral("english"));
-        ShowExplanation(1, QString());
+        MainModule::ShowTranslation(2, 5, QStringLiteral("Arabic"));
+        MainModule::ShowSurathInfo(2, QStringLiteral("english"));
+        MainModule::ShowExplanation(1, QString());
         QTest::qWait(20);
         QVERIFY(!Forms::Exists<frmInfo>());
         QVERIFY(!InfoFormOpen);
@@ -250,7 +250,7 @@ private slots:
 
     void closesOnEscDeactivationAndRemoveInfoForm()
     {
-        ShowExplanation(1, QStringLiteral("English"));
+        MainModule::ShowExplanation(1, QStringLiteral("English"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QTest::keyClick(info, Qt::Key_Escape);
@@ -262,31 +262,31 @@ private slots:
         QWidget behind;
         behind.resize(200, 200);
         behind.show();
-        ShowSurathInfo(2, QStringLiteral("English"));
+        MainModule::ShowSurathInfo(2, QStringLiteral("English"));
         info = settledInfo();
         QVERIFY(info && info->isActiveWindow());
         behind.activateWindow();
         QTRY_VERIFY(!Forms::Exists<frmInfo>());
 
-        ShowSurathInfo(1, QStringLiteral("English"));
+        MainModule::ShowSurathInfo(1, QStringLiteral("English"));
         QVERIFY(settledInfo());
-        RemoveInfoForm();
+        MainModule::RemoveInfoForm();
         QVERIFY(!InfoFormOpen);
         QTest::qWait(20);
         QVERIFY(!Forms::Exists<frmInfo>());
-        RemoveInfoForm();   // nothing open: nothing happens
+        MainModule::RemoveInfoForm();   // nothing open: nothing happens
         QVERIFY(!InfoFormOpen);
     }
 
     void everyOpeningStartsFromTheDesignState()
     {
         Forms::Get<frmSearch>().Tag = QStringLiteral("DornavelEBook");
-        ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        MainModule::ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
         frmInfo *info = settledInfo();
         QVERIFY(info && info->optDornavel->isChecked());
-        RemoveInfoForm();
+        MainModule::RemoveInfoForm();
         QTest::qWait(20);
-        ShowExplanation(1, QStringLiteral("English"));
+        MainModule::ShowExplanation(1, QStringLiteral("English"));
         info = settledInfo();
         QVERIFY(info);
         QVERIFY(info->optMerquist->isChecked());
@@ -305,7 +305,7 @@ private slots:
     {
         QFETCH(bool, byTitle);
         WindowMovable = false;
-        ShowSurathInfo(2, QStringLiteral("English"));
+        MainModule::ShowSurathInfo(2, QStringLiteral("English"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QWidget *surface = byTitle ? static_cast<QWidget *>(info->lblTitle) : static_cast<QWidget *>(info);
@@ -320,7 +320,7 @@ private slots:
 
     void isCentredAndKeepsTheFocusOffTheText()
     {
-        ShowTranslation(1, 1, QStringLiteral("English"), QStringLiteral("Merquist"));
+        MainModule::ShowTranslation(1, 1, QStringLiteral("English"), QStringLiteral("Merquist"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QCOMPARE(info->size(), QSize(479, 187));
