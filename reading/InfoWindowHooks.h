@@ -1,13 +1,15 @@
 #pragma once
 // The pop-up text window's openers and closer as the reading windows call
-// them. The pop-up window installs its procedures here; until it does, the
-// calls do nothing.
+// them: the main module's procedures (reading/frmInfo.h), which tests may
+// replace to observe the calls.
+#include "reading/frmInfo.h"
+
 #include <QString>
 #include <functional>
 
 // Opens the explanation of a topic in the language.
-inline std::function<void(qint16 topic, const QString &language)> ShowExplanation = [](qint16, const QString &) {};
+inline std::function<void(qint16 topic, const QString &language)> ShowExplanation = MainModule::ShowExplanation;
 // Opens the information about a surah in the language.
-inline std::function<void(qint16 surath, const QString &language)> ShowSurathInfo = [](qint16, const QString &) {};
+inline std::function<void(qint16 surath, const QString &language)> ShowSurathInfo = MainModule::ShowSurathInfo;
 // Closes an open pop-up text window.
-inline std::function<void()> RemoveInfoForm = [] {};
+inline std::function<void()> RemoveInfoForm = MainModule::RemoveInfoForm;

@@ -2,6 +2,9 @@
 
 #include "core/Forms.h"
 #include "core/WindowHooks.h"
+#include "reading/frmArabicTextOnly.h"
+#include "reading/frmEnglishMalayalam.h"
+#include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
 
 namespace {
@@ -20,4 +23,7 @@ void registerWindow(const QString &name)
 void RegisterReadingWindows()
 {
     registerWindow<frmMalayalamTranslation>(QStringLiteral("frmMalayalamTranslation"));
+    registerWindow<frmEnglishTranslation>(QStringLiteral("frmEnglishTranslation"));
+    registerWindow<frmEnglishMalayalam>(QStringLiteral("frmEnglishMalayalam"));
+    registerWindow<frmArabicTextOnly>(QStringLiteral("frmArabicTextOnly"));
 }

@@ -2,7 +2,6 @@
 
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
-#include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 
 ReadingDesign frmEnglishTranslation::EnglishDesign()
