@@ -15,6 +15,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <vector>
@@ -62,7 +63,12 @@ void BM_StartRecitation(benchmark::State &state)
     size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        StartRecite(player, 0, 0, false); // every start copies anew
+        // Every start copies anew, and finds the player idle, not opening.
+        QElapsedTimer wait;
+        wait.start();
+        while (player.Opening() && wait.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        StartRecite(player, 0, 0, false);
         QCoreApplication::processEvents();
         const Ayah &a = ayahs[i++ % ayahs.size()];
         state.ResumeTiming();

@@ -28,6 +28,9 @@ public:
     void Pause();
     void Stop();
 
+    // True while the file handed over is still being opened.
+    bool Opening() const { return m_opening; }
+
     // 0 stopped, 1 paused, 2 playing.
     int PlayState() const;
     // The clip length in seconds (0 while unknown).
