@@ -357,6 +357,9 @@ void SkinnedWindow::BackgroundMouseMove()
 
 void SkinnedWindow::ChangeInterface(const QString &language)
 {
+    // Only the two interface languages have a look; any other value changes nothing.
+    if (language != QLatin1String("English") && language != QLatin1String("Malayalam"))
+        return;
     const Skin::Language l = Skin::LanguageOf(language);
     const QString back = l == Skin::Language::Malayalam ? QStringLiteral("picBackMalayalam") : QStringLiteral("picBackEnglish");
     if (m_pictures.contains(back)) {

@@ -219,6 +219,13 @@ private slots:
         QCOMPARE(Pic("imgExit"), QStringLiteral("picExitBeforeEnglish"));
         QVERIFY(window->lblTitle->font().bold());
         QCOMPARE(window->lblTitle->pos(), QPoint(8700 / 15, 3000 / 15));
+        // A value that is neither language changes nothing.
+        window->ChangeInterface(QStringLiteral("Malayalam"));
+        window->ChangeInterface(QStringLiteral("english"));
+        QCOMPARE(window->ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(Pic("imgExit"), QStringLiteral("picExitBeforeMalayalam"));
+        QCOMPARE(window->lblTitle->pos(), QPoint(8550 / 15, 3000 / 15));
+        window->ChangeInterface(QStringLiteral("English"));
         // The two language pictures differ; a neutral button has one pair.
         QVERIFY(window->Picture("picExitBeforeEnglish").toImage() != window->Picture("picExitBeforeMalayalam").toImage());
         QVERIFY(!window->Picture("picCloseBefore").isNull());
