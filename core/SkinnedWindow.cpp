@@ -73,6 +73,12 @@ public:
         const int code = VbKeyCode(key->key());
         if (code != 0)
             window->PreviewKey(code, ShiftCode(key->modifiers()));
+        // The action may have run a nested event loop (a modal message box)
+        // whose keys passed here; this event may still travel up to the
+        // window, where it must not be previewed a second time.
+        m_lastEvent = event;
+        m_lastType = event->type();
+        m_lastReceiver = widget;
         return false;
     }
 

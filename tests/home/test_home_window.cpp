@@ -425,6 +425,59 @@ private slots:
         QVERIFY(ends.isEmpty());
     }
 
+    // After a visit to a reading window, leaving asks once: Yes shows the
+    // thank-you window and nothing more.
+    void exitAfterAReadingWindowAsksOnce()
+    {
+        if (!openTinyData())
+            QSKIP("the sample data folder is not built");
+        RegisterHomeWindow();
+        frmHomeWindow &w = showHome();
+        QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
+        frmMalayalamTranslation *reading = &Forms::Get<frmMalayalamTranslation>();
+        QVERIFY(QTest::qWaitForWindowActive(reading));
+        QTest::keyClick(reading, Qt::Key_Escape);
+        QTRY_VERIFY(w.isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        int questions = 0;
+        SetMessageBoxHook([&](frmMessageBox &box) {
+            ++questions;
+            QTest::keyClick(&box, questions == 1 ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QTest::qWait(500);
+        SetMessageBoxHook(nullptr);
+        RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
+        QCOMPARE(questions, 1);
+        QVERIFY(Forms::Exists<frmThanks>());
+    }
+
+    // Esc pressed while a control has the focus travels up to the window
+    // after the question's own keys: it asks once all the same.
+    void escapeFromAFocusedControlAsksOnce_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("Yes") << "Return";
+        QTest::newRow("No by Esc") << "Escape";
+    }
+    void escapeFromAFocusedControlAsksOnce()
+    {
+        QFETCH(QString, answer);
+        frmHomeWindow &w = showHome();
+        int questions = 0;
+        SetMessageBoxHook([&](frmMessageBox &box) {
+            ++questions;
+            QTest::keyClick(&box, answer == QLatin1String("Return") && questions == 1 ? Qt::Key_Return
+                                                                                         : Qt::Key_Escape);
+        });
+        w.optEnglish->setFocus();
+        QTest::keyClick(w.optEnglish, Qt::Key_Escape);
+        QTest::qWait(300);
+        SetMessageBoxHook(nullptr);
+        QCOMPARE(questions, 1);
+        QCOMPARE(Forms::Exists<frmThanks>(), answer == QLatin1String("Return"));
+    }
+
     void malayalamExitQuestionIsMessageTwo()
     {
         QVERIFY(HomeTestSupport::OpenDatabaseWithMessages());
