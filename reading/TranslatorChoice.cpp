@@ -1,6 +1,7 @@
 #include "reading/TranslatorChoice.h"
 
 #include "core/MainQueries.h"
+#include "reading/ReadingWindow.h"
 #include "core/Skin.h"
 #include "search/frmSearch.h"
 
@@ -17,6 +18,14 @@ QString EnglishPaneText(qint16 surath, qint16 ayath, const QString &translatorKe
 {
     const QString indent = ayath == 1 ? QString() : QStringLiteral("        ");
     return QStringLiteral("\r\n") + indent + GetTranslation(surath, ayath, QStringLiteral("English"), translatorKey);
+}
+
+QVector<Skin::Caption> TranslatorBackgroundCaptions(const TranslatorPlaces &places)
+{
+    const QRect &m = places.merquistCaption;
+    return {{{places.merquist.x(), m.y() - 270, 1650, 240}, QStringLiteral("Translation by"), MalayalamWords(u"പരിഭാഷ"), 12},
+            {m, QStringLiteral("Merquist Vane"), MalayalamWords(u"മെർക്വിസ്റ്റ് വേൻ"), 12},
+            {places.dornavelCaption, QStringLiteral("Dornavel"), MalayalamWords(u"ഡോർനവേൽ"), 12}};
 }
 
 TranslatorChoice::TranslatorChoice(QWidget *window, const TranslatorPlaces &places,

@@ -4,6 +4,7 @@
 // translator keys, their picture captions (transparent click areas over the
 // names painted on the background), Alt+T, and the translator that an
 // English search record chooses.
+#include "core/Skin.h"
 #include "core/SkinnedWindow.h"
 
 #include <QRadioButton>
@@ -28,6 +29,10 @@ struct TranslatorPlaces
     QRect merquist, dornavel;                  // the option buttons
     QRect merquistCaption, dornavelCaption;    // imgMerquist, imgDornavel
 };
+
+// The words the background paints for the choice: "Translation by" above
+// the two translators' names, which lie under the picture captions.
+QVector<Skin::Caption> TranslatorBackgroundCaptions(const TranslatorPlaces &places);
 
 class TranslatorChoice
 {

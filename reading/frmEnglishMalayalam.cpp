@@ -6,6 +6,11 @@
 #include "reading/Highlight.h"
 #include "search/frmSearch.h"
 
+namespace {
+const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
+                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10635, 2805, 1200, 210}};
+}
+
 ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
 {
     ReadingDesign d;
@@ -40,19 +45,18 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("Malayalam and English"),
+        .titleMalayalam = MalayalamWords(u"മലയാളവും ഇംഗ്ലീഷും"),
         .panels = {{{705, 1845, 7125, 2895}, Skin::PanelKind::Paper},
                    {{705, 4965, 7140, 2895}, Skin::PanelKind::Paper},
                    {{7995, 2100, 3885, 4350}, Skin::PanelKind::Well}},
-        .captions = {{{735, 1380, 1200, 225}, QStringLiteral("Total Ayas:"), QString(), 12},
-                     {{10215, 2040, 1600, 240}, QStringLiteral("Translation by"), QString(), 12},
-                     {{10485, 2295, 1350, 225}, QStringLiteral("Merquist Vane"), QString(), 12},
-                     {{10635, 2805, 1200, 210}, QStringLiteral("Dornavel"), QString(), 12},
-                     {{8055, 2265, 1500, 240}, QStringLiteral("Surah No"), QString(), 12},
-                     {{8055, 3000, 1500, 240}, QStringLiteral("Surah Name"), QString(), 12},
-                     {{8055, 3840, 1500, 240}, QStringLiteral("Aya No"), QString(), 12},
-                     {{8325, 5745, 1755, 240}, QStringLiteral("Continuous Recitation"), QString(), 12},
-                     {{600, 8250, 1200, 255}, QStringLiteral("Surah Name:"), QString(), 14}},
+        .captions = {{{735, 1380, 1200, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
+                     {{8055, 2265, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
+                     {{8055, 3000, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
+                     {{8055, 3840, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
+                     {{8325, 5745, 1755, 240}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
+                     {{600, 8250, 1200, 255}, QStringLiteral("Surah Name:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }
 
@@ -80,11 +84,8 @@ frmEnglishMalayalam::frmEnglishMalayalam() : ReadingWindow(EnglishMalayalamDesig
     }
 
     chkRecitation->setChecked(true);
-    m_translator = std::make_unique<TranslatorChoice>(
-        this,
-        TranslatorPlaces{.merquist = {10215, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
-                         .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10635, 2805, 1200, 210}},
-        [this](const QString &key) { TranslatorChosen(key); });
+    m_translator = std::make_unique<TranslatorChoice>(this, Translators,
+                                                      [this](const QString &key) { TranslatorChosen(key); });
     optMerquist = m_translator->optMerquist;
     optDornavel = m_translator->optDornavel;
     DeclareFamily(m_translator->CaptionRows(), {m_translator->ToggleKey()});

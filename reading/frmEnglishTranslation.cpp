@@ -4,6 +4,11 @@
 #include "reading/Highlight.h"
 #include "search/frmSearch.h"
 
+namespace {
+const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
+                                   .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315}};
+}
+
 ReadingDesign frmEnglishTranslation::EnglishDesign()
 {
     ReadingDesign d;
@@ -29,19 +34,18 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("English Translation"),
+        .titleMalayalam = MalayalamWords(u"ഇംഗ്ലീഷ് പരിഭാഷ"),
         .panels = {{{540, 1845, 7170, 3990}, Skin::PanelKind::Paper},
                    {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
                    {{7860, 2100, 4020, 3840}, Skin::PanelKind::Well}},
-        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), QString(), 12},
-                     {{10215, 2040, 1600, 240}, QStringLiteral("Translation by"), QString(), 12},
-                     {{10560, 2280, 1260, 270}, QStringLiteral("Merquist Vane"), QString(), 12},
-                     {{10665, 2745, 1155, 315}, QStringLiteral("Dornavel"), QString(), 12},
-                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), QString(), 12},
-                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), QString(), 12},
-                     {{7920, 4290, 1500, 240}, QStringLiteral("Aya No"), QString(), 12},
-                     {{8205, 5130, 1710, 240}, QStringLiteral("Continuous Recitation"), QString(), 12},
-                     {{570, 8250, 1200, 255}, QStringLiteral("Surah Name:"), QString(), 14}},
+        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
+                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
+                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
+                     {{7920, 4290, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
+                     {{8205, 5130, 1710, 240}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
+                     {{570, 8250, 1200, 255}, QStringLiteral("Surah Name:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }
 
@@ -53,11 +57,8 @@ frmEnglishTranslation::frmEnglishTranslation() : ReadingWindow(EnglishDesign())
     txtEnglishTranslation->SetBoxFont(QStringLiteral("Arial"), 12);
     txtEnglishTranslation->SetFocusRedirect(txtFocus);
 
-    m_translator = std::make_unique<TranslatorChoice>(
-        this,
-        TranslatorPlaces{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
-                         .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315}},
-        [this](const QString &key) { TranslatorChosen(key); });
+    m_translator = std::make_unique<TranslatorChoice>(this, Translators,
+                                                      [this](const QString &key) { TranslatorChosen(key); });
     optMerquist = m_translator->optMerquist;
     optDornavel = m_translator->optDornavel;
     DeclareFamily(m_translator->CaptionRows(), {m_translator->ToggleKey()});

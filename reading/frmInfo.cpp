@@ -91,6 +91,8 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
     lblRevelation->setObjectName(QStringLiteral("lblRevelation"));
     lblRevelation->setGeometry(Twips(135, 2400, 2900, 330));
     lblRevelation->setFont(PointFont(QStringLiteral("Arial"), 12.75));
+    for (QLabel *label : {lblTitle, lblRevelation})
+        label->setStyleSheet(QStringLiteral("color: #f3e9c6"));
 
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -111,6 +113,7 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
         group->addButton(option);
     }
     optMerquist->setChecked(true);
+    Frame1->setStyleSheet(QStringLiteral("QRadioButton { color: #f3e9c6; }"));
     Frame1->hide();
     // The click is raised whenever an option becomes selected, by the user or by code.
     connect(optMerquist, &QRadioButton::toggled, this, [this](bool on) { if (on) optMerquist_Click(); });
