@@ -14,6 +14,9 @@
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 #include "media/frmImagesAndVideos.h"
+#include "reading/frmArabicTextOnly.h"
+#include "reading/frmEnglishMalayalam.h"
+#include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 
@@ -260,6 +263,14 @@ void frmHomeWindow::ShowThenHide()
     hide();
 }
 
+template <class W>
+void frmHomeWindow::OpenReading()
+{
+    StartSurathNumber = HomeStartSurath;
+    StartAyathNumber = 1;
+    ShowThenHide<W>();
+}
+
 void frmHomeWindow::OpenAt(const QString &windowName, qint16 surath, qint16 ayath, const QString &procedure)
 {
     StartSurathNumber = surath;
@@ -269,26 +280,22 @@ void frmHomeWindow::OpenAt(const QString &windowName, qint16 surath, qint16 ayat
 
 void frmHomeWindow::imgMalayalamTranslation_Click()
 {
-    StartSurathNumber = HomeStartSurath;
-    StartAyathNumber = 1;
-    ShowThenHide<frmMalayalamTranslation>();
+    OpenReading<frmMalayalamTranslation>();
 }
 
 void frmHomeWindow::imgEnglishTranslation_Click()
 {
-    OpenAt(QStringLiteral("frmEnglishTranslation"), HomeStartSurath, 1,
-           QStringLiteral("imgEnglishTranslation_Click"));
+    OpenReading<frmEnglishTranslation>();
 }
 
 void frmHomeWindow::imgEnglishMalayalamComparison_Click()
 {
-    OpenAt(QStringLiteral("frmEnglishMalayalam"), HomeStartSurath, 1,
-           QStringLiteral("imgEnglishMalayalamComparison_Click"));
+    OpenReading<frmEnglishMalayalam>();
 }
 
 void frmHomeWindow::imgArabicOnly_Click()
 {
-    OpenAt(QStringLiteral("frmArabicTextOnly"), HomeStartSurath, 1, QStringLiteral("imgArabicOnly_Click"));
+    OpenReading<frmArabicTextOnly>();
 }
 
 void frmHomeWindow::imgLearning_Click()

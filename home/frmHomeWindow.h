@@ -61,6 +61,9 @@ private:
     void Open(const QString &windowName, const QString &procedure);
     template <class W>
     void ShowThenHide();
+    // A reading window at HomeStartSurath, ayah 1.
+    template <class W>
+    void OpenReading();
     void CloseWithQuestion();
     bool m_closing = false;
 };

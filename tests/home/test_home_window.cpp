@@ -15,6 +15,9 @@
 #include "home/frmThanks.h"
 #include "media/frmImagesAndVideos.h"
 #include "reading/ReadingWindowTestSupport.h"
+#include "reading/frmArabicTextOnly.h"
+#include "reading/frmEnglishMalayalam.h"
+#include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 
@@ -104,8 +107,7 @@ class TestHomeWindow : public QObject
     // takes their place here.
     static QStringList standIns()
     {
-        return {QStringLiteral("frmEnglishTranslation"), QStringLiteral("frmEnglishMalayalam"),
-                QStringLiteral("frmArabicTextOnly"), QStringLiteral("frmLearning")};
+        return {QStringLiteral("frmLearning")};
     }
 
 private slots:
@@ -233,6 +235,25 @@ private slots:
         QTest::addRow("help by F1") << "F1" << "imgHelp" << "frmHelpWindow" << 0;
         QTest::addRow("help by Shift+F1") << "Shift+F1" << "imgHelp" << "frmHelpWindow" << 0;
     }
+    static bool readingWindowName(const QString &name)
+    {
+        return name == QLatin1String("frmMalayalamTranslation") || name == QLatin1String("frmEnglishTranslation")
+               || name == QLatin1String("frmEnglishMalayalam") || name == QLatin1String("frmArabicTextOnly");
+    }
+
+    static ReadingWindow *readingWindow(const QString &name)
+    {
+        if (name == QLatin1String("frmMalayalamTranslation"))
+            return &Forms::Get<frmMalayalamTranslation>();
+        if (name == QLatin1String("frmEnglishTranslation"))
+            return &Forms::Get<frmEnglishTranslation>();
+        if (name == QLatin1String("frmEnglishMalayalam"))
+            return &Forms::Get<frmEnglishMalayalam>();
+        if (name == QLatin1String("frmArabicTextOnly"))
+            return &Forms::Get<frmArabicTextOnly>();
+        return nullptr;
+    }
+
     // The windows the home window opens by their classes.
     static QWidget *linkedWindow(const QString &name)
     {
@@ -240,8 +261,8 @@ private slots:
             return &Forms::Get<frmAboutUs>();
         if (name == QLatin1String("frmHelpWindow"))
             return &Forms::Get<frmHelpWindow>();
-        if (name == QLatin1String("frmMalayalamTranslation"))
-            return &Forms::Get<frmMalayalamTranslation>();
+        if (ReadingWindow *reading = readingWindow(name))
+            return reading;
         if (name == QLatin1String("frmSearch"))
             return &Forms::Get<frmSearch>();
         if (name == QLatin1String("frmImagesAndVideos"))
@@ -252,12 +273,12 @@ private slots:
     void itemsOpenTheirWindows()
     {
         QFETCH(QString, how);
-        if (how != QLatin1String("F1") && QString(QTest::currentDataTag()).startsWith(QLatin1String("imgMalayalam"))
-            && !openTinyData())
-            QSKIP("the sample data folder is not built");
         QFETCH(QString, control);
         QFETCH(QString, window);
         QFETCH(int, surath);
+        const bool reading = readingWindowName(window);
+        if (reading && !openTinyData())
+            QSKIP("the sample data folder is not built");
         frmHomeWindow &w = showHome();
         if (how == QLatin1String("click"))
             click(&w, control);
@@ -277,12 +298,12 @@ private slots:
             QVERIFY(homeVisibleWhenShown);   // shown first, then the home window hides
         }
         QVERIFY(!w.isVisible());
-        if (window == QLatin1String("frmMalayalamTranslation")) {
-            frmMalayalamTranslation &reading = Forms::Get<frmMalayalamTranslation>();
-            QTRY_COMPARE(reading.CurrentSurath, HomeStartSurath);
-            QCOMPARE(reading.CurrentAyath, qint16(1));
+        if (reading) {
+            ReadingWindow *opened = readingWindow(window);
+            QTRY_COMPARE(opened->CurrentSurath, HomeStartSurath);
+            QCOMPARE(opened->CurrentAyath, qint16(1));
             QCOMPARE(StartAyathNumber, qint16(0));
-            QCOMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+            QCOMPARE(ActiveWindow, window.mid(3)); // "MalayalamTranslation" ...
         } else if (window == QLatin1String("frmSearch") || window == QLatin1String("frmImagesAndVideos")) {
             // The start pair is handed over as 1 and 1 for the window's opening work.
             QCOMPARE(StartSurathNumber, qint16(1));
@@ -378,16 +399,26 @@ private slots:
     {
         QFETCH(QString, option);
         QFETCH(QString, background);
+        if (!openTinyData())
+            QSKIP("the sample data folder is not built");
+        RegisterHomeWindow();
         frmHomeWindow &w = showHome();
         if (option == QLatin1String("optEnglish"))
             w.optMalayalam->setChecked(true);
         QTest::mouseClick(w.findChild<QRadioButton *>(option), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-        click(&w, QStringLiteral("imgEnglishTranslation"));
-        frmProbe &probe = Forms::Get<frmProbe>();
-        QTRY_COMPARE(probe.surathAtActivation, HomeStartSurath);
-        QCOMPARE(probe.ShownBackground(), background);
-        QCOMPARE(probe.ShownPicture(QStringLiteral("imgExit")),
-                 QStringLiteral("picExitBefore") + background.mid(7));
+        for (const char *item : {"imgEnglishTranslation", "imgMalayalamTranslation"}) {
+            click(&w, QString::fromLatin1(item));
+            ReadingWindow *reading = item[3] == 'E' ? static_cast<ReadingWindow *>(&Forms::Get<frmEnglishTranslation>())
+                                                    : static_cast<ReadingWindow *>(&Forms::Get<frmMalayalamTranslation>());
+            QTRY_COMPARE(reading->CurrentSurath, HomeStartSurath);
+            QCOMPARE(reading->ShownBackground(), background);
+            QCOMPARE(reading->ShownPicture(QStringLiteral("imgExit")),
+                     QStringLiteral("picExitBefore") + background.mid(7));
+            // Back home, as its Exit does.
+            reading->Unload();
+            QTRY_VERIFY(w.isVisible());
+        }
+        RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
     }
 
     void exitQuestion_data()
