@@ -291,6 +291,37 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // A stored recitation that the player cannot play: started as usual,
+    // and the player's failure is logged; no end follows.
+    void unplayableRecitationIsLogged()
+    {
+        QByteArray damaged = MakeToneWav(300).left(44) + QByteArray(64, '\x7F');
+        damaged.replace(20, 2, QByteArray("\x55\x55", 2)); // an unknown sample format
+        ScrambleHeader(damaged, ScrambledKind::Wav);
+        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 2, 5), damaged));
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
+        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::LogEntries().isEmpty(), 5000);
+        QTest::qWait(500);
+        const QStringList first = TestFiles::LogEntries();
+        for (const QString &entry : first) {
+            QVERIFY(entry.contains(QStringLiteral("StartRecite")));
+            QVERIFY(entry.contains(QStringLiteral("MainModule")));
+            QVERIFY(entry.contains(QFileInfo(GetSoundFileName(2, 5)).fileName()));
+        }
+        QCOMPARE(ends.count(), 0);
+        // The next start on the same player is logged again, each failure once.
+        StartRecite(player, 0, 0, false);
+        StartRecite(player, 2, 5, true);
+        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::LogEntries().size() > first.size(), 5000);
+        QTest::qWait(500);
+        const qsizetype added = TestFiles::LogEntries().size() - first.size();
+        QVERIFY2(added <= first.size(), qPrintable(QString::number(added)));
+        QCOMPARE(ends.count(), 0);
+        StartRecite(player, 0, 0, false);
+    }
+
     void copyOnlyWhenNeeded()
     {
         // Ayah first, then surah.
