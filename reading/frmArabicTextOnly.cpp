@@ -2,6 +2,7 @@
 
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "reading/FamilyCaptions.h"
 #include "platform/DropDownList.h"
 
 ReadingDesign frmArabicTextOnly::ArabicDesign()
@@ -39,13 +40,8 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
         .titleMalayalam = MalayalamWords(u"അറബി പാഠം"),
         .panels = {{{555, 1845, 6885, 6015}, Skin::PanelKind::Paper},
                    {{7860, 2760, 2400, 2940}, Skin::PanelKind::Well}},
-        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
-                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
-                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
-                     {{7920, 4260, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
-                     {{8145, 4980, 1800, 225}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
-                     {{570, 8295, 1260, 255}, QStringLiteral("Surah Name:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions = FamilyCaptions(d, 570);
     return d;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/FontText.h"
 #include "core/MainQueries.h"
+#include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
 #include "search/frmSearch.h"
@@ -49,13 +50,8 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
         .panels = {{{705, 1845, 7125, 2895}, Skin::PanelKind::Paper},
                    {{705, 4965, 7140, 2895}, Skin::PanelKind::Paper},
                    {{7995, 2100, 3885, 4350}, Skin::PanelKind::Well}},
-        .captions = {{{735, 1380, 1200, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
-                     {{8055, 2265, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
-                     {{8055, 3000, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
-                     {{8055, 3840, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
-                     {{8325, 5745, 1755, 240}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
-                     {{600, 8250, 1200, 255}, QStringLiteral("Surah Name:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions = FamilyCaptions(d, 735);
     d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }

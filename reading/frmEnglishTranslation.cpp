@@ -1,5 +1,6 @@
 #include "reading/frmEnglishTranslation.h"
 
+#include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
 #include "search/frmSearch.h"
@@ -38,13 +39,8 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
         .panels = {{{540, 1845, 7170, 3990}, Skin::PanelKind::Paper},
                    {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
                    {{7860, 2100, 4020, 3840}, Skin::PanelKind::Well}},
-        .captions = {{{570, 1380, 1050, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
-                     {{7920, 2730, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
-                     {{7920, 3480, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
-                     {{7920, 4290, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
-                     {{8205, 5130, 1710, 240}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
-                     {{570, 8250, 1200, 255}, QStringLiteral("Surah Name:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions = FamilyCaptions(d, 570);
     d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }
