@@ -399,6 +399,36 @@ private slots:
         QCOMPARE(session.homeShown, 1);
     }
 
+    void malayalamInterfaceMovesTheWindowsOwnPlaces_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QPoint>("totalAyaths");
+        QTest::addColumn<int>("surathNameLeft");
+        QTest::newRow("English") << 0 << QPoint(2415, 1350) << 1290;
+        QTest::newRow("English and Malayalam") << 1 << QPoint(2760, 1350) << 1710;
+        QTest::newRow("Arabic page") << 2 << QPoint(2400, 1350) << 1320;
+    }
+    void malayalamInterfaceMovesTheWindowsOwnPlaces()
+    {
+        QFETCH(int, window);
+        QFETCH(QPoint, totalAyaths);
+        QFETCH(int, surathNameLeft);
+        InterfaceLanguage = Malayalam;
+        ReadingWindow *w = nullptr;
+        if (window == 0)
+            w = &open<frmEnglishTranslation>(2, 3);
+        else if (window == 1)
+            w = &open<frmEnglishMalayalam>(2, 3);
+        else
+            w = &open<frmArabicTextOnly>(2, 3);
+        QCOMPARE(w->lblTotalAyaths->pos(), totalAyaths / 15);
+        QCOMPARE(w->lblSurathName->x(), surathNameLeft / 15);
+        QCOMPARE(w->Button(QStringLiteral("imgExit"))->x(), 9060 / 15);
+        QCOMPARE(w->Button(QStringLiteral("imgHelp"))->x(), 10800 / 15);
+        QCOMPARE(w->ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(w->cmbSurathName->Text(), FontBytesToDisplay(GetSurathName(2, Malayalam)));
+    }
+
     void showingAnotherAyahClosesThePopUp()
     {
         frmEnglishTranslation &w = open<frmEnglishTranslation>(2, 3);
