@@ -19,8 +19,11 @@ QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
                            const QString &surathName, qint16 ayathNumber);
 
 // One-line scrambling: a blank becomes the marker, every other character
-// (taken as one byte, 0..255) moves up by the shift modulo 256. No character
-// of an entry ever becomes CR, LF, comma or double quote.
+// (taken as one byte, 0..255) moves up by the shift modulo 256. The marker
+// is the blank's own shifted value, which no other byte takes, so every
+// byte reads back as it was. Only the bytes 00, 15, 1F and FD, which no
+// entry holds (the Malayalam encoding ends at E9), become CR, double quote,
+// comma or LF; no character of an entry does.
 QString RemoveSpace_Encrypt(const QString &text);
 QString AddSpace_Decrypt(const QString &text);
 
@@ -30,4 +33,4 @@ QString LogFilePath();
 
 // Values chosen for the scrambling, exposed for the log viewer's tests.
 inline constexpr int LogShift = 13;
-inline constexpr char16_t LogMarker = 0x8C;
+inline constexpr char16_t LogMarker = u' ' + LogShift;

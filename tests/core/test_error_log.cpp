@@ -40,12 +40,10 @@ private slots:
 
     void scrambledEntryIsOneSafeLineAndRoundTrips()
     {
-        // Every byte the entries can hold, Malayalam surah names included
-        // (DEL, whose shifted form is the marker, never stands in an entry).
-        QString text = QStringLiteral("\r\n a,\"'~@");
+        // Every byte the entries can hold, Malayalam surah names included.
+        QString text = QStringLiteral("\r\n\t a,\"'~@");
         for (int c = 0x21; c <= 0xE9; ++c)
-            if (c != 0x7F)
-                text += QChar(c);
+            text += QChar(c);
         const QString scrambled = RemoveSpace_Encrypt(text);
         for (QChar c : scrambled) {
             QVERIFY(c != u'\r' && c != u'\n' && c != u',' && c != u'"');
@@ -54,6 +52,16 @@ private slots:
         QCOMPARE(AddSpace_Decrypt(scrambled), text);
         // Any stretch decodes on its own, as the viewer passes pieces.
         QCOMPARE(AddSpace_Decrypt(scrambled.mid(3, 10)), text.mid(3, 10));
+    }
+
+    void everyByteRoundTrips()
+    {
+        QString all;
+        for (int c = 0; c <= 0xFF; ++c)
+            all += QChar(c);
+        const QString scrambled = RemoveSpace_Encrypt(all);
+        QCOMPARE(QSet<QChar>(scrambled.begin(), scrambled.end()).size(), 256); // no two bytes meet
+        QCOMPARE(AddSpace_Decrypt(scrambled), all);
     }
 
     void twoFailuresGiveTwoLinesInOrder()
