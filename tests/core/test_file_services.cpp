@@ -2,6 +2,7 @@
 #include "core/GlobalState.h"
 #include "platform/PlatformFacts.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -73,6 +74,36 @@ private slots:
     void linuxIsNotWindows95()
     {
         QVERIFY(!IsWindows95());
+    }
+
+    void shellOpenStartsAProgramWithItsParameters()
+    {
+        // The stand-in writes its working folder and each argument on a line.
+        const QString out = dir.filePath(QStringLiteral("started.txt"));
+        const QString program = dir.filePath(QStringLiteral("Stand In.EXE"));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > '" + out.toUtf8() + ".part'\n"
+                     "mv '" + out.toUtf8() + ".part' '" + out.toUtf8() + "'\n");
+        script.close();
+        QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+        const QString work = dir.filePath(QStringLiteral("work folder"));
+        QVERIFY(QDir().mkpath(work));
+
+        QVERIFY(ShellOpen(program, 10, QStringLiteral("-n \"two words\" $HOME;true"), work,
+                          QStringLiteral("open"), 0));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+        QFile result(out);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        // No shell: the blanks in quotes hold one argument, nothing expands.
+        QCOMPARE(QString::fromUtf8(result.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+                 (QStringList{work, QStringLiteral("-n"), QStringLiteral("two words"), QStringLiteral("$HOME;true")}));
+    }
+
+    void shellOpenOfNothingAnswersFalse()
+    {
+        QVERIFY(!ShellOpen(QString(), 1, QString(), QString(), QStringLiteral("open"), 0));
+        QVERIFY(!ShellOpen(QString(), 1, QStringLiteral("-x"), dir.path(), QStringLiteral("open"), 0));
     }
 
     void uninstallingAFontNeverAddedAnswersFalse()
