@@ -222,9 +222,15 @@ private slots:
         writeDataFolder(true);
         QVERIFY(TestFiles::WriteAll(backup(), SystemLibrary));
         QVERIFY(QDir().mkpath(library() + QStringLiteral("/in use"))); // cannot be replaced
+        const auto fixedBits = ReadOnly | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(library(), fixedBits));
         QVERIFY(place(QStringLiteral("Change")));
         QVERIFY(run(QStringLiteral("Change"), environment(QStringLiteral("1"))) >= 600);
         QVERIFY(QFileInfo(library()).isDir());
+        // The attributes cleared for the copy are set back after its failure.
+        QCOMPARE(QFile::permissions(library()) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+                 fixedBits);
+        QFile::setPermissions(library(), fixedBits | QFileDevice::WriteOwner); // so the folder can go
         QCOMPARE(TestFiles::ReadAll(backup()), SystemLibrary);
         const QStringList log = logEntries();
         QCOMPARE(log.size(), 1);
