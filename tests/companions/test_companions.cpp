@@ -3,7 +3,6 @@
 // a stand-in uninstaller with its two arguments.
 #include "core/Database.h"
 #include "core/ErrorLog.h"
-#include "core/ScrambledFiles.h"
 
 #include "FixtureData.h"
 #include "TestFiles.h"
@@ -106,16 +105,11 @@ class TestCompanions : public QObject
     // A data folder whose message 34 says whether Arabic is supported.
     void writeDataFolder(bool arabic)
     {
-        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
-        if (!arabic) {
-            auto db = Fixture::BuildDatabase();
-            Statement update(db.get(), QStringLiteral("UPDATE MalayalamMessages SET Message=? WHERE MessageNumber=34"));
-            update.Bind(1, QString::fromLatin1("a\xA1\x49\x6D"));
-            update.Step();
-            QByteArray image = db->Serialize();
-            ScrambleHeader(image, ScrambledKind::Database);
-            QVERIFY(TestFiles::WriteAll(program + QStringLiteral("/Data1/xlhq.qvd"), image));
-        }
+        const auto db = Fixture::BuildDatabase();
+        QVERIFY(db);
+        if (!arabic)
+            QVERIFY(Fixture::SetMessage(*db, 34, QString::fromLatin1("a\xA1\x49\x6D")));
+        QVERIFY(!Fixture::WriteDataFolder(program, db.get()).isEmpty());
         QVERIFY(TestFiles::WriteAll(program + QStringLiteral("/Data1/xlri.qvd"), OwnLibrary));
     }
 

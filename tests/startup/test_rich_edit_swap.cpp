@@ -27,9 +27,8 @@ const QFileDevice::Permissions ReadOnly = QFileDevice::ReadOwner | QFileDevice::
 std::shared_ptr<Database> databaseWithMessage34(const QString &text)
 {
     auto db = Fixture::BuildDatabase();
-    Statement update(db.get(), QStringLiteral("UPDATE MalayalamMessages SET Message=? WHERE MessageNumber=34"));
-    update.Bind(1, text);
-    update.Step();
+    if (db)
+        Fixture::SetMessage(*db, 34, text);
     return db;
 }
 }

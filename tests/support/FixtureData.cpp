@@ -265,12 +265,22 @@ std::shared_ptr<Database> BuildDatabase()
     return db;
 }
 
-QString WriteDataFolder(const QString &programFolder)
+bool SetMessage(Database &db, int number, const QString &storedText)
 {
-    const auto db = BuildDatabase();
-    if (!db)
+    Statement update(&db, QStringLiteral("UPDATE MalayalamMessages SET Message=? WHERE MessageNumber=?"));
+    update.Bind(1, storedText).Bind(2, number);
+    update.Step();
+    return update.Ok();
+}
+
+QString WriteDataFolder(const QString &programFolder, const Database *database)
+{
+    const auto built = database ? nullptr : BuildDatabase();
+    if (!database)
+        database = built.get();
+    if (!database)
         return {};
-    QByteArray image = db->Serialize();
+    QByteArray image = database->Serialize();
     ScrambleHeader(image, ScrambledKind::Database);
     const QString folder = QDir(programFolder).filePath(QStringLiteral("Data1")) + QLatin1Char('/');
     if (!QDir().mkpath(folder))

@@ -61,10 +61,13 @@ QString Stored(const char *text);
 
 // The fixture database, in memory and writable.
 std::shared_ptr<Database> BuildDatabase();
+// Replaces the stored text of one message of a database built above.
+bool SetMessage(Database &db, int number, const QString &storedText);
 
-// Writes programFolder/Data1/xlhq.qvd (scrambled header) and answers the data
-// folder ("…/Data1/"), or an empty text when it could not be written.
-QString WriteDataFolder(const QString &programFolder);
+// Writes programFolder/Data1/xlhq.qvd (scrambled header) from the given
+// database, or from the fixture database when none is given, and answers the
+// data folder ("…/Data1/"), or an empty text when it could not be written.
+QString WriteDataFolder(const QString &programFolder, const Database *database = nullptr);
 
 // Test convenience: writes the data folder, points the program folder and
 // DataFolder at it and opens MainDatabase from the written file.
