@@ -2,6 +2,7 @@
 #include "core/StartUp.h"
 #include "home/InformationWindows.h"
 #include "home/StartUpWindows.h"
+#include "learning/frmLearning.h"
 #include "media/frmImagesAndVideos.h"
 #include "reading/ReadingWindows.h"
 #include "search/frmSearch.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv)
     RegisterStartUpWindows();
     RegisterInformationWindows();
     RegisterReadingWindows();
+    RegisterLearningWindow();
     RegisterSearchWindow();
     RegisterImagesAndVideosWindow();
     SubMain();

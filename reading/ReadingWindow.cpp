@@ -16,6 +16,7 @@
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
 #include "reading/InfoWindowHooks.h"
+#include "reading/PageViewport.h"
 #include "reading/TopicReferences.h"
 #include "search/frmSearch.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 constexpr int TwipsPerPixel = 15;
-constexpr int RoomForBarTwips = 260;   // the width rule's room for the vertical bar
 const QString NoMedia = QStringLiteral("****");
 
 int roundHalfEven(double v)
@@ -566,25 +566,10 @@ void ReadingWindow::imgMedia_Click()
 
 void ReadingWindow::SetUpViewport()
 {
-    picScrollBox = new QAbstractScrollArea(this);
-    picScrollBox->setObjectName(QStringLiteral("picScrollBox"));
-    picScrollBox->setGeometry(TwipsToPixels(m_design.viewport));
-    picScrollBox->setFrameStyle(QFrame::Box | QFrame::Plain);
-    picScrollBox->setLineWidth(1);
-    picScrollBox->viewport()->setStyleSheet(QStringLiteral("background: white"));
-    picScrollBox->setFocusPolicy(Qt::NoFocus);
-    picClient = new PagePicture(picScrollBox->viewport());
-    picClient->setObjectName(QStringLiteral("picClient"));
-    // The placeholder page of the design: 456 x 726 pixels.
-    QImage placeholder(456, 726, QImage::Format_RGB32);
-    placeholder.fill(Qt::white);
-    picClient->SetPicture(placeholder);
-    picClient->move(0, 0);
-
-    m_cScroll = new cScrollBars(this);
-    m_cScroll->Create(picScrollBox);
-    m_cScroll->SetStyle(1);
-    m_cScroll->SetSmallChange(1, 7);
+    const PageViewportParts parts = CreatePageViewport(this, m_design.viewport);
+    picScrollBox = parts.picScrollBox;
+    picClient = parts.picClient;
+    m_cScroll = parts.m_cScroll;
     connect(m_cScroll, &cScrollBars::Scroll, this, [this](qint32 &bar) { m_cScroll_Scroll(bar); });
     connect(m_cScroll, &cScrollBars::Change, this, [this](qint32 &bar) { m_cScroll_Change(bar); });
     connect(picClient, &PagePicture::MouseDown, this,
@@ -596,45 +581,24 @@ void ReadingWindow::SetUpViewport()
     picScrollBox->installEventFilter(this);
 }
 
+PageViewportParts ReadingWindow::Viewport() const
+{
+    return {picScrollBox, picClient, m_cScroll};
+}
+
 void ReadingWindow::OnResize()
 {
-    // The viewport is as wide as the page plus room for the vertical bar.
-    if (picScrollBox && picClient)
-        picScrollBox->resize(roundHalfEven((picClient->width() * TwipsPerPixel + RoomForBarTwips) / double(TwipsPerPixel)),
-                             picScrollBox->height());
+    FitPageViewportWidth(Viewport());
 }
 
 void ReadingWindow::picScrollBox_Resize()
 {
-    if (!picScrollBox || !m_cScroll)
-        return;
-    const QRect inner = picScrollBox->contentsRect();
-    // The vertical bar takes the room the width rule leaves beside the page.
-    const int barWidth = roundHalfEven(RoomForBarTwips / double(TwipsPerPixel)) - (picScrollBox->width() - inner.width());
-    const int overflow[2] = {picClient->width() - (inner.width() - barWidth), picClient->height() - inner.height()};
-    const int rows[2] = {inner.width() - barWidth, inner.height()};
-    for (qint32 bar : {1, 0}) {
-        if (overflow[bar] < 1 || rows[bar] < 1) {
-            m_cScroll->SetVisible(bar, false);
-            if (bar == 1)
-                picClient->move(picClient->x(), 0);
-            else
-                picClient->move(0, picClient->y());
-            continue;
-        }
-        const int proportion = overflow[bar] / rows[bar] + 1;
-        m_cScroll->SetLargeChange(bar, overflow[bar] / proportion);
-        m_cScroll->SetMax(bar, overflow[bar]);
-        m_cScroll->SetVisible(bar, true);
-    }
+    ResizePageViewportBars(Viewport());
 }
 
 void ReadingWindow::m_cScroll_Scroll(qint32 bar)
 {
-    if (bar != 0)
-        picClient->move(picClient->x(), -m_cScroll->Value(1));
-    else
-        picClient->move(-m_cScroll->Value(0), picClient->y());
+    FollowPageViewportBar(Viewport(), bar);
 }
 
 void ReadingWindow::m_cScroll_Change(qint32 bar)
@@ -644,46 +608,22 @@ void ReadingWindow::m_cScroll_Change(qint32 bar)
 
 void ReadingWindow::picClient_MouseDown(Qt::MouseButton button, double y)
 {
-    if (button != Qt::LeftButton)
-        return;
-    DragStartY = qint16(roundHalfEven(y));
-    picClient->setCursor(Qt::ClosedHandCursor);
+    PageDragStart(Viewport(), button, y, DragStartY);
 }
 
 void ReadingWindow::picClient_MouseMove(Qt::MouseButtons buttons, double y)
 {
-    if (!(buttons & Qt::LeftButton) || !m_cScroll)
-        return;
-    const qint32 value = m_cScroll->Value(1);
-    if (m_cScroll->Min(1) <= value && value <= m_cScroll->Max(1) + 2)
-        m_cScroll->SetValue(1, roundHalfEven(value + roundHalfEven(DragStartY - y) / 2.0));
+    PageDragMove(Viewport(), buttons, y, DragStartY);
 }
 
 void ReadingWindow::picClient_MouseUp(Qt::MouseButton button)
 {
-    if (button == Qt::LeftButton)
-        picClient->unsetCursor();
+    PageDragEnd(Viewport(), button);
 }
 
 void ReadingWindow::ScrollKey(int keyCode)
 {
-    if (!m_cScroll)
-        return;
-    const qint32 value = m_cScroll->Value(1);
-    switch (keyCode) {
-    case VbKey::PageUp:
-        m_cScroll->SetValue(1, value - m_cScroll->LargeChange(1));
-        break;
-    case VbKey::PageDown:
-        m_cScroll->SetValue(1, value + m_cScroll->LargeChange(1));
-        break;
-    case VbKey::Up:
-        m_cScroll->SetValue(1, value - m_cScroll->SmallChange(1));
-        break;
-    case VbKey::Down:
-        m_cScroll->SetValue(1, value + m_cScroll->SmallChange(1));
-        break;
-    }
+    PageScrollKey(Viewport(), keyCode);
 }
 
 bool ReadingWindow::eventFilter(QObject *watched, QEvent *event)

@@ -11,6 +11,7 @@
 // interface rows (OnChangeInterface), extra keys and buttons (passed to
 // DeclareFamily). Everything else is shared.
 #include "core/SkinnedWindow.h"
+#include "reading/PageViewport.h"
 #include "reading/ReadingNavigation.h"
 
 #include <QCheckBox>
@@ -144,6 +145,7 @@ protected:
 private:
     void RecitationStep();
     void SetUpViewport();
+    PageViewportParts Viewport() const;
     QLabel *NewLabel(const QString &name, const QRect &twips);
 
     ReadingDesign m_design;

@@ -1,0 +1,150 @@
+#include "learning/Lesson.h"
+
+#include "reading/ReadingNavigation.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+Lesson::Lesson(LessonHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
+{
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &Lesson::PauseEnded);
+}
+
+qint16 Lesson::PauseSeconds(double clipSeconds, qint16 factor, qint16 extraSeconds)
+{
+    const double whole = std::isfinite(clipSeconds) && clipSeconds > 0 ? std::floor(clipSeconds) : 0.0;
+    const double seconds = whole * factor + extraSeconds;
+    return qint16(qBound(0.0, seconds, 32767.0));
+}
+
+QString Lesson::RecitationStatus(const QString &reciteText, int recitation)
+{
+    if (recitation <= 1)
+        return reciteText;
+    return reciteText + QStringLiteral(" ( ") + QString::number(recitation) + QStringLiteral(" )");
+}
+
+bool Lesson::Normalise(LessonSettings &s, QString *why) const
+{
+    auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    auto total = [this](qint16 surath) -> qint16 {
+        if (surath < 1 || surath > LastSurath || !m_hooks.totalAyaths)
+            return 0;
+        return m_hooks.totalAyaths(surath);
+    };
+    const qint16 fromTotal = total(s.fromSurath);
+    if (fromTotal < 1)
+        return fail(QStringLiteral("No surah %1").arg(s.fromSurath));
+    if (s.fromAyath < 1 || s.fromAyath > fromTotal)
+        return fail(QStringLiteral("No ayah %1 in surah %2").arg(s.fromAyath).arg(s.fromSurath));
+    const qint16 toTotal = total(s.toSurath);
+    if (toTotal < 1)
+        return fail(QStringLiteral("No surah %1").arg(s.toSurath));
+    if (s.fromSurath == s.toSurath && s.fromAyath > s.toAyath)
+        s.toAyath = s.fromAyath;
+    if (s.toAyath < 1 || s.toAyath > toTotal)
+        return fail(QStringLiteral("No ayah %1 in surah %2").arg(s.toAyath).arg(s.toSurath));
+    if (s.repetitionCount < 1 || s.repetitionCount > 10)
+        return fail(QStringLiteral("Repetitions %1 outside 1 to 10").arg(s.repetitionCount));
+    if (s.ayathLengthFactor < 0 || s.ayathLengthFactor > 5)
+        return fail(QStringLiteral("Clip factor %1 outside 0 to 5").arg(s.ayathLengthFactor));
+    if (s.extraSeconds < 0 || s.extraSeconds > 60)
+        return fail(QStringLiteral("Extra seconds %1 outside 0 to 60").arg(s.extraSeconds));
+    return true;
+}
+
+bool Lesson::Start(LessonSettings settings, QString *why)
+{
+    // A new start always begins afresh: the old lesson and its pause go.
+    m_pause.stop();
+    if (!Normalise(settings, why)) {
+        SetState(State::Idle);
+        return false;
+    }
+    m_settings = settings;
+    m_surath = settings.fromSurath;
+    m_ayath = settings.fromAyath;
+    m_repetitionDone = 0;
+    if (m_hooks.showPosition)
+        m_hooks.showPosition(m_surath, m_ayath);
+    Recite();
+    return true;
+}
+
+void Lesson::Stop()
+{
+    m_pause.stop();
+    SetState(State::Idle);
+}
+
+void Lesson::Recite()
+{
+    const double clip = m_hooks.recite ? m_hooks.recite(m_surath, m_ayath, m_repetitionDone + 1) : 0.0;
+    m_waitSeconds = PauseSeconds(clip, m_settings.ayathLengthFactor, m_settings.extraSeconds);
+    SetState(State::Reciting);
+    emit Recited(m_surath, m_ayath, m_repetitionDone + 1);
+}
+
+void Lesson::RecitationEnded()
+{
+    // An end that belongs to no recitation of this lesson changes nothing.
+    if (m_state != State::Reciting)
+        return;
+    SetState(State::Pause);
+    m_pause.start(int(qMin<qint64>(qint64(m_waitSeconds) * m_msPerSecond, std::numeric_limits<int>::max())));
+}
+
+void Lesson::PauseEnded()
+{
+    if (m_state != State::Pause)
+        return;
+    if (m_repetitionDone >= m_settings.repetitionCount - 1) {
+        m_repetitionDone = 0;
+        Advance();
+        return;
+    }
+    ++m_repetitionDone;
+    Recite();
+}
+
+void Lesson::Advance()
+{
+    const qint16 total = m_hooks.totalAyaths ? m_hooks.totalAyaths(m_surath) : 0;
+    if (m_surath == m_settings.toSurath) {
+        if (m_ayath >= m_settings.toAyath) {
+            Finish();
+            return;
+        }
+        ++m_ayath;
+    } else if (m_ayath < total) {
+        ++m_ayath;
+    } else {
+        // A new surah always starts at its ayah 1.
+        m_surath = qint16(m_surath + (SurathStep() > 0 ? 1 : -1));
+        m_ayath = 1;
+    }
+    if (m_hooks.showPosition)
+        m_hooks.showPosition(m_surath, m_ayath);
+    Recite();
+}
+
+void Lesson::Finish()
+{
+    SetState(State::Idle);
+    if (m_hooks.finished)
+        m_hooks.finished();
+}
+
+void Lesson::SetState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit StateChanged(state);
+}

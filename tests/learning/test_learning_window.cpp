@@ -1,0 +1,396 @@
+// The learning window on the tiny sample data folder, with real widgets and
+// the real player on tone recitations: opening at the start position, the
+// From and To lists, the two modes, a lesson of two ayahs recited twice
+// each run to its end, Stop and Esc, and every way of closing ending the
+// lesson and the recitation and returning to the calling window.
+#include "../reading/ReadingWindowTestSupport.h"
+#include "core/ErrorLog.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/PagePicture.h"
+#include "core/ProgramExit.h"
+#include "core/ScrollBars.h"
+#include "core/WindowHooks.h"
+#include "learning/frmLearning.h"
+#include "platform/DropDownList.h"
+#include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
+#include "search/frmSearch.h"
+
+#include <QAbstractScrollArea>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+class Facts : public PlatformFacts
+{
+public:
+    bool HasSoundOutput() const override { return true; }
+};
+
+QString Place(const DropDownList *surath, const DropDownList *ayath)
+{
+    return surath->Text() + u':' + ayath->Text();
+}
+
+} // namespace
+
+class TestLearningWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    int homeShown = 0;
+    QList<int> ends;
+
+    frmLearning &open(qint16 surath = 1)
+    {
+        StartSurathNumber = surath;
+        StartAyathNumber = 1;
+        frmLearning &w = Forms::Get<frmLearning>();
+        w.show();
+        w.Form_Activate();
+        return w;
+    }
+
+    // The To end of a range, chosen by number and then the ayah.
+    static void chooseTo(frmLearning &w, qint16 surath, qint16 ayath)
+    {
+        QVERIFY(w.cmbSurathNumberTo->SetText(QString::number(surath)));
+        QVERIFY(w.cmbAyathNumberTo->SetText(QString::number(ayath)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = ReadingTestData::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        ResetGlobalState();
+        frmLearning::ResetFields();
+        LogFolder = logDir.path() + QLatin1Char('/');
+        QFile::remove(LogFilePath());
+        QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
+        SetPlatform(std::make_unique<Facts>());
+        ends.clear();
+        SetEndProgramHandler([this](int code) { ends << code; });
+        homeShown = 0;
+        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { ++homeShown; });
+        CallingWindow = QStringLiteral("HomeWindow");
+    }
+
+    void cleanup()
+    {
+        Forms::DestroyAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
+        RegisterWindowShower(QStringLiteral("frmLearning"), {});
+        SetPlatform(nullptr);
+        QVERIFY(ends.isEmpty());
+    }
+
+    void opensAtTheStartPosition()
+    {
+        frmLearning &w = open(2);
+        QCOMPARE(Place(w.cmbSurathNumberFrom, w.cmbAyathNumberFrom), QStringLiteral("2:1"));
+        QCOMPARE(w.cmbSurathNameFrom->Text(), GetSurathName(2, QStringLiteral("English")));
+        QCOMPARE(w.cmbSurathNumberTo->Text(), QStringLiteral("114"));
+        QCOMPARE(w.cmbSurathNameTo->Text(), GetSurathName(114, QStringLiteral("English")));
+        QCOMPARE(w.cmbAyathNumberTo->Text(), QString::number(GetTotalAyaths(114)));
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("2:1"));
+        QCOMPARE(w.cmbAyathLength->Text(), QStringLiteral("0"));
+        QCOMPARE(w.cmbSeconds->Text(), QStringLiteral("0"));
+        QCOMPARE(w.cmbRepetition->Text(), QStringLiteral("1"));
+        QCOMPARE(w.cmbSeconds->ListCount(), 61);
+        QCOMPARE(w.cmbAyathLength->ListCount(), 6);
+        QCOMPARE(w.cmbRepetition->ListCount(), 10);
+        QCOMPARE(StartAyathNumber, qint16(0));
+        QCOMPARE(ActiveWindow, QStringLiteral("Learning"));
+        QCOMPARE(frmLearning::SelectionType, QStringLiteral("Range"));
+        QVERIFY(!frmLearning::LessonRunning);
+        QVERIFY(!w.picScrollBox->isVisible());
+        // The hidden page already shows the position.
+        QVERIFY(w.picClient->HasPicture());
+        QCOMPARE(w.lblTotalAyaths->text(), QString::number(GetTotalAyaths(2)));
+    }
+
+    void registeredUnderItsName()
+    {
+        RegisterLearningWindow();
+        StartSurathNumber = 3;
+        StartAyathNumber = 1;
+        QVERIFY(ShowWindowNamed(QStringLiteral("frmLearning")));
+        QVERIFY(Forms::Exists<frmLearning>());
+        frmLearning &w = Forms::Get<frmLearning>();
+        QVERIFY(w.isVisible());
+        w.Form_Activate();
+        QCOMPARE(w.cmbSurathNumberFrom->Text(), QStringLiteral("3"));
+    }
+
+    void fromListsMoveThePosition()
+    {
+        frmLearning &w = open(1);
+        // By number: the name follows, the ayah list restarts at 1.
+        QVERIFY(w.cmbSurathNumberFrom->SetText(QStringLiteral("3")));
+        QCOMPARE(w.cmbSurathNameFrom->Text(), GetSurathName(3, QStringLiteral("English")));
+        QCOMPARE(Place(w.cmbSurathNumberFrom, w.cmbAyathNumberFrom), QStringLiteral("3:1"));
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("3:1"));
+        QVERIFY(w.cmbAyathNumberFrom->SetText(QStringLiteral("4")));
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("3:4"));
+        QCOMPARE(frmLearning::CurrentAyath, qint16(4));
+        // By name: the number follows.
+        QVERIFY(w.cmbSurathNameFrom->SetText(GetSurathName(5, QStringLiteral("English"))));
+        QCOMPARE(Place(w.cmbSurathNumberFrom, w.cmbAyathNumberFrom), QStringLiteral("5:1"));
+        QCOMPARE(frmLearning::CurrentSurath, qint16(5));
+    }
+
+    void toSurathByNumberEndsAtItsLastAyah()
+    {
+        frmLearning &w = open(1);
+        QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("4")));
+        QCOMPARE(w.cmbSurathNameTo->Text(), GetSurathName(4, QStringLiteral("English")));
+        QCOMPARE(w.cmbAyathNumberTo->Text(), QString::number(GetTotalAyaths(4)));
+    }
+
+    void modes()
+    {
+        frmLearning &w = open(1);
+        QVERIFY(w.cmbAyathNumberFrom->SetText(QStringLiteral("2")));
+        w.optSurath->setChecked(true);
+        QCOMPARE(frmLearning::SelectionType, QStringLiteral("Surath"));
+        QVERIFY(w.FrameTo->isHidden());
+        QVERIFY(w.cmbAyathNumberFrom->isHidden());
+        QCOMPARE(w.Title1Picture(), QStringLiteral("picSelectSuraEnglish"));
+        QCOMPARE(w.Title2Picture(), QStringLiteral("picBlankArea"));
+        w.optRange->setChecked(true);
+        QCOMPARE(frmLearning::SelectionType, QStringLiteral("Range"));
+        QVERIFY(!w.FrameTo->isHidden());
+        QVERIFY(!w.cmbAyathNumberFrom->isHidden());
+        QCOMPARE(w.cmbAyathNumberFrom->Text(), QStringLiteral("2"));
+        QCOMPARE(w.Title1Picture(), QStringLiteral("picStartingAyaEnglish"));
+        QCOMPARE(w.Title2Picture(), QString());
+    }
+
+    void twoAyahsTwiceEachToTheEnd()
+    {
+        frmLearning &w = open(1);
+        chooseTo(w, 1, 2);
+        QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
+        QStringList recited, statuses;
+        connect(&w.CurrentLesson(), &Lesson::Recited, this, [&](qint16 s, qint16 a, int n) {
+            recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n);
+            statuses << w.lblReciting->text();
+        });
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QVERIFY(frmLearning::ReciteOnChange);
+        QVERIFY(w.picScrollBox->isVisible());
+        QCOMPARE(w.picScrollBox->height(), 6015 / 15);
+        QVERIFY(w.picClient->HasPicture());
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        QVERIFY(!w.MP1->FileName().isEmpty());
+        QCOMPARE(frmLearning::RepetitionCount, qint16(2));
+        QCOMPARE(frmLearning::SurathStep, qint16(0));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
+        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:1#2 1:2#1 1:2#2"));
+        QCOMPARE(statuses, (QStringList{QStringLiteral("Now Reciting Sura 1 Aya 1"),
+                                        QStringLiteral("Now Reciting Sura 1 Aya 1 ( 2 )"),
+                                        QStringLiteral("Now Reciting Sura 1 Aya 2"),
+                                        QStringLiteral("Now Reciting Sura 1 Aya 2 ( 2 )")}));
+        // The end leaves the page on the last ayah with the viewport hidden.
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:2"));
+        QVERIFY(!frmLearning::ReciteOnChange);
+        QVERIFY(!w.picScrollBox->isVisible());
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+        QVERIFY(w.MP1->FileName().isEmpty());
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QVERIFY(w.isVisible());
+    }
+
+    void fromAfterToWithinASurah()
+    {
+        frmLearning &w = open(2);
+        QVERIFY(w.cmbAyathNumberFrom->SetText(QStringLiteral("4")));
+        chooseTo(w, 2, 2);
+        w.imgRecitation_Click();
+        QCOMPARE(w.cmbAyathNumberTo->Text(), QStringLiteral("4"));
+        QCOMPARE(frmLearning::ToAyath, qint16(4));
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 30000);
+        QCOMPARE(frmLearning::CurrentSurath, qint16(2));
+        QCOMPARE(frmLearning::CurrentAyath, qint16(4));
+    }
+
+    void surathModeReadsTheWholeSurah()
+    {
+        frmLearning &w = open(1);
+        chooseTo(w, 9, 1);   // ignored in Surath mode
+        QVERIFY(w.cmbSurathNumberFrom->SetText(QStringLiteral("3")));
+        w.optSurath->setChecked(true);
+        w.imgRecitation_Click();
+        QCOMPARE(frmLearning::FromSurath, qint16(3));
+        QCOMPARE(frmLearning::FromAyath, qint16(1));
+        QCOMPARE(frmLearning::ToSurath, qint16(3));
+        QCOMPARE(frmLearning::ToAyath, GetTotalAyaths(3));
+        QVERIFY(frmLearning::LessonRunning);
+        w.imgRecitation_Click();
+        QVERIFY(!frmLearning::LessonRunning);
+    }
+
+    void stopDuringAPauseAndStartAfresh()
+    {
+        frmLearning &w = open(1);
+        chooseTo(w, 1, 3);
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("60")));
+        w.imgRecitation_Click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+        // The window goes on handling events during the pause: Alt+S stops.
+        QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::AltModifier);
+        QVERIFY(!frmLearning::LessonRunning);
+        QCOMPARE(w.CurrentLesson().CurrentState(), Lesson::State::Idle);
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+        QVERIFY(!w.picScrollBox->isVisible());
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        // A new Start begins again at the From ayah.
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("0")));
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:1"));
+        QCOMPARE(frmLearning::AyathWaitSeconds, qint16(0));
+        w.imgRecitation_Click();
+    }
+
+    void escapeStopsThenCloses()
+    {
+        frmLearning &w = open(1);
+        QPointer<frmLearning> window(&w);
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        QVERIFY(!frmLearning::LessonRunning);
+        QVERIFY(w.isVisible());
+        QCOMPARE(homeShown, 0);
+        QTest::keyClick(w.windowHandle(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        QCOMPARE(homeShown, 1);
+    }
+
+    void lockedFromListsPassTheFocus()
+    {
+        frmLearning &w = open(1);
+        w.activateWindow();
+        w.imgRecitation_Click();
+        w.cmbSurathNumberFrom->setFocus();
+        QTRY_VERIFY(w.txtFocus->hasFocus() || !w.isActiveWindow());
+        QVERIFY(!w.cmbSurathNumberFrom->hasFocus());
+        w.imgRecitation_Click();
+    }
+
+    void closingEndsTheLesson_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("inPause");
+        for (const char *route : {"imgExit", "imgClose", "close", "unload"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 while reciting").arg(QLatin1String(route))))
+                << QString::fromLatin1(route) << false;
+            QTest::newRow(qPrintable(QStringLiteral("%1 in a pause").arg(QLatin1String(route))))
+                << QString::fromLatin1(route) << true;
+        }
+    }
+
+    void closingEndsTheLesson()
+    {
+        QFETCH(QString, route);
+        QFETCH(bool, inPause);
+        frmLearning &w = open(1);
+        QPointer<frmLearning> window(&w);
+        chooseTo(w, 1, 3);
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("1")));
+        int recitations = 0;
+        connect(&w.CurrentLesson(), &Lesson::Recited, this, [&] { ++recitations; });
+        w.imgRecitation_Click();
+        if (inPause)
+            QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+        QCOMPARE(recitations, 1);
+        if (route == QLatin1String("close"))
+            w.close();
+        else if (route == QLatin1String("unload"))
+            w.Unload();
+        else
+            w.ClickButton(route);
+        QVERIFY(!frmLearning::LessonRunning);
+        QVERIFY(!frmLearning::ReciteOnChange);
+        QCOMPARE(homeShown, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(window.isNull());
+        // Nothing of the lesson goes on, and the window does not come back.
+        QTest::qWait(1500);
+        QCOMPARE(recitations, 1);
+        QVERIFY(!Forms::Exists<frmLearning>());
+        QCOMPARE(homeShown, 1);
+    }
+
+    void closingReturnsToTheCallingWindow_data()
+    {
+        QTest::addColumn<QString>("calling");
+        QTest::addColumn<bool>("search");
+        QTest::newRow("home") << "HomeWindow" << false;
+        QTest::newRow("search") << "SearchWindow" << true;
+        QTest::newRow("images and videos: home") << "Image-Video" << false;
+        QTest::newRow("empty: home") << "" << false;
+    }
+
+    void closingReturnsToTheCallingWindow()
+    {
+        QFETCH(QString, calling);
+        QFETCH(bool, search);
+        frmLearning &w = open(1);
+        CallingWindow = calling;
+        w.imgExit_Click();
+        QCOMPARE(homeShown, search ? 0 : 1);
+        QCOMPARE(Forms::Exists<frmSearch>() && Forms::Get<frmSearch>().isVisible(), search);
+    }
+
+    void fieldsOutliveTheWindow()
+    {
+        frmLearning &w = open(1);
+        QVERIFY(w.cmbRepetition->SetText(QStringLiteral("3")));
+        w.imgRecitation_Click();
+        w.imgRecitation_Click();
+        w.imgExit_Click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(frmLearning::RepetitionCount, qint16(3));
+        // The next opening starts from the defaults of an opening again.
+        frmLearning &again = open(1);
+        QCOMPARE(again.cmbRepetition->Text(), QStringLiteral("1"));
+        QCOMPARE(frmLearning::RepetitionCount, qint16(3));
+    }
+
+    void scrollKeysMoveThePage()
+    {
+        frmLearning &w = open(1);
+        w.imgRecitation_Click();
+        QCoreApplication::processEvents();
+        const qint32 before = w.m_cScroll->Value(1);
+        w.ScrollKey(VbKey::Down);
+        if (w.m_cScroll->Max(1) > before)
+            QCOMPARE(w.m_cScroll->Value(1), before + 7);
+        w.m_cScroll->SetValue(1, 0);
+        w.ScrollKey(VbKey::Up);
+        QCOMPARE(w.m_cScroll->Value(1), 0);
+        QCOMPARE(w.picClient->y(), 0);
+        w.imgRecitation_Click();
+    }
+};
+
+QTEST_MAIN(TestLearningWindow)
+#include "test_learning_window.moc"

@@ -1,0 +1,293 @@
+// The lesson on its own: a stretch of ayahs recited in order with
+// repetitions, the pause sized from the clip length, stopping during a
+// pause, the end of the stretch and stretches that cannot be recited. The
+// hooks record what the lesson asks for; one second of pause lasts a few
+// milliseconds.
+#include "core/GlobalState.h"
+#include "learning/Lesson.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QtTest>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Surahs of the fixture and their ayah counts.
+const QMap<qint16, qint16> Totals{{1, 7}, {2, 5}, {3, 4}, {4, 3}, {5, 6}, {114, 6}};
+
+struct Recorder
+{
+    QStringList shown;      // "s:a"
+    QStringList recited;    // "s:a#n"
+    int finished = 0;
+    double clipSeconds = 0;
+
+    LessonHooks Hooks()
+    {
+        return {.totalAyaths = [](qint16 s) { return Totals.value(s, 0); },
+                .showPosition = [this](qint16 s, qint16 a) { shown << QStringLiteral("%1:%2").arg(s).arg(a); },
+                .recite =
+                    [this](qint16 s, qint16 a, int n) {
+                        recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n);
+                        return clipSeconds;
+                    },
+                .finished = [this] { ++finished; }};
+    }
+};
+
+LessonSettings Range(qint16 fs, qint16 fa, qint16 ts, qint16 ta, qint16 reps = 1, qint16 factor = 0, qint16 extra = 0)
+{
+    return {fs, fa, ts, ta, reps, factor, extra};
+}
+
+// Ends every recitation as the player would, until the lesson is over.
+bool RunToEnd(Lesson &lesson, int limit = 200)
+{
+    for (int i = 0; i < limit && lesson.Running(); ++i) {
+        if (lesson.CurrentState() != Lesson::State::Reciting)
+            return false;
+        lesson.RecitationEnded();
+        QElapsedTimer waited;
+        waited.start();
+        while (lesson.CurrentState() == Lesson::State::Pause && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return !lesson.Running();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(LessonSettings)
+
+class TestLesson : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { ResetGlobalState(); }
+
+    void stretches_data()
+    {
+        QTest::addColumn<LessonSettings>("settings");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("within one surah") << Range(2, 2, 2, 4) << "2:2#1 2:3#1 2:4#1";
+        QTest::newRow("one ayah") << Range(3, 2, 3, 2) << "3:2#1";
+        QTest::newRow("From ayah after To ayah: that one ayah") << Range(2, 4, 2, 2) << "2:4#1";
+        QTest::newRow("forwards across surahs") << Range(1, 6, 3, 2)
+                                                << "1:6#1 1:7#1 2:1#1 2:2#1 2:3#1 2:4#1 2:5#1 3:1#1 3:2#1";
+        QTest::newRow("backwards across surahs")
+            << Range(5, 3, 2, 4)
+            << "5:3#1 5:4#1 5:5#1 5:6#1 4:1#1 4:2#1 4:3#1 3:1#1 3:2#1 3:3#1 3:4#1 2:1#1 2:2#1 2:3#1 2:4#1";
+        QTest::newRow("three repetitions") << Range(2, 1, 2, 2, 3)
+                                           << "2:1#1 2:1#2 2:1#3 2:2#1 2:2#2 2:2#3";
+        QTest::newRow("last surah to its end") << Range(114, 5, 114, 6, 2) << "114:5#1 114:5#2 114:6#1 114:6#2";
+    }
+
+    void stretches()
+    {
+        QFETCH(LessonSettings, settings);
+        QFETCH(QString, expected);
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        lesson.SetMillisecondsPerSecond(1);
+        QVERIFY(lesson.Start(settings));
+        QVERIFY(RunToEnd(lesson));
+        QCOMPARE(r.recited.join(u' '), expected);
+        // Every new ayah is shown once before it is recited.
+        QStringList ayahs;
+        for (const QString &entry : r.recited) {
+            const QString place = entry.section(u'#', 0, 0);
+            if (!entry.endsWith(QLatin1String("#1")))
+                continue;
+            ayahs << place;
+        }
+        QCOMPARE(r.shown, ayahs);
+        QCOMPARE(r.finished, 1);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
+        // The lesson ends on the last ayah of the stretch.
+        QCOMPARE(QStringLiteral("%1:%2").arg(lesson.CurrentSurath()).arg(lesson.CurrentAyath()), ayahs.last());
+        // An end of stream after the end changes nothing.
+        lesson.RecitationEnded();
+        QTest::qWait(20);
+        QCOMPARE(r.recited.join(u' '), expected);
+        QCOMPARE(r.finished, 1);
+    }
+
+    void pauseFromClipLength_data()
+    {
+        QTest::addColumn<double>("clip");
+        QTest::addColumn<int>("factor");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("seconds");
+        QTest::newRow("7.8 s x 2 + 5") << 7.8 << 2 << 5 << 19;
+        QTest::newRow("factor 0, no extra") << 7.8 << 0 << 0 << 0;
+        QTest::newRow("whole part only") << 5.99 << 1 << 0 << 5;
+        QTest::newRow("clip reported 0") << 0.0 << 5 << 12 << 12;
+        QTest::newRow("unknown length") << std::numeric_limits<double>::quiet_NaN() << 3 << 4 << 4;
+        QTest::newRow("negative length") << -3.0 << 3 << 4 << 4;
+        QTest::newRow("largest settings") << 40.5 << 5 << 60 << 260;
+    }
+
+    void pauseFromClipLength()
+    {
+        QFETCH(double, clip);
+        QFETCH(int, factor);
+        QFETCH(int, extra);
+        QFETCH(int, seconds);
+        QCOMPARE(Lesson::PauseSeconds(clip, qint16(factor), qint16(extra)), qint16(seconds));
+
+        // The lesson keeps the length for every recitation of the ayah.
+        Recorder r;
+        r.clipSeconds = clip;
+        Lesson lesson(r.Hooks());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 2, 2, qint16(factor), qint16(extra))));
+        QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
+    }
+
+    void pauseLastsItsLength()
+    {
+        // 7 x 2 + 5 = 19 seconds of 10 ms each.
+        Recorder r;
+        r.clipSeconds = 7.8;
+        Lesson lesson(r.Hooks());
+        lesson.SetMillisecondsPerSecond(10);
+        QVERIFY(lesson.Start(Range(2, 1, 2, 2, 1, 2, 5)));
+        QElapsedTimer clock;
+        clock.start();
+        lesson.RecitationEnded();
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
+        QTest::qWait(100);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
+        QCOMPARE(r.recited.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 5000);
+        QVERIFY2(clock.elapsed() >= 190, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(r.recited.last(), QStringLiteral("2:2#1"));
+    }
+
+    void zeroPauseGoesOnAtOnce()
+    {
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 3)));
+        lesson.RecitationEnded();
+        // No wait: the next ayah follows as soon as events are handled.
+        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 1000);
+    }
+
+    void stopInPause_data()
+    {
+        QTest::addColumn<bool>("startAgain");
+        QTest::newRow("stop only") << false;
+        QTest::newRow("stop, then a new lesson") << true;
+    }
+
+    void stopInPause()
+    {
+        QFETCH(bool, startAgain);
+        Recorder r;
+        r.clipSeconds = 3;
+        Lesson lesson(r.Hooks());
+        lesson.SetMillisecondsPerSecond(20);   // a 60 ms pause
+        QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 1, 0)));
+        lesson.RecitationEnded();
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
+        lesson.Stop();
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
+        if (startAgain)
+            QVERIFY(lesson.Start(Range(3, 1, 3, 4, 1, 1, 0)));
+        // Long after the old pause would have run out, it has done nothing.
+        QTest::qWait(200);
+        QCOMPARE(r.finished, 0);
+        if (startAgain) {
+            QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 3:1#1"));
+            QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+            QCOMPARE(lesson.CurrentSurath(), qint16(3));
+            QCOMPARE(lesson.CurrentAyath(), qint16(1));
+        } else {
+            QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1"));
+            QVERIFY(!lesson.Running());
+        }
+    }
+
+    void endOfStreamOnlyWhileReciting()
+    {
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        lesson.RecitationEnded();   // no lesson
+        QTest::qWait(10);
+        QVERIFY(r.recited.isEmpty());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 0, 1)));
+        lesson.SetMillisecondsPerSecond(50);
+        lesson.RecitationEnded();
+        lesson.RecitationEnded();   // a second end during the pause is not a second advance
+        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 2000);
+        QTest::qWait(120);
+        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 2:2#1"));
+    }
+
+    void invalidStretch_data()
+    {
+        QTest::addColumn<LessonSettings>("settings");
+        QTest::newRow("no From surah") << Range(0, 1, 2, 1);
+        QTest::newRow("From surah unknown") << Range(6, 1, 2, 1);
+        QTest::newRow("From surah beyond the book") << Range(115, 1, 2, 1);
+        QTest::newRow("From ayah 0") << Range(2, 0, 2, 3);
+        QTest::newRow("From ayah beyond the surah") << Range(2, 6, 3, 1);
+        QTest::newRow("To surah beyond the book") << Range(2, 1, 115, 1);
+        QTest::newRow("To ayah 0") << Range(2, 1, 3, 0);
+        QTest::newRow("To ayah beyond the surah") << Range(2, 1, 3, 5);
+        QTest::newRow("no repetition") << Range(2, 1, 2, 2, 0);
+        QTest::newRow("eleven repetitions") << Range(2, 1, 2, 2, 11);
+        QTest::newRow("factor 6") << Range(2, 1, 2, 2, 1, 6);
+        QTest::newRow("negative seconds") << Range(2, 1, 2, 2, 1, 0, -1);
+    }
+
+    void invalidStretch()
+    {
+        QFETCH(LessonSettings, settings);
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        QString why;
+        QVERIFY(!lesson.Start(settings, &why));
+        QVERIFY(!why.isEmpty());
+        QVERIFY(!lesson.Running());
+        QVERIFY(r.shown.isEmpty());
+        QVERIFY(r.recited.isEmpty());
+        lesson.RecitationEnded();
+        QTest::qWait(10);
+        QVERIFY(r.recited.isEmpty());
+    }
+
+    void invalidStartDropsTheRunningLesson()
+    {
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 5)));
+        QVERIFY(!lesson.Start(Range(9, 1, 9, 2)));
+        QVERIFY(!lesson.Running());
+        lesson.RecitationEnded();
+        QTest::qWait(10);
+        QCOMPARE(r.recited.size(), 1);
+    }
+
+    void recitationStatus_data()
+    {
+        QTest::addColumn<int>("recitation");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("first") << 1 << "Now Reciting Sura 2 Aya 5";
+        QTest::newRow("second") << 2 << "Now Reciting Sura 2 Aya 5 ( 2 )";
+        QTest::newRow("tenth") << 10 << "Now Reciting Sura 2 Aya 5 ( 10 )";
+    }
+
+    void recitationStatus()
+    {
+        QFETCH(int, recitation);
+        QFETCH(QString, status);
+        QCOMPARE(Lesson::RecitationStatus(QStringLiteral("Now Reciting Sura 2 Aya 5"), recitation), status);
+    }
+};
+
+QTEST_MAIN(TestLesson)
+#include "test_lesson.moc"
