@@ -315,6 +315,12 @@ QString frmLearning::SurathNameShown(qint16 surath) const
     return IsMalayalam() ? FontBytesToDisplay(name) : name;
 }
 
+void frmLearning::SetStatus(const QString &text)
+{
+    // Malayalam status texts are messages in the font's bytes.
+    lblReciting->setText(IsMalayalam() ? FontBytesToDisplay(text) : text);
+}
+
 void frmLearning::SetTitle1(const QString &picture)
 {
     m_title1 = picture;
@@ -502,7 +508,7 @@ void frmLearning::ShowPosition(qint16 surath, qint16 ayath)
 
 double frmLearning::ReciteAyath(qint16 surath, qint16 ayath, int recitation)
 {
-    lblReciting->setText(Lesson::RecitationStatus(StartRecite(*MP1, surath, ayath, true), recitation));
+    SetStatus(Lesson::RecitationStatus(StartRecite(*MP1, surath, ayath, true), recitation));
     RepetitionDone = qint16(recitation - 1);
     const double clip = MP1->FileName().isEmpty() ? 0.0 : MP1->Duration();
     AyathWaitSeconds = Lesson::PauseSeconds(clip, AyathLengthFactor, ExtraSeconds);
@@ -518,6 +524,8 @@ void frmLearning::imgRecitation_Click()
     FromAyath = ListNumber(cmbAyathNumberFrom->Text());
     txtFocus->setFocus();
     if (SelectionType == QLatin1String("Surath")) {
+        // The whole surah, whatever the hidden From ayah list still holds.
+        FromAyath = 1;
         ToSurath = FromSurath;
         ToAyath = GetTotalAyaths(FromSurath);
     } else {
@@ -552,7 +560,7 @@ void frmLearning::imgRecitation_Click()
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Down);
     } else {
         m_lesson->Stop();
-        lblReciting->setText(StartRecite(*MP1, 0, 0, false));
+        SetStatus(StartRecite(*MP1, 0, 0, false));
         ReciteOnChange = LessonRunning = false;
         picScrollBox->hide();
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
@@ -568,7 +576,7 @@ void frmLearning::EndLessonState()
 {
     ReciteOnChange = LessonRunning = false;
     picScrollBox->hide();
-    lblReciting->setText(StartRecite(*MP1, 0, 0, false));
+    SetStatus(StartRecite(*MP1, 0, 0, false));
     ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
 }
 
@@ -630,7 +638,7 @@ void frmLearning::Form_Unload()
     LessonRunning = StopRecite(*MP1, *lblReciting);
     ReciteOnChange = LessonRunning = false;
     picScrollBox->hide();
-    lblReciting->setText(StartRecite(*MP1, 0, 0, false));
+    SetStatus(StartRecite(*MP1, 0, 0, false));
     if (CallingWindow == QLatin1String("SearchWindow")) {
         frmSearch &search = Forms::Get<frmSearch>();
         search.show();

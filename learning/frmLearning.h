@@ -112,6 +112,7 @@ private:
     void ShowPosition(qint16 surath, qint16 ayath);
     double ReciteAyath(qint16 surath, qint16 ayath, int recitation);
     void EndLessonState();
+    void SetStatus(const QString &text);
     void SetTitle1(const QString &picture);
     void SetTitle2(const QString &picture);
 

@@ -5,6 +5,7 @@
 // lesson and the recitation and returning to the calling window.
 #include "../reading/ReadingWindowTestSupport.h"
 #include "core/ErrorLog.h"
+#include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
@@ -234,6 +235,8 @@ private slots:
         frmLearning &w = open(1);
         chooseTo(w, 9, 1);   // ignored in Surath mode
         QVERIFY(w.cmbSurathNumberFrom->SetText(QStringLiteral("3")));
+        // An ayah chosen before the switch does not cut the surah short.
+        QVERIFY(w.cmbAyathNumberFrom->SetText(QStringLiteral("3")));
         w.optSurath->setChecked(true);
         w.imgRecitation_Click();
         QCOMPARE(frmLearning::FromSurath, qint16(3));
@@ -241,8 +244,61 @@ private slots:
         QCOMPARE(frmLearning::ToSurath, qint16(3));
         QCOMPARE(frmLearning::ToAyath, GetTotalAyaths(3));
         QVERIFY(frmLearning::LessonRunning);
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("3:1"));
         w.imgRecitation_Click();
         QVERIFY(!frmLearning::LessonRunning);
+    }
+
+    void malayalamInterface()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        frmLearning &w = open(2);
+        QCOMPARE(w.ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(w.Title1Picture(), QStringLiteral("picStartingAyaMalayalam"));
+        QCOMPARE(w.optRange->text(), FontBytesToDisplay(GetMessage(9)));
+        QCOMPARE(w.optSurath->text(), FontBytesToDisplay(GetMessage(10).trimmed() + QLatin1Char(' ')));
+        QCOMPARE(w.lblRepetition->text(), FontBytesToDisplay(GetMessage(11)));
+        QCOMPARE(w.lblAyathNumberTo->text(), FontBytesToDisplay(GetMessage(16)));
+        QCOMPARE(w.lblTime->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(w.Button(QStringLiteral("imgExit"))->x(), 1050 / 15);
+        QCOMPARE(w.Button(QStringLiteral("imgHelp"))->x(), 1050 / 15);
+        QCOMPARE(w.cmbSurathNameFrom->Text(), FontBytesToDisplay(GetSurathName(2, QStringLiteral("Malayalam"))));
+        // The name list drives the number list in Malayalam too.
+        QVERIFY(w.cmbSurathNameFrom->SetText(FontBytesToDisplay(GetSurathName(4, QStringLiteral("Malayalam")))));
+        QCOMPARE(w.cmbSurathNumberFrom->Text(), QStringLiteral("4"));
+        w.optSurath->setChecked(true);
+        QCOMPARE(w.Title1Picture(), QStringLiteral("picSelectSuraMalayalam"));
+        w.imgRecitation_Click();
+        QCOMPARE(w.lblReciting->text(), FontBytesToDisplay(GetMessage(5) + QStringLiteral("4") + GetMessage(6) +
+                                                            QStringLiteral(" 1")));
+        w.imgRecitation_Click();
+        QVERIFY(!GetMessage(32).isEmpty());
+        QCOMPARE(w.lblReciting->text(), FontBytesToDisplay(GetMessage(32)));
+        QVERIFY(!frmLearning::LessonRunning);
+    }
+
+    void helpAndMinimiseLeaveTheLessonRunning()
+    {
+        int help = 0;
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), [&help] { ++help; });
+        frmLearning &w = open(1);
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("60")));
+        w.imgRecitation_Click();
+        QTest::keyClick(w.windowHandle(), Qt::Key_F1);
+        QCOMPARE(help, 1);
+        QVERIFY(!w.isVisible());
+        QVERIFY(frmLearning::LessonRunning);
+        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+        // Back from help: nothing changes in the window.
+        w.show();
+        w.Form_Activate();
+        QVERIFY(frmLearning::LessonRunning);
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:1"));
+        QCOMPARE(ActiveWindow, QStringLiteral("Learning"));
+        w.imgMinimize_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        w.imgRecitation_Click();
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), {});
     }
 
     void stopDuringAPauseAndStartAfresh()
