@@ -1,5 +1,6 @@
 #include "core/ErrorLog.h"
 
+#include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
 
@@ -65,7 +66,9 @@ QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
 
 QString RemoveSpace_Encrypt(const QString &text)
 {
-    QString out = text;
+    // Malayalam text in its shown form (a surah name from a list) goes back
+    // to its font bytes, so that the entry keeps it rather than "?" marks.
+    QString out = DisplayToFontBytes(text);
     for (qsizetype i = 0; i < out.size(); ++i) {
         const char16_t c = out[i].unicode();
         if (c == u' ')

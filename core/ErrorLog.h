@@ -23,7 +23,8 @@ QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
 // is the blank's own shifted value, which no other byte takes, so every
 // byte reads back as it was. Only the bytes 00, 15, 1F and FD, which no
 // entry holds (the Malayalam encoding ends at E9), become CR, double quote,
-// comma or LF; no character of an entry does.
+// comma or LF; no character of an entry does. Malayalam text in its shown
+// form is taken as its font bytes; any other character past FF becomes "?".
 QString RemoveSpace_Encrypt(const QString &text);
 QString AddSpace_Decrypt(const QString &text);
 

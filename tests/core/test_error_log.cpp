@@ -1,4 +1,5 @@
 #include "core/ErrorLog.h"
+#include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
 
@@ -77,6 +78,24 @@ private slots:
         QVERIFY(first.contains(QStringLiteral("Error Description      : first")));
         QVERIFY(first.contains(QStringLiteral("Surath Number          : 2")));
         QVERIFY(second.contains(QStringLiteral("Procudure Name      : P2")));
+    }
+
+    void malayalamNamesAreKeptInEitherForm_data()
+    {
+        QTest::addColumn<QString>("name");
+        const QString stored = FontTextFromBytes(QByteArray("\x42\xB5\x6D\x50\x76"));
+        QTest::newRow("font bytes") << stored;
+        QTest::newRow("as shown in a list") << FontBytesToDisplay(stored);
+    }
+    void malayalamNamesAreKeptInEitherForm()
+    {
+        QFETCH(QString, name);
+        LogError(13, QStringLiteral("Type mismatch"), QString(), QStringLiteral("MainModule"),
+                 QStringLiteral("GetSurathNumber"), 0, name, 0);
+        const QByteArray bytes = logBytes();
+        const QString entry = AddSpace_Decrypt(QString::fromLatin1(bytes.left(bytes.size() - 2)));
+        QVERIFY(entry.contains(QStringLiteral("Surath Name             : ")
+                               + FontTextFromBytes(QByteArray("\x42\xB5\x6D\x50\x76")) + QStringLiteral("\r\n")));
     }
 
     void unwritableLogLosesTheEntryOnly()
