@@ -8,7 +8,6 @@
 #include "TestFiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -22,19 +21,6 @@ const QFileDevice::Permissions ReadOnly = QFileDevice::ReadOwner | QFileDevice::
 QString binary(const QString &name)
 {
     return qEnvironmentVariable("MARVENDI_BIN_DIR") + QLatin1Char('/') + name;
-}
-
-// Every file below the folder with its bytes and permission bits.
-QMap<QString, QString> snapshot(const QString &folder)
-{
-    QMap<QString, QString> files;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        files.insert(path, QString::number(int(QFile::permissions(path))) + QLatin1Char(':')
-                               + QString::fromLatin1(TestFiles::ReadAll(path).toHex()));
-    }
-    return files;
 }
 }
 
@@ -175,21 +161,21 @@ private slots:
         writeDataFolder(arabic);
         writeSystemFolder(withBackup);
         QVERIFY(place(QStringLiteral("Change")));
-        const auto before = snapshot(root);
+        const auto before = TestFiles::Snapshot(root);
         QVERIFY(run(QStringLiteral("Change"), environment(platformId)) >= 600);
-        QCOMPARE(snapshot(root), before); // nothing copied, nothing logged
+        QCOMPARE(TestFiles::Snapshot(root), before); // nothing copied, nothing logged
     }
 
     void changeWithoutDataFolderEndsAtOnce()
     {
         writeSystemFolder(true);
         QVERIFY(place(QStringLiteral("Change")));
-        const auto before = snapshot(root);
+        const auto before = TestFiles::Snapshot(root);
         QProcessEnvironment env = environment(QStringLiteral("1"));
         env.insert(QStringLiteral("MARVENDI_CHANGE_TIMER_MS"), QStringLiteral("10000"));
         const qint64 took = run(QStringLiteral("Change"), env);
         QVERIFY2(took >= 0 && took < 10000, qPrintable(QString::number(took)));
-        QCOMPARE(snapshot(root), before);
+        QCOMPARE(TestFiles::Snapshot(root), before);
         QVERIFY(logEntries().isEmpty());
     }
 
@@ -269,11 +255,11 @@ private slots:
         QProcessEnvironment env = environment(QString());
         if (!windowsFolder)
             env.insert(QStringLiteral("MARVENDI_WINDOWS_FOLDER"), QString());
-        const auto before = snapshot(root);
+        const auto before = TestFiles::Snapshot(root);
         QByteArray errors;
         QVERIFY(run(QStringLiteral("Uninstall"), env, &errors) >= 0);
         QVERIFY2(errors.contains("uninstaller was not found"), errors.constData());
-        QCOMPARE(snapshot(root), before); // no log, nothing else either
+        QCOMPARE(TestFiles::Snapshot(root), before); // no log, nothing else either
     }
 };
 

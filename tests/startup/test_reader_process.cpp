@@ -1,5 +1,6 @@
 // The reader as a process: after the start-up returns, the program lives
-// on in its event loop through the splash window and beyond.
+// on in its event loop through the splash window and beyond, and it never
+// writes into its data folder.
 #include "core/ScrambledFiles.h"
 
 #include "FixtureData.h"
@@ -16,36 +17,53 @@ class TestReaderProcess : public QObject
     QTemporaryDir dir;
 
 private slots:
-    void theReaderRunsOnAfterTheSplashHasGone()
+    void theReaderRunsOnAndLeavesItsDataFolderAlone_data()
     {
+        QTest::addColumn<bool>("sampleData");
+        QTest::newRow("fixture database, stand-in font") << false;
+        QTest::newRow("tiny sample data folder") << true;
+    }
+    void theReaderRunsOnAndLeavesItsDataFolderAlone()
+    {
+        QFETCH(bool, sampleData);
         const QString bin = qEnvironmentVariable("MARVENDI_BIN_DIR");
-        const QString program = dir.filePath(QStringLiteral("program folder"));
-        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
-        const QString font = program + QStringLiteral("/Data1/xlfo.qvd");
-        QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), font));
-        EncryptFont(font);
+        const QString root = dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        const QString program = root + QStringLiteral("/program folder");
+        if (sampleData) {
+            const QString sample = qEnvironmentVariable("MARVENDI_TEST_DATA");
+            QVERIFY(TestFiles::CopyFolder(sample + QStringLiteral("/Data1"), program + QStringLiteral("/Data1")));
+            QVERIFY(QFile::copy(sample + QStringLiteral("/Bismi.wav"), program + QStringLiteral("/Bismi.wav")));
+        } else {
+            QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
+            const QString font = program + QStringLiteral("/Data1/xlfo.qvd");
+            QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), font));
+            EncryptFont(font);
+        }
         const QString reader = program + QStringLiteral("/Marvendi");
         QVERIFY(QFile::copy(bin + QStringLiteral("/Marvendi"), reader));
         QVERIFY(QFile::setPermissions(reader, QFile::permissions(bin + QStringLiteral("/Marvendi"))));
-        const QByteArray database = TestFiles::ReadAll(program + QStringLiteral("/Data1/xlhq.qvd"));
+        const auto dataFolder = TestFiles::Snapshot(program + QStringLiteral("/Data1"));
+        QVERIFY(dataFolder.size() > 1);
 
         QProcess process;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
         env.remove(QStringLiteral("MARVENDI_PLATFORM_ID"));
         process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root);
         process.start(reader, QStringList());
         QVERIFY(process.waitForStarted());
-        // The splash closes about 2.6 s after the start; the reader stays.
+        // The splash closes about 2.6 s after the start and the home window
+        // loads; the reader stays.
         QVERIFY(!process.waitForFinished(4000));
         QCOMPARE(process.state(), QProcess::Running);
         process.kill();
         process.waitForFinished();
-        // The data folder was never written.
-        QCOMPARE(TestFiles::ReadAll(program + QStringLiteral("/Data1/xlhq.qvd")), database);
-        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("data/Marvendi/Marvendi/Pembrik.Log"))));
+        // Nothing in the data folder was written, restored or scrambled.
+        QCOMPARE(TestFiles::Snapshot(program + QStringLiteral("/Data1")), dataFolder);
+        QVERIFY(!QFile::exists(root + QStringLiteral("/data/Marvendi/Marvendi/Pembrik.Log")));
     }
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Small file helpers shared by the tests.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,11 @@ namespace TestFiles {
 QByteArray ReadAll(const QString &path);
 // Writes (replacing) the file; false when it cannot be written.
 bool WriteAll(const QString &path, const QByteArray &bytes);
+// Every file and folder below the folder, each with its permission bits and
+// its bytes, so that two snapshots differ when anything below was touched.
+QMap<QString, QString> Snapshot(const QString &folder);
+// Copies a folder with everything below it; false on any failure.
+bool CopyFolder(const QString &from, const QString &to);
 // Points LogFolder at the folder (created when missing) and starts an empty log.
 void UseFreshLog(const QString &folder);
 // The entries of the error log (LogFilePath()), unscrambled, oldest first.
