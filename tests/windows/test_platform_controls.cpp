@@ -1,3 +1,4 @@
+#include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
 
@@ -5,7 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-// The image control and the rich text box the windows are built from.
+// The image control, the drop-down list and the rich text box the windows
+// are built from.
 class TestPlatformControls : public QObject
 {
     Q_OBJECT
@@ -162,6 +164,86 @@ private slots:
         box->setFocus();
         QTRY_VERIFY(holder->hasFocus());
         QVERIFY(!box->hasFocus());
+    }
+
+    // ---- DropDownList ------------------------------------------------------
+
+    void selectionFromCodeRaisesClick_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("selected");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("index") << "index" << "1" << true << "Al-Baqarah";
+        QTest::newRow("first index") << "index" << "0" << true << "Al-Fatihah";
+        QTest::newRow("index past the end") << "index" << "3" << false << "";
+        QTest::newRow("negative index") << "index" << "-1" << false << "";
+        QTest::newRow("text") << "text" << "Ta'ha" << true << "Ta'ha";
+        QTest::newRow("text, other case") << "text" << "ta'ha" << false << "";
+        QTest::newRow("text, part only") << "text" << "Al-" << false << "";
+        QTest::newRow("empty text") << "text" << "" << false << "";
+    }
+    void selectionFromCodeRaisesClick()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, value);
+        QFETCH(bool, selected);
+        QFETCH(QString, text);
+        DropDownList list;
+        for (const char *name : {"Al-Fatihah", "Al-Baqarah", "Ta'ha"})
+            list.AddItem(QLatin1String(name));
+        QCOMPARE(list.ListCount(), 3);
+        QCOMPARE(list.ListIndex(), 0);
+        QSignalSpy clicks(&list, &DropDownList::Click);
+        QString textAtClick = QStringLiteral("none");
+        connect(&list, &DropDownList::Click, this, [&] { textAtClick = list.Text(); });
+        const bool answered = how == QLatin1String("index") ? list.SetListIndex(value.toInt()) : list.SetText(value);
+        QCOMPARE(answered, selected);
+        QCOMPARE(clicks.count(), selected ? 1 : 0);
+        if (selected) {
+            QCOMPARE(textAtClick, text); // the click sees the new selection
+            QCOMPARE(list.Text(), text);
+        } else {
+            QCOMPARE(list.ListIndex(), 0); // nothing else selected
+        }
+    }
+
+    void selectingTheSameRowAgainRaisesClickAgain()
+    {
+        DropDownList list;
+        list.AddItem(QStringLiteral("1"));
+        list.AddItem(QStringLiteral("2"));
+        QSignalSpy clicks(&list, &DropDownList::Click);
+        QVERIFY(list.SetListIndex(0));
+        QVERIFY(list.SetListIndex(0));
+        QVERIFY(list.SetText(QStringLiteral("1")));
+        QCOMPARE(clicks.count(), 3);
+        list.Clear();
+        QCOMPARE(list.ListCount(), 0);
+        QVERIFY(!list.SetListIndex(0));
+        QCOMPARE(clicks.count(), 3);
+    }
+
+    void theUsersChoiceRaisesClickOnce()
+    {
+        DropDownList list;
+        list.AddItem(QStringLiteral("1"));
+        list.AddItem(QStringLiteral("2"));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy clicks(&list, &DropDownList::Click);
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(list.Text(), QStringLiteral("2"));
+        QCOMPARE(clicks.count(), 1);
+    }
+
+    void fontNameAndSize()
+    {
+        DropDownList list;
+        list.SetFont(QStringLiteral("Arial"), 10);
+        QCOMPARE(list.font().family(), QStringLiteral("Arial"));
+        QCOMPARE(list.font().pointSize(), 10);
     }
 };
 
