@@ -431,6 +431,57 @@ private slots:
         QCOMPARE(frmLearning::RepetitionCount, qint16(3));
     }
 
+    void viewportAndDragScrolling()
+    {
+        frmLearning &w = open(1);
+        w.imgRecitation_Click();
+        QCoreApplication::processEvents();
+        // As wide as the page plus room for the vertical bar; 6015 twips high.
+        QCOMPARE(w.picScrollBox->width(), qRound((w.picClient->width() * 15 + 260) / 15.0));
+        QCOMPARE(w.picScrollBox->height(), 401);
+        QVERIFY(w.picClient->height() > w.picScrollBox->height());
+        QVERIFY(w.m_cScroll->Visible(1));
+        w.m_cScroll->SetValue(1, 0);
+        // The pointer held 10 mm above the press point: 5 pixels down a move.
+        w.picClient_MouseDown(Qt::LeftButton, 40.0);
+        QCOMPARE(frmLearning::DragStartY, qint16(40));
+        w.picClient_MouseMove(Qt::LeftButton, 30.0);
+        QCOMPARE(w.m_cScroll->Value(1), 5);
+        w.picClient_MouseMove(Qt::LeftButton, 30.0);
+        QCOMPARE(w.m_cScroll->Value(1), 10);
+        QCOMPARE(w.picClient->y(), -10);
+        w.picClient_MouseUp(Qt::LeftButton);
+        // Without the left button nothing scrolls.
+        w.picClient_MouseMove(Qt::NoButton, 0.0);
+        QCOMPARE(w.m_cScroll->Value(1), 10);
+        w.imgRecitation_Click();
+    }
+
+    void startButtonShowsTheLessonState()
+    {
+        frmLearning &w = open(1);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        w.BackgroundMouseMove();
+        w.ButtonMouseMove(QStringLiteral("imgRecitation"));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationAfter"));
+        w.BackgroundMouseMove();
+        w.imgRecitation_Click();
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        // While a lesson runs the button keeps its Stop picture under the pointer.
+        w.ButtonMouseMove(QStringLiteral("imgRecitation"));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        w.BackgroundMouseMove();
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        w.imgRecitation_Click();
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        // The help button lights its red bullet.
+        w.ButtonMouseMove(QStringLiteral("imgHelp"));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgHelp")), QStringLiteral("picHelpAfterEnglish"));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRedButtonHelp")), QStringLiteral("picRedButton"));
+        w.BackgroundMouseMove();
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRedButtonHelp")), QString());
+    }
+
     void scrollKeysMoveThePage()
     {
         frmLearning &w = open(1);
