@@ -13,6 +13,7 @@
 #include "core/ProgramExit.h"
 #include "core/ScrollBars.h"
 #include "core/WindowHooks.h"
+#include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
@@ -134,6 +135,22 @@ private slots:
         QVERIFY(w.isVisible());
         w.Form_Activate();
         QCOMPARE(w.cmbSurathNumberFrom->Text(), QStringLiteral("3"));
+    }
+
+    void opensFromTheHomeWindow()
+    {
+        RegisterLearningWindow();
+        frmHomeWindow &home = Forms::Get<frmHomeWindow>();
+        home.show();
+        home.imgLearning_Click();
+        QVERIFY(Forms::Exists<frmLearning>());
+        frmLearning &w = Forms::Get<frmLearning>();
+        QVERIFY(w.isVisible());
+        QVERIFY(!home.isVisible());
+        w.Form_Activate();
+        QCOMPARE(w.cmbSurathNumberFrom->Text(), QString::number(HomeStartSurath));
+        QCOMPARE(w.cmbAyathNumberFrom->Text(), QStringLiteral("1"));
+        QCOMPARE(ActiveWindow, QStringLiteral("Learning"));
     }
 
     void fromListsMoveThePosition()
