@@ -153,6 +153,23 @@ private slots:
         QCOMPARE(ActiveWindow, QStringLiteral("Learning"));
     }
 
+    void startWithoutASelectionIsRefusedAndLogged()
+    {
+        // Created without a start position: the From lists hold no choice.
+        frmLearning &w = Forms::Get<frmLearning>();
+        w.show();
+        w.imgRecitation_Click();
+        QVERIFY(!frmLearning::LessonRunning);
+        QVERIFY(!w.CurrentLesson().Running());
+        QVERIFY(!w.picScrollBox->isVisible());
+        QVERIFY(w.MP1->FileName().isEmpty());
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString entry = AddSpace_Decrypt(QString::fromLatin1(log.readAll()));
+        QVERIFY(entry.contains(QStringLiteral("Lesson not started")));
+        QVERIFY(entry.contains(QStringLiteral("imgRecitation_Click")));
+    }
+
     void fromListsMoveThePosition()
     {
         frmLearning &w = open(1);
