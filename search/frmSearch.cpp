@@ -1,47 +1,623 @@
 #include "search/frmSearch.h"
 
 #include "core/ErrorLog.h"
+#include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/MalayalamEncoding.h"
 #include "core/Recitation.h"
+#include "core/ResultList.h"
+#include "core/StoredText.h"
 #include "core/WindowHooks.h"
 #include "media/frmImagesAndVideos.h"
+#include "reading/frmMenu.h"
+#include "search/SearchEngine.h"
+#include "search/frmCharacterMap.h"
 
 #include <QCloseEvent>
-#include <QEvent>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <cmath>
+#include <limits>
 
-frmSearch::frmSearch()
+namespace {
+constexpr int OverflowError = 6;
+
+QRect px(int left, int top, int width, int height)
 {
-    setObjectName(QStringLiteral("frmSearch"));
-    setWindowTitle(QStringLiteral("Zendrel"));
-    resize(800, 600);
-    Label1 = new QLabel(this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->hide();
+    return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
-void frmSearch::Form_Activate()
+QRadioButton *makeOption(QWidget *parent, const char *name, const char *caption, QRect twips)
 {
+    auto *option = new QRadioButton(QString::fromLatin1(caption), parent);
+    option->setObjectName(QString::fromLatin1(name));
+    option->setGeometry(px(twips.x(), twips.y(), twips.width(), twips.height()));
+    option->setFont(QFont(QStringLiteral("Arial"), 11));
+    return option;
+}
+
+QFrame *makeFrame(QWidget *parent, const char *name, QRect twips, bool white = false)
+{
+    auto *frame = new QFrame(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setGeometry(px(twips.x(), twips.y(), twips.width(), twips.height()));
+    if (white) {
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setAutoFillBackground(true);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        frame->setPalette(palette);
+    } else {
+        frame->setFrameShape(QFrame::Box);
+    }
+    return frame;
+}
+
+void onSelected(QRadioButton *option, QObject *context, std::function<void()> handler)
+{
+    QObject::connect(option, &QRadioButton::toggled, context, [handler](bool on) {
+        if (on)
+            handler();
+    });
+}
+
+QString malayalamMessage(int number)
+{
+    return FontBytesToDisplay(GetMessage(qint16(number)));
+}
+} // namespace
+
+frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
+{
+    SetBackground({.key = QStringLiteral("frmSearch"),
+                   .titleEnglish = QStringLiteral("Search"),
+                   .titleMalayalam = MalayalamToFontText(QStringLiteral(u"തിരയുക")),
+                   .panels = {{QRect(3300, 1500, 3700, 6100)}, {QRect(7250, 1500, 4350, 5500)}}});
+
+    Frame1 = makeFrame(this, "Frame1", {375, 1515, 2625, 870});
+    optMalayalam = makeOption(Frame1, "optMalayalam", "Malayalam", {150, 165, 2310, 255});
+    optEnglish = makeOption(Frame1, "optEnglish", "English", {150, 525, 1920, 255});
+    optMalayalam->setChecked(true);
+    Frame3 = makeFrame(this, "Frame3", {390, 2910, 2625, 1710});
+    optWordSearching = makeOption(Frame3, "optWordSearching", "Word Searching", {150, 330, 2450, 270});
+    optSubjectSearching = makeOption(Frame3, "optSubjectSearching", "Subject Searching", {150, 675, 2450, 405});
+    optNameSearching = makeOption(Frame3, "optNameSearching", "Name Searching", {150, 1200, 2450, 285});
+    optWordSearching->setChecked(true);
+
+    FrameEnglish = makeFrame(this, "FrameEnglish", {390, 5145, 2625, 3405});
+    for (int i = 0; i < 27; ++i) {
+        auto *button = new QPushButton(FrameEnglish);
+        button->setObjectName(QStringLiteral("cmdEnglishAplhabet%1").arg(i));
+        if (i < 26) {
+            button->setText(QString(QChar('A' + i)));
+            button->setFont(QFont(QStringLiteral("Arial"), 9));
+            button->setGeometry(px(225 + 435 * (i % 5), 390 + 435 * (i / 5), 450, 450));
+        } else {
+            button->setText(QStringLiteral("All Words"));
+            button->setFont(QFont(QStringLiteral("Arial"), 11));
+            button->setGeometry(px(660, 2565, 1755, 450));
+        }
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdEnglishAplhabet_Click(i); });
+        cmdEnglishAplhabet[size_t(i)] = button;
+    }
+    FrameEnglish->hide();
+    FrameMalayalam = makeFrame(this, "FrameMalayalam", {375, 5145, 2640, 3390});
+    const int firstLetters[] = {0x41, 0x43, 0x44, 0x45, 0x46, 0x48};
+    for (int i = 0; i < 43; ++i) {
+        auto *button = new QPushButton(FrameMalayalam);
+        button->setObjectName(QStringLiteral("cmdMalayalamAlphabet%1").arg(i));
+        if (i < 42) {
+            const int byte = i < 6 ? firstLetters[i] : 0x49 + (i - 6);
+            button->setText(FontBytesToDisplay(QString(QChar(byte))));
+            button->setFont(QFont(QString::fromLatin1(MalayalamFontName), 12));
+            button->setGeometry(px(150 + 390 * (i % 6), 165 + 390 * (i / 6), 405, 405));
+        } else {
+            button->setText(QStringLiteral("All Words"));
+            button->setFont(QFont(QStringLiteral("Arial"), 11));
+            button->setGeometry(px(150, 2895, 2355, 405));
+        }
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdMalayalamAlphabet_Click(i); });
+        cmdMalayalamAlphabet[size_t(i)] = button;
+    }
+    FrameMalayalam->hide();
+
+    txtSearchWord = new QLineEdit(this);
+    txtSearchWord->setObjectName(QStringLiteral("txtSearchWord"));
+    txtSearchWord->setGeometry(px(3450, 1680, 3345, 285));
+    txtSearchWord->setFont(QFont(QStringLiteral("Arial"), 12));
+    txtSearchWord->installEventFilter(this);
+    connect(txtSearchWord, &QLineEdit::textChanged, this, [this] { txtSearchWord_Change(); });
+
+    lstSearchWords = new QListWidget(this);
+    lstSearchWords->setObjectName(QStringLiteral("lstSearchWords"));
+    lstSearchWords->setGeometry(px(3450, 2145, 3330, 2475));
+    lstSearchWords->setSortingEnabled(true);
+    lstSearchWords->setFont(QFont(QString::fromLatin1(MalayalamFontName), 12));
+    lstSearchWords->setMouseTracking(true);
+    lstSearchWords->viewport()->installEventFilter(this);
+    connect(lstSearchWords, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            lstSearchWords_Click();
+    });
+    connect(lstSearchWords, &QListWidget::itemDoubleClicked, this, [this] { lstSearchWords_DblClick(); });
+
+    Frame8 = makeFrame(this, "Frame8", {3450, 5655, 3390, 1005});
+    optSearchWordOnly = makeOption(Frame8, "optSearchWordOnly", "Search Word Only", {45, 90, 3300, 270});
+    optStartingWithTheWord =
+        makeOption(Frame8, "optStartingWithTheWord", "Starting with Search Word", {45, 375, 3300, 270});
+    optContainingWord = makeOption(Frame8, "optContainingWord", "Containing the Search Word", {45, 705, 3300, 270});
+    optStartingWithTheWord->setChecked(true);
+    FrameTHSO = makeFrame(this, "FrameTHSO", {3315, 4845, 3600, 1815}, true);
+    FrameTHSO->hide();
+    Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 60, 1950, 285});
+    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1995, 75, 1305, 300});
+    optMerquist->setChecked(true);
+    FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
+
+    lblResultCount = new QLabel(this);
+    lblResultCount->setObjectName(QStringLiteral("lblResultCount"));
+    lblResultCount->setGeometry(px(7395, 1710, 4080, 240));
+    lblResultCount->setFont(QFont(QStringLiteral("Arial"), 10));
+    lstSearchResults = new QListWidget(this);
+    lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
+    lstSearchResults->setGeometry(px(7395, 2145, 4080, 4695));
+    lstSearchResults->setSortingEnabled(true);
+    lstSearchResults->setFont(QFont(QStringLiteral("Arial"), 12));
+    lstSearchResults->viewport()->installEventFilter(this);
+
+    Label1 = new QLabel(QStringLiteral("For Stoping recitation while exiting"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->hide();
+
+    onSelected(optEnglish, this, [this] { optEnglish_Click(); });
+    onSelected(optMalayalam, this, [this] { optMalayalam_Click(); });
+    onSelected(optWordSearching, this, [this] { optWordSearching_Click(); });
+    onSelected(optSubjectSearching, this, [this] { optSubjectSearching_Click(); });
+    onSelected(optNameSearching, this, [this] { optNameSearching_Click(); });
+
+    const auto worded = [&](const char *control, const char *name, QRect place, const char *english,
+                            const char16_t *malayalam, std::function<void()> click, const char *tooltip,
+                            const char *bullet = "", QRect bulletPlace = {}) {
+        return ButtonRow{.control = QString::fromLatin1(control), .name = QString::fromLatin1(name), .place = place,
+                         .art = {.english = QString::fromLatin1(english),
+                                 .malayalam = MalayalamToFontText(QString::fromUtf16(malayalam))},
+                         .redBullet = QString::fromLatin1(bullet), .bulletPlace = bulletPlace,
+                         .click = std::move(click), .tooltip = QString::fromLatin1(tooltip)};
+    };
+    SetButtons({
+        worded("imgSearch", "Search", {3885, 7830, 945, 555}, "Search", u"തിരയുക", [this] { imgSearch_Click(); },
+               "Shortcut : Alt-S"),
+        worded("imgOption", "Options", {8970, 7080, 930, 540}, "Options", u"ഓപ്ഷൻ", [this] { imgOption_Click(); }, ""),
+        worded("imgExit", "Exit", {8385, 8250, 480, 195}, "Exit", u"പുറത്ത്", [this] { imgExit_Click(); },
+               "Shortcut : Esc", "imgRedButtonExit", {8430, 7740, 420, 420}),
+        worded("imgHelp", "Help", {10125, 8250, 525, 240}, "Help", u"സഹായം", [this] { imgHelp_Click(); },
+               "Shortcut : F1", "imgRedButtonHelp", {10155, 7740, 420, 420}),
+        {.control = QStringLiteral("imgMinimize"), .name = QStringLiteral("Minimize"), .place = {11190, 210, 330, 330},
+         .art = {.glyph = Skin::Glyph::Minimize, .shape = Skin::Shape::Round}, .partners = {QStringLiteral("imgClose")},
+         .click = [this] { imgMinimize_Click(); }, .tooltip = QStringLiteral("Shortcut : Control-Shift-M")},
+        {.control = QStringLiteral("imgClose"), .name = QStringLiteral("Close"), .place = {11550, 210, 330, 330},
+         .art = {.glyph = Skin::Glyph::Close, .shape = Skin::Shape::Round}, .partners = {QStringLiteral("imgMinimize")},
+         .click = [this] { imgClose_Click(); }, .tooltip = QStringLiteral("Shortcut : Esc")},
+    });
+    SetKeys({
+        {VbKey::Escape, AnyShift, ClickOf(QStringLiteral("imgExit"))},
+        {VbKey::F1, AnyShift, ClickOf(QStringLiteral("imgHelp"))},
+        {'M', ShiftCtrlShift, ClickOf(QStringLiteral("imgMinimize"))},
+        {'I', ShiftAlt, [this] { Form_KeyDown('I', ShiftAlt); }},
+        {'L', ShiftAlt, [this] { Form_KeyDown('L', ShiftAlt); }},
+        {'M', ShiftAlt, [this] { Form_KeyDown('M', ShiftAlt); }},
+        {'S', ShiftAlt, [this] { Form_KeyDown('S', ShiftAlt); }},
+        {'T', ShiftAlt, [this] { Form_KeyDown('T', ShiftAlt); }},
+        {'Y', ShiftAlt, [this] { Form_KeyDown('Y', ShiftAlt); }},
+    });
+    // The Malayalam skin moves Exit and Help to the left.
+    SetLanguageTable({
+        {QStringLiteral("imgExit"), {}, {}, {8385, 8250}, {8130, 8250}},
+        {QStringLiteral("imgHelp"), {}, {}, {10125, 8250}, {9885, 8250}},
+    });
+
+    Form_Load();
+}
+
+void frmSearch::LogStep(const QString &procedure, const QString &description, qint32 number)
+{
+    LogError(number, description, QStringLiteral("Marvendi"), QStringLiteral("frmSearch"), procedure, 0,
+             procedure == QLatin1String("Form_KeyDown") ? QStringLiteral("NIL") : QStringLiteral("None"), 0);
+}
+
+void frmSearch::Form_Load()
+{
+    SearchType = QStringLiteral("WordSearch");
+    SearchLanguage = QStringLiteral("Malayalam");
+    FrameEnglish->hide();
+    FrameMalayalam->show();
+    // Without a main database the program has already ended at start-up; a
+    // window made without one (the tag read early) keeps an empty list.
+    if (MainDatabase)
+        FillSearchWordListBox(*lstSearchWords, QStringLiteral("Malayalam"), QStringLiteral("WordSearch"));
+}
+
+void frmSearch::OnActivate()
+{
+    if (Tag.isEmpty()) {
+        lstSearchResults->clear();
+        lblResultCount->setText(QString());
+    }
+    if (StartAyathNumber > 0) {
+        ChangeInterface(InterfaceLanguage);
+        StartAyathNumber = 0;
+    }
     CallingWindow = QStringLiteral("SearchWindow");
     ActiveWindow = QStringLiteral("SearchWindow");
 }
 
-bool frmSearch::event(QEvent *event)
+void frmSearch::OnChangeInterface(const QString &language)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
-    return QWidget::event(event);
+    if (language != QLatin1String("Malayalam"))
+        return;
+    const QFont malayalam13(QString::fromLatin1(MalayalamFontName), 13);
+    QRadioButton *options[] = {optMalayalam,      optEnglish,        optWordSearching,       optSubjectSearching,
+                               optNameSearching,  optSearchWordOnly, optStartingWithTheWord, optContainingWord,
+                               optMerquist,       optDornavel};
+    for (int i = 0; i < 10; ++i) {
+        options[i]->setFont(malayalam13);
+        options[i]->setText(malayalamMessage(17 + i));
+    }
+    lblResultCount->setFont(malayalam13);
+    cmdMalayalamAlphabet[42]->setFont(QFont(QString::fromLatin1(MalayalamFontName), 12));
+    cmdEnglishAplhabet[26]->setFont(QFont(QString::fromLatin1(MalayalamFontName), 11));
+    cmdMalayalamAlphabet[42]->setText(malayalamMessage(27));
+    cmdEnglishAplhabet[26]->setText(FontBytesToDisplay(TrimBlanks(GetMessage(27))));
+}
+
+// ---- search language and kind -------------------------------------------------
+
+void frmSearch::optEnglish_Click()
+{
+    SearchLanguage = QStringLiteral("English");
+    txtSearchWord->clear();
+    FrameMalayalam->hide();
+    FrameEnglish->show();
+    optSearchWordOnly->setChecked(true);
+    QFont font = txtSearchWord->font();
+    font.setPointSize(11);
+    txtSearchWord->setFont(font);
+    if (SearchType != QLatin1String("SubjectSearch"))
+        FrameTHT->hide();
+    lstSearchResults->clear();
+    lblResultCount->setText(QString());
+    FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+}
+
+void frmSearch::optMalayalam_Click()
+{
+    SearchLanguage = QStringLiteral("Malayalam");
+    FrameEnglish->hide();
+    FrameMalayalam->show();
+    txtSearchWord->clear();
+    QFont font = txtSearchWord->font();
+    font.setPointSize(13);
+    txtSearchWord->setFont(font);
+    optStartingWithTheWord->setChecked(true);
+    FrameTHT->show();
+    lstSearchResults->clear();
+    lblResultCount->setText(QString());
+    FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+}
+
+void frmSearch::optWordSearching_Click()
+{
+    SearchType = QStringLiteral("WordSearch");
+    txtSearchWord->clear();
+    FrameTHSO->hide();
+    if (SearchLanguage == QLatin1String("English"))
+        FrameTHT->hide();
+    FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+}
+
+void frmSearch::optNameSearching_Click()
+{
+    SearchType = QStringLiteral("NameSearch");
+    txtSearchWord->clear();
+    FrameTHSO->hide();
+    if (SearchLanguage == QLatin1String("English"))
+        FrameTHT->hide();
+    FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+}
+
+void frmSearch::optSubjectSearching_Click()
+{
+    SearchType = QStringLiteral("SubjectSearch");
+    FrameTHSO->show();
+    FrameTHT->show();
+    FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+}
+
+// ---- alphabet buttons -----------------------------------------------------------
+
+void frmSearch::cmdEnglishAplhabet_Click(int index)
+{
+    const QString letter = GetAlphabet(qint16(index), QStringLiteral("English"));
+    if (index == 26)
+        FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+    else
+        FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType, letter);
+    lstSearchWords->setFocus();
+}
+
+void frmSearch::cmdMalayalamAlphabet_Click(int index)
+{
+    txtSearchWord->clear();
+    const QString letter = GetAlphabet(qint16(index), QStringLiteral("Malayalam"));
+    if (index == 42)
+        FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
+    else
+        FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType, letter);
+    lstSearchWords->setFocus();
+}
+
+// ---- word list and incremental find ---------------------------------------------
+
+void frmSearch::SetTextBoxLook(bool malayalam)
+{
+    QFont font = txtSearchWord->font();
+    font.setFamily(malayalam ? QString::fromLatin1(MalayalamFontName) : QStringLiteral("Arial"));
+    txtSearchWord->setFont(font);
+    txtSearchWord->setReadOnly(malayalam);
+}
+
+void frmSearch::lstSearchWords_Click()
+{
+    if (SearchLanguage == QLatin1String("English"))
+        SetTextBoxLook(false);
+    else if (SearchLanguage == QLatin1String("Malayalam"))
+        SetTextBoxLook(true);
+    if (SearchType == QLatin1String("SubjectSearch"))
+        if (QListWidgetItem *item = lstSearchWords->currentItem())
+            txtSearchWord->setText(item->text());
+}
+
+void frmSearch::lstSearchWords_DblClick()
+{
+    imgSearch_Click();
+}
+
+void frmSearch::lstSearchWords_MouseMove()
+{
+    if (SearchLanguage == QLatin1String("Malayalam")) {
+        txtSearchWord->setCursorPosition(0);
+        txtSearchWord->deselect();
+    }
+}
+
+void frmSearch::txtSearchWord_Change()
+{
+    const bool english = SearchLanguage == QLatin1String("English");
+    if (english || SearchLanguage == QLatin1String("Malayalam"))
+        SetTextBoxLook(!english);
+    const QString text = txtSearchWord->text();
+    const QString wanted = TrimBlanks(text);
+    const Qt::CaseSensitivity cs = english ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    for (int i = 0; i < lstSearchWords->count(); ++i) {
+        const QListWidgetItem *item = lstSearchWords->item(i);
+        if (!item)
+            break;   // the list changed while events ran
+        if (item->text().left(text.size()).compare(wanted, cs) == 0) {
+            lstSearchWords->setCurrentRow(i);
+            return;
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+// ---- search ---------------------------------------------------------------------
+
+void frmSearch::imgSearch_Click()
+{
+    if (lstSearchWords->count() == 0)
+        return;
+    lstSearchResults->clear();
+    const QListWidgetItem *item = lstSearchWords->currentItem();
+    const QString shown = item ? item->text() : QString();
+    const bool malayalam = SearchLanguage == QLatin1String("Malayalam");
+    const QString word = malayalam ? ReplaceBracket(DisplayToFontBytes(shown)) : RemoveSingleQuote(shown);
+    const QString key = optDornavel->isChecked() ? QStringLiteral("Dornavel") : QStringLiteral("Merquist");
+    const QString mode = optSearchWordOnly->isChecked()        ? QStringLiteral("SearchWordOnly")
+                         : optContainingWord->isChecked()      ? QStringLiteral("ContainingWord")
+                                                               : QStringLiteral("StartingWithTheWord");
+    QString highlight;
+    QString hits;
+    if (SearchType == QLatin1String("SubjectSearch"))
+        hits = GetAppearanceString(word, SearchLanguage, SearchType);
+    else if (malayalam)
+        hits = GetAppearanceStringMalayalam(word, mode, highlight);
+    else
+        hits = GetAppearanceStringEnglish(word, key, mode, highlight);
+    Tag = key + SearchLanguage.left(1) + ReplaceTild(highlight);
+    setCursor(Qt::WaitCursor);
+    FillSearchResultListBox(*lstSearchResults, hits);
+    ShowResultCount();
+    unsetCursor();
+    lstSearchResults->setFixedHeight(4710 / 15);
+}
+
+void frmSearch::ShowResultCount()
+{
+    const int n = lstSearchResults->count();
+    if (InterfaceLanguage == QLatin1String("English")) {
+        if (n == 0)
+            lblResultCount->setText(QStringLiteral(" No reults found"));
+        else if (n == 1)
+            lblResultCount->setText(QStringLiteral(" 1 result found"));
+        else
+            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + QStringLiteral(" results found"));
+    } else if (InterfaceLanguage == QLatin1String("Malayalam")) {
+        if (n == 0)
+            lblResultCount->setText(malayalamMessage(28));
+        else if (n == 1)
+            lblResultCount->setText(QStringLiteral(" 1") + malayalamMessage(29));
+        else
+            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + malayalamMessage(30));
+    }
+}
+
+// ---- the ayah menu --------------------------------------------------------------
+
+void frmSearch::ShowMenuAt(double x, double y, const QString &procedure)
+{
+    const QListWidgetItem *item = lstSearchResults->currentItem();
+    if (lstSearchResults->count() == 0 || !item)
+        return;
+    const double rx = std::nearbyint(x);
+    const double ry = std::nearbyint(y);
+    constexpr double low = std::numeric_limits<qint16>::min();
+    constexpr double high = std::numeric_limits<qint16>::max();
+    if (rx < low || rx > high || ry < low || ry > high) {
+        LogStep(procedure, QStringLiteral("Overflow"), OverflowError);
+        return;
+    }
+    ShowMenu(item->text(), qint16(rx), qint16(ry));
+}
+
+void frmSearch::imgOption_Click()
+{
+    const ImageButton *option = Button(QStringLiteral("imgOption"));
+    ShowMenuAt(double(option->LeftTwips()) - 1750 + x() * 15, double(option->TopTwips()) + y() * 15,
+               QStringLiteral("imgOption_Click"));
+}
+
+void frmSearch::lstSearchResults_MouseDown(int button, int pointerX, int pointerY)
+{
+    if (button != 2)
+        return;
+    ShowMenuAt(double(lstSearchResults->x() * 15) + pointerX + x() * 15 - 2250,
+               double(lstSearchResults->y() * 15) + pointerY + y() * 15 + 250, QStringLiteral("lstSearchResults_MouseDown"));
+}
+
+// ---- keys -----------------------------------------------------------------------
+
+void frmSearch::Form_KeyDown(int keyCode, int shift)
+{
+    if (shift != ShiftAlt)
+        return;
+    auto selectAndFocus = [](QRadioButton *option) {
+        option->setChecked(true);
+        option->setFocus();
+    };
+    switch (keyCode) {
+    case 'I':
+        txtSearchWord->setFocus();
+        break;
+    case 'L':
+        selectAndFocus(optMalayalam->isChecked() ? optEnglish : optMalayalam);
+        break;
+    case 'M':
+        selectAndFocus(optWordSearching->isChecked()      ? optSubjectSearching
+                       : optSubjectSearching->isChecked() ? optNameSearching
+                                                          : optWordSearching);
+        break;
+    case 'S':
+        imgSearch_Click();
+        break;
+    case 'T':
+        selectAndFocus(optMerquist->isChecked() ? optDornavel : optMerquist);
+        break;
+    case 'Y':
+        selectAndFocus(optSearchWordOnly->isChecked()        ? optStartingWithTheWord
+                       : optStartingWithTheWord->isChecked() ? optContainingWord
+                                                             : optSearchWordOnly);
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the text box in Malayalam and the keyboard ---------------------------------
+
+void frmSearch::ShowKeyboard(qint16 leftPosition, qint16 topPosition)
+{
+    frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+    keyboard.show();
+    keyboard.move(leftPosition / 15, topPosition / 15);
+    keyboard.raise();
+    keyboard.activateWindow();
+}
+
+void frmSearch::txtSearchWord_Click()
+{
+    if (SearchLanguage != QLatin1String("Malayalam"))
+        return;
+    if (SearchType != QLatin1String("SubjectSearch")) {
+        const long left = std::lround(double(x()) * 15 + 540);
+        const long top = std::lround(double(y()) * 15 + 4860);
+        if (left > std::numeric_limits<qint16>::max() || top > std::numeric_limits<qint16>::max())
+            LogStep(QStringLiteral("txtSearchWord_Click"), QStringLiteral("Overflow"), OverflowError);
+        else
+            ShowKeyboard(qint16(left), qint16(top));
+    }
+    txtSearchWord->setCursorPosition(0);
+    txtSearchWord->deselect();
+}
+
+bool frmSearch::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool malayalam = SearchLanguage == QLatin1String("Malayalam");
+    if (watched == txtSearchWord && malayalam) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            txtSearchWord_Click();
+            return true;
+        case QEvent::KeyPress:
+            // The box takes no typing: the caret stays at the start and the
+            // keyboard opens instead.
+            txtSearchWord->setCursorPosition(0);
+            txtSearchWord->deselect();
+            if (SearchType != QLatin1String("SubjectSearch"))
+                txtSearchWord_Click();
+            return true;
+        case QEvent::FocusIn:
+        case QEvent::MouseMove:
+            txtSearchWord->setCursorPosition(0);
+            txtSearchWord->deselect();
+            break;
+        default:
+            break;
+        }
+    }
+    if (watched == lstSearchWords->viewport() && event->type() == QEvent::MouseMove)
+        lstSearchWords_MouseMove();
+    if (watched == lstSearchResults->viewport() && event->type() == QEvent::MouseButtonPress) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton) {
+            // The menu is for the selected entry, not the one under the pointer.
+            const QPoint at = lstSearchResults->mapFrom(lstSearchResults->viewport(), mouse->position().toPoint());
+            lstSearchResults_MouseDown(2, at.x() * 15, at.y() * 15);
+            return true;
+        }
+    }
+    return SkinnedWindow::eventFilter(watched, event);
+}
+
+// ---- closing --------------------------------------------------------------------
+
+void frmSearch::Form_Unload()
+{
+    // Closing is never refused: home first, then the menu's recitation ends.
+    if (Forms::Exists<frmCharacterMap>())
+        Forms::Get<frmCharacterMap>().Unload();
+    if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
+        LogStep(QStringLiteral("Form_QueryUnload"), QStringLiteral("No home window to show"));
+    frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
+    StopRecite(*media.MP2, *Label1);
 }
 
 void frmSearch::closeEvent(QCloseEvent *event)
 {
-    // Closing is never refused: home first, then the menu's recitation ends.
-    if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
-        LogError(5, QStringLiteral("No home window to show"), QStringLiteral("Marvendi"), QStringLiteral("frmSearch"),
-                 QStringLiteral("Form_QueryUnload"), 0, QStringLiteral("None"), 0);
-    frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
-    StopRecite(*media.MP2, *media.Label1);
-    event->accept();
+    event->ignore();
+    Unload();
 }
 
 void RegisterSearchWindow()

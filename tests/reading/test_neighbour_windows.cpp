@@ -98,12 +98,14 @@ private slots:
         QVERIFY(media.MP2->FileName().isEmpty());
         QCOMPARE(media.Label1->text(), QString());
 
-        media.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 2"));
+        // The search window stops the library's player with its own hidden label.
         frmSearch &search = Forms::Get<frmSearch>();
+        search.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 2"));
         search.show();
         search.close();
         QCOMPARE(homeShown, 2);
-        QCOMPARE(media.Label1->text(), QString());
+        QVERIFY(media.MP2->FileName().isEmpty());
+        QCOMPARE(search.Label1->text(), QString());
     }
 
     void quickMediaIsModalAndPlacedFromTheCaller()

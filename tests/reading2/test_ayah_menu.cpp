@@ -216,6 +216,7 @@ private slots:
 
         frmSearch &search = Forms::Get<frmSearch>();
         search.show();
+        QVERIFY(QTest::qWaitForWindowActive(&search));
         menu = &openMenu(QStringLiteral("2-1"));
         QVERIFY(QTest::qWaitForWindowActive(menu));
         search.activateWindow();
