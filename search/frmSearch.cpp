@@ -564,6 +564,8 @@ void frmSearch::txtSearchWord_Click()
 
 bool frmSearch::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!txtSearchWord || !lstSearchWords || !lstSearchResults)
+        return SkinnedWindow::eventFilter(watched, event);   // still being built
     const bool malayalam = SearchLanguage == QLatin1String("Malayalam");
     if (watched == txtSearchWord && malayalam) {
         switch (event->type()) {
@@ -593,7 +595,7 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::RightButton) {
             // The menu is for the selected entry, not the one under the pointer.
-            const QPoint at = lstSearchResults->mapFrom(lstSearchResults->viewport(), mouse->position().toPoint());
+            const QPoint at = lstSearchResults->viewport()->mapTo(lstSearchResults, mouse->position().toPoint());
             lstSearchResults_MouseDown(2, at.x() * 15, at.y() * 15);
             return true;
         }

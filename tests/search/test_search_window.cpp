@@ -1,0 +1,348 @@
+// The search window on the tiny sample data: its loaded state, the search
+// options, an English search filling the result list and the record, the
+// ayah menu opening a reading window at a hit with the word highlighted and
+// the way back, the counts, the keys, and the on-screen Malayalam keyboard.
+#include "../reading2/WindowTestSupport.h"
+#include "core/Database.h"
+#include "core/FontText.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/ResultList.h"
+#include "platform/ImageButton.h"
+#include "reading/frmEnglishTranslation.h"
+#include "reading/frmMenu.h"
+#include "search/frmCharacterMap.h"
+#include "search/frmSearch.h"
+#include "support/TestFiles.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// The ayahs whose Merquist translation holds the word between a delimiter
+// before and one after it, worked out here with a regular expression.
+QStringList wholeWordAyahs(const QString &word)
+{
+    const QRegularExpression re(QStringLiteral("[ ,(\"]") + QRegularExpression::escape(word) +
+                                    QStringLiteral("[ ,).?:;!\"]"),
+                                QRegularExpression::CaseInsensitiveOption);
+    Statement s(MainDatabase.get(), QStringLiteral("SELECT SurathNumber, AyathNumber, EnglishTranslationMerquist "
+                                                   "FROM SurathDetailsMain ORDER BY SurathNumber, AyathNumber"));
+    QStringList pairs;
+    while (s.Step())
+        if (!s.IsNull(2) && re.match(s.Text(2)).hasMatch())
+            pairs << QStringLiteral("%1-%2").arg(s.Int(0)).arg(s.Int(1));
+    return pairs;
+}
+
+QStringList rows(const QListWidget &list)
+{
+    QStringList out;
+    for (int i = 0; i < list.count(); ++i)
+        out << list.item(i)->text();
+    return out;
+}
+
+// The member number of the keyboard key that types the byte; -1 when none.
+int keyFor(QChar byte)
+{
+    for (int m = 0; m <= 118; ++m)
+        if (frmCharacterMap::KeyByte(m) == QString(byte))
+            return m;
+    return -1;
+}
+} // namespace
+
+class TestSearchWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+
+    frmSearch &showSearch()
+    {
+        StartSurathNumber = 1;
+        StartAyathNumber = 1;
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.show();
+        [&] { QVERIFY(WindowTest::Settle(search)); }();
+        return search;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = WindowTest::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+    }
+
+    void cleanup()
+    {
+        WindowTest::Finish();
+        QVERIFY(session.ends.isEmpty());
+    }
+
+    void loadsHiddenAsMalayalamWordSearch()
+    {
+        frmSearch &search = Forms::Get<frmSearch>();
+        QVERIFY(!search.isVisible());
+        QCOMPARE(search.SearchType, QStringLiteral("WordSearch"));
+        QCOMPARE(search.SearchLanguage, QStringLiteral("Malayalam"));
+        QVERIFY(search.FrameMalayalam->isVisibleTo(&search));
+        QVERIFY(!search.FrameEnglish->isVisibleTo(&search));
+        QVERIFY(search.FrameTHT->isVisibleTo(&search));
+        QVERIFY(!search.FrameTHSO->isVisibleTo(&search));
+        QVERIFY(search.optStartingWithTheWord->isChecked());
+        QVERIFY(search.optMerquist->isChecked());
+        QVERIFY(search.lstSearchWords->count() > 0);
+        QCOMPARE(search.lstSearchWords->currentRow(), 0);
+        QVERIFY(search.txtSearchWord->isReadOnly());
+        QCOMPARE(search.txtSearchWord->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(search.Tag, QString());
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
+    void englishSearchFillsResultsAndRecordAndTheMenuOpensTheHit()
+    {
+        frmSearch &search = showSearch();
+        QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
+        QCOMPARE(ActiveWindow, QStringLiteral("SearchWindow"));
+        search.optEnglish->setChecked(true);
+        QCOMPARE(search.SearchLanguage, QStringLiteral("English"));
+        QVERIFY(search.FrameEnglish->isVisibleTo(&search));
+        QVERIFY(!search.FrameTHT->isVisibleTo(&search));
+        QVERIFY(search.optSearchWordOnly->isChecked());
+        QVERIFY(!search.txtSearchWord->isReadOnly());
+
+        // Typing finds the word in the list (letters in any case).
+        QTest::keyClicks(search.txtSearchWord, QStringLiteral("THE"));
+        QVERIFY(search.lstSearchWords->currentItem());
+        const QString word = search.lstSearchWords->currentItem()->text();
+        QVERIFY(word.startsWith(QLatin1String("the"), Qt::CaseInsensitive));
+        const QStringList expected = wholeWordAyahs(word);
+        if (expected.isEmpty())
+            QSKIP("the sample has no whole-word hit for the word");
+
+        QTest::keyClick(&search, Qt::Key_S, Qt::AltModifier);
+        QCOMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
+        QCOMPARE(search.lstSearchResults->count(), expected.size());
+        QStringList wanted;
+        InitialiseSurathNameArray(InterfaceLanguage);
+        for (const QString &pair : expected)
+            wanted << CreateSearchResultListBoxEntry(pair);
+        wanted.sort();
+        QCOMPARE(rows(*search.lstSearchResults), wanted);
+        QCOMPARE(search.lstSearchResults->currentRow(), 0);
+        QCOMPARE(search.lblResultCount->text(),
+                 expected.size() == 1 ? QStringLiteral(" 1 result found")
+                                      : QStringLiteral(" %1 results found").arg(expected.size()));
+
+        // Options opens the ayah menu for the selected result; its English
+        // item shows that ayah with the word highlighted and hides the search.
+        const QString entry = search.lstSearchResults->currentItem()->text();
+        search.ClickButton(QStringLiteral("imgOption"));
+        QVERIFY(Forms::Exists<frmMenu>());
+        frmMenu &menu = Forms::Get<frmMenu>();
+        QCOMPARE(menu.Tag, entry);
+        emit menu.findChild<ImageButton *>(QStringLiteral("imgSwE"))->Click();
+        frmEnglishTranslation &reading = Forms::Get<frmEnglishTranslation>();
+        QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
+        QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
+        QVERIFY(!search.isVisible());
+        QVERIFY(WindowTest::HitText(*reading.txtEnglishTranslation).startsWith(word, Qt::CaseInsensitive));
+
+        // Closing the reading window comes back to the results, unchanged.
+        reading.ClickButton(QStringLiteral("imgExit"));
+        QVERIFY(search.isVisible());
+        QVERIFY(WindowTest::Settle(search));
+        QCOMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
+        QCOMPARE(rows(*search.lstSearchResults), wanted);
+        QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
+    }
+
+    void rightButtonOpensTheMenuForTheSelectedResult()
+    {
+        frmSearch &search = showSearch();
+        search.optSubjectSearching->setChecked(true);
+        QVERIFY(search.FrameTHSO->isVisibleTo(&search));
+        QVERIFY(search.lstSearchWords->count() > 0);
+        // The right button does nothing while there are no results.
+        search.lstSearchResults_MouseDown(2, 100, 200);
+        QVERIFY(!Forms::Exists<frmMenu>());
+        search.imgSearch_Click();
+        QCOMPARE(search.Tag, QStringLiteral("MerquistM"));   // subject: key and language only
+        if (search.lstSearchResults->count() < 2)
+            QSKIP("the first subject has fewer than two ayahs");
+        search.lstSearchResults->setCurrentRow(1);
+        const QString selected = search.lstSearchResults->currentItem()->text();
+        const QRect first = search.lstSearchResults->visualItemRect(search.lstSearchResults->item(0));
+        QTest::mouseClick(search.lstSearchResults->viewport(), Qt::RightButton, {}, first.center());
+        QCOMPARE(search.lstSearchResults->currentRow(), 1);
+        QVERIFY(Forms::Exists<frmMenu>());
+        QCOMPARE(Forms::Get<frmMenu>().Tag, selected);
+    }
+
+    void counts_data()
+    {
+        QTest::addColumn<QString>("interface");
+        QTest::addColumn<QString>("hits");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("none") << "English" << "***" << " No reults found";
+        QTest::newRow("one") << "English" << "1-1," << " 1 result found";
+        QTest::newRow("two") << "English" << "1-1,1-2," << " 2 results found";
+        QTest::newRow("Malayalam, one") << "Malayalam" << "1-1," << "1";
+    }
+    void counts()
+    {
+        // The count follows the entries the result list holds; a subject's
+        // stored list stands in for any hit list.
+        QFETCH(QString, interface);
+        QFETCH(QString, hits);
+        QFETCH(QString, count);
+        auto db = Database::CreateInMemory();
+        QVERIFY(db->Execute(MainDatabaseSchema()));
+        QVERIFY(db->Execute(QStringLiteral("INSERT INTO SubjectSearchEnglish VALUES ('Subject', '%1');"
+                                           "INSERT INTO MalayalamMessages VALUES (29, ' result');"
+                                           "INSERT INTO SurathDetailsBase (SurathNumber, SurathNameEnglish, SurathNameMalayalam) VALUES (1, 'One', 'Ikm');")
+                                .arg(hits)));
+        MainDatabase = db;
+        InterfaceLanguage = interface;
+        InitialiseSurathNameArray(interface);
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.optSubjectSearching->setChecked(true);
+        search.optEnglish->setChecked(true);
+        QCOMPARE(search.lstSearchWords->count(), 1);
+        search.imgSearch_Click();
+        if (interface == QLatin1String("Malayalam"))
+            QCOMPARE(search.lblResultCount->text(), QStringLiteral(" 1 result"));
+        else
+            QCOMPARE(search.lblResultCount->text(), count);
+        QCOMPARE(search.Tag, QStringLiteral("MerquistE"));
+    }
+
+    void searchWithAnEmptyWordListChangesNothing()
+    {
+        frmSearch &search = Forms::Get<frmSearch>();
+        search.Tag = QStringLiteral("DornavelEgod");
+        search.lstSearchResults->addItem(QStringLiteral("kept"));
+        search.lstSearchWords->clear();
+        search.imgSearch_Click();
+        QCOMPARE(search.Tag, QStringLiteral("DornavelEgod"));
+        QCOMPARE(rows(*search.lstSearchResults), QStringList{QStringLiteral("kept")});
+        // A language change empties the results but keeps the record.
+        search.optEnglish->setChecked(true);
+        QCOMPARE(search.lstSearchResults->count(), 0);
+        QCOMPARE(search.Tag, QStringLiteral("DornavelEgod"));
+    }
+
+    void altKeysCycleTheOptions()
+    {
+        frmSearch &search = showSearch();
+        const auto alt = [&](Qt::Key key) { QTest::keyClick(&search, key, Qt::AltModifier); };
+        alt(Qt::Key_M);
+        QCOMPARE(search.SearchType, QStringLiteral("SubjectSearch"));
+        alt(Qt::Key_M);
+        QCOMPARE(search.SearchType, QStringLiteral("NameSearch"));
+        alt(Qt::Key_M);
+        QCOMPARE(search.SearchType, QStringLiteral("WordSearch"));
+        alt(Qt::Key_Y);
+        QVERIFY(search.optContainingWord->isChecked());
+        alt(Qt::Key_Y);
+        QVERIFY(search.optSearchWordOnly->isChecked());
+        alt(Qt::Key_Y);
+        QVERIFY(search.optStartingWithTheWord->isChecked());
+        alt(Qt::Key_T);
+        QVERIFY(search.optDornavel->isChecked());
+        alt(Qt::Key_L);
+        QCOMPARE(search.SearchLanguage, QStringLiteral("English"));
+        alt(Qt::Key_L);
+        QCOMPARE(search.SearchLanguage, QStringLiteral("Malayalam"));
+    }
+
+    void closingGoesHomeAndEmptiesNothingElse()
+    {
+        frmSearch &search = showSearch();
+        QPointer<frmSearch> guard(&search);
+        QTest::keyClick(&search, Qt::Key_Escape);
+        QCOMPARE(session.homeShown, 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        QVERIFY(!Forms::Exists<frmSearch>());
+    }
+
+    void keyboardTypesAWordThatSelectsItsEntry()
+    {
+        frmSearch &search = showSearch();
+        // A word every byte of which has a key.
+        QString word;
+        for (int i = 0; i < search.lstSearchWords->count() && word.isEmpty(); ++i) {
+            const QString bytes = DisplayToFontBytes(search.lstSearchWords->item(i)->text());
+            bool typable = bytes.size() >= 2;
+            for (QChar b : bytes)
+                typable = typable && keyFor(b) >= 0;
+            if (typable)
+                word = bytes;
+        }
+        if (word.isEmpty())
+            QSKIP("no word of the sample can be typed on the keyboard");
+
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        QVERIFY(Forms::Exists<frmCharacterMap>());
+        frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+        QVERIFY(keyboard.isVisible());
+        QCOMPARE(keyboard.pos(), search.pos() + QPoint(540 / 15, 4860 / 15));
+        QCOMPARE(search.txtSearchWord->cursorPosition(), 0);
+
+        for (QChar b : word)
+            keyboard.cmdMalayalamAlphabet.value(keyFor(b))->click();
+        QCOMPARE(search.txtSearchWord->text(), FontBytesToDisplay(word));
+        QCOMPARE(DisplayToFontBytes(search.lstSearchWords->currentItem()->text()), word);
+        // Backspace takes the last glyph off; on an empty box it does nothing.
+        keyboard.cmdMalayalamAlphabet.value(frmCharacterMap::BackspaceKey)->click();
+        QCOMPARE(search.txtSearchWord->text(), FontBytesToDisplay(word.chopped(1)));
+        keyboard.cmdClear->click();
+        QCOMPARE(search.txtSearchWord->text(), QString());
+        QCOMPARE(search.lstSearchWords->currentRow(), 0);
+        keyboard.cmdMalayalamAlphabet.value(frmCharacterMap::BackspaceKey)->click();
+        QCOMPARE(search.txtSearchWord->text(), QString());
+        keyboard.cmdMalayalamAlphabet.value(103)->click();   // the blank key
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral(" "));
+
+        // Esc closes the keyboard; so does the search window taking the activation.
+        QTest::keyClick(&keyboard, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!Forms::Exists<frmCharacterMap>());
+        QTest::keyClick(search.txtSearchWord, Qt::Key_A);
+        QVERIFY(Forms::Exists<frmCharacterMap>());
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral(" "));   // the locked box took no key
+        QVERIFY(QTest::qWaitForWindowActive(&Forms::Get<frmCharacterMap>()));
+        search.activateWindow();
+        QTRY_VERIFY(!Forms::Exists<frmCharacterMap>());
+    }
+
+    void noKeyboardForSubjectsOrEnglish()
+    {
+        frmSearch &search = showSearch();
+        search.optSubjectSearching->setChecked(true);
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        QVERIFY(!Forms::Exists<frmCharacterMap>());
+        search.optWordSearching->setChecked(true);
+        search.optEnglish->setChecked(true);
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        QTest::keyClicks(search.txtSearchWord, QStringLiteral("ab"));
+        QVERIFY(!Forms::Exists<frmCharacterMap>());
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral("ab"));
+    }
+};
+
+QTEST_MAIN(TestSearchWindow)
+#include "test_search_window.moc"
