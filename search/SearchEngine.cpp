@@ -462,6 +462,12 @@ QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMo
             CheckStatement(log, stored, sql);
         }
     }
+    return QueryMalayalamHits(word, matchMode, highlightText);
+}
+
+QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText)
+{
+    const LogContext log = context("GetAppearanceStringMalayalam", word);
     const MalayalamCriteria c = CreateCriteria(word, matchMode);
     highlightText = c.HighlightText;
     if (c.patterns.isEmpty())

@@ -71,6 +71,10 @@ QString GetAppearanceStringEnglish(const QString &word, const QString &translato
 // Malayalam word and name search.
 QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMode, QString &highlightText);
 
+// The query road of a Malayalam search (what GetAppearanceStringMalayalam
+// does when no stored list serves the word).
+QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText);
+
 // The patterns of a Malayalam search with the word's ending rules.
 MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode);
 

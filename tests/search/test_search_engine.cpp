@@ -250,6 +250,28 @@ private slots:
         QCOMPARE(TestFiles::LogEntries().size(), 0);
     }
 
+    void storedListsOfTheSampleAgreeWithTheQuery()
+    {
+        // The data builder precomputes the starting-with lists; the query
+        // road must give the same list for every stored word.
+        const QString folder = qEnvironmentVariable("MARVENDI_TEST_DATA");
+        MainDatabase = OpenMainDatabase(folder + QStringLiteral("/Data1/xlhq.qvd"));
+        if (!MainDatabase)
+            QSKIP("The tiny sample data folder has not been built");
+        Statement words(MainDatabase.get(), QStringLiteral("SELECT Word, AppearanceString FROM WordSearchMalayalam"));
+        int compared = 0;
+        while (words.Step()) {
+            const QString stored = words.Text(1);
+            if (stored == QLatin1String("***"))
+                continue;
+            QString shown;
+            QCOMPARE(QueryMalayalamHits(words.Text(0), QStringLiteral("StartingWithTheWord"), shown), stored);
+            ++compared;
+        }
+        QVERIFY(compared > 0);
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
     void patternsIgnoreTheCaseOfLettersOnly()
     {
         TranslationPattern p{{{PatternElement::Class, QStringLiteral("st{")}, {PatternElement::Literal, Bytes("a\xC4")}}};

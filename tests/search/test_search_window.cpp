@@ -10,6 +10,9 @@
 #include "core/ResultList.h"
 #include "platform/ImageButton.h"
 #include "reading/frmEnglishTranslation.h"
+#include "reading/frmMalayalamTranslation.h"
+#include "core/StoredText.h"
+#include "search/SearchEngine.h"
 #include "reading/frmMenu.h"
 #include "search/frmCharacterMap.h"
 #include "search/frmSearch.h"
@@ -167,6 +170,43 @@ private slots:
         QCOMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
         QCOMPARE(rows(*search.lstSearchResults), wanted);
         QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
+    }
+
+    void malayalamSearchWithDornavelCoveredWritesItsRecord()
+    {
+        frmSearch &search = showSearch();
+        // The translator options are covered in Malayalam, yet Alt+T changes them.
+        QVERIFY(search.FrameTHT->isVisibleTo(&search));
+        QTest::keyClick(&search, Qt::Key_T, Qt::AltModifier);
+        QVERIFY(search.optDornavel->isChecked());
+        int row = -1;
+        QString hits;
+        QString word;
+        for (int i = 0; i < search.lstSearchWords->count() && row < 0; ++i) {
+            word = ReplaceBracket(DisplayToFontBytes(search.lstSearchWords->item(i)->text()));
+            QString highlight;
+            hits = GetAppearanceStringMalayalam(word, QStringLiteral("StartingWithTheWord"), highlight);
+            if (!HitListPairs(hits).isEmpty())
+                row = i;
+        }
+        if (row < 0)
+            QSKIP("no Malayalam word of the sample has hits");
+        search.lstSearchWords->setCurrentRow(row);
+        search.ClickButton(QStringLiteral("imgSearch"));
+        QCOMPARE(search.Tag, QStringLiteral("DornavelM ") + ReplaceTild(word));
+        QCOMPARE(search.lstSearchResults->count(), HitListPairs(hits).size());
+
+        // The Malayalam reading window marks the word at the selected hit.
+        const QString entry = search.lstSearchResults->currentItem()->text();
+        search.ClickButton(QStringLiteral("imgOption"));
+        emit Forms::Get<frmMenu>().findChild<ImageButton *>(QStringLiteral("imgSwM"))->Click();
+        frmMalayalamTranslation &reading = Forms::Get<frmMalayalamTranslation>();
+        QTRY_COMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+        QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
+        QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
+        QVERIFY(!WindowTest::HitText(*reading.txtMalayalamTranslation).isEmpty());
+        reading.ClickButton(QStringLiteral("imgExit"));
+        QVERIFY(search.isVisible());
     }
 
     void rightButtonOpensTheMenuForTheSelectedResult()
