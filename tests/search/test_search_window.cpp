@@ -12,6 +12,7 @@
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "core/StoredText.h"
+#include "core/MainQueries.h"
 #include "search/SearchEngine.h"
 #include "reading/frmMenu.h"
 #include "search/frmCharacterMap.h"
@@ -367,6 +368,74 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&Forms::Get<frmCharacterMap>()));
         search.activateWindow();
         QTRY_VERIFY(!Forms::Exists<frmCharacterMap>());
+    }
+
+    void malayalamInterfaceSkin()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        frmSearch &search = showSearch();
+        QCOMPARE(search.ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgSearch")), QStringLiteral("picSearchBeforeMalayalam"));
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgOption")), QStringLiteral("picOptionBeforeMalayalam"));
+        QCOMPARE(search.optMalayalam->text(), FontBytesToDisplay(GetMessage(17)));
+        QCOMPARE(search.optDornavel->text(), FontBytesToDisplay(GetMessage(26)));
+        QCOMPARE(search.optMalayalam->font().family(), QString::fromLatin1(MalayalamFontName));
+        QCOMPARE(search.cmdMalayalamAlphabet[42]->text(), FontBytesToDisplay(GetMessage(27)));
+        QCOMPARE(search.Button(QStringLiteral("imgExit"))->LeftTwips(), 8130);
+        QCOMPARE(search.Button(QStringLiteral("imgHelp"))->LeftTwips(), 9885);
+        // The keyboard's Clear takes its Malayalam caption.
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+        QVERIFY(QTest::qWaitForWindowActive(&keyboard));
+        QCOMPARE(keyboard.cmdClear->text(), FontBytesToDisplay(GetMessage(33)));
+    }
+
+    void hoverLightsOneButtonAndTheFrameButtonsTogether()
+    {
+        frmSearch &search = showSearch();
+        search.BackgroundMouseMove();
+        search.ButtonMouseMove(QStringLiteral("imgOption"));
+        QCOMPARE(search.LitButton, QStringLiteral("Options"));
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgOption")), QStringLiteral("picOptionAfterEnglish"));
+        search.ButtonMouseMove(QStringLiteral("imgSearch"));   // one lit at a time
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgSearch")), QStringLiteral("picSearchBeforeEnglish"));
+        search.BackgroundMouseMove();
+        QVERIFY(search.NoButtonLit);
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgOption")), QStringLiteral("picOptionBeforeEnglish"));
+        search.ButtonMouseMove(QStringLiteral("imgExit"));
+        QCOMPARE(search.ShownPicture(QStringLiteral("imgRedButtonExit")), QStringLiteral("picRedButton"));
+    }
+
+    void englishFindAndLetterButtons()
+    {
+        frmSearch &search = showSearch();
+        search.optEnglish->setChecked(true);
+        QVERIFY(search.lstSearchWords->count() > 1);
+        const QString second = search.lstSearchWords->item(1)->text();
+        // Capitals select the first entry beginning with the same letters.
+        search.txtSearchWord->setText(second.toUpper());
+        QCOMPARE(search.lstSearchWords->currentItem()->text().left(second.size()).toLower(), second.toLower());
+        // An empty box selects the first entry.
+        search.txtSearchWord->clear();
+        QCOMPARE(search.lstSearchWords->currentRow(), 0);
+        // A letter button keeps the text; the list then holds only that letter.
+        search.txtSearchWord->setText(QStringLiteral("zzz"));
+        search.cmdEnglishAplhabet[19]->click();   // "T"
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral("zzz"));
+        for (const QString &w : rows(*search.lstSearchWords))
+            QVERIFY2(w.startsWith(QLatin1Char('t'), Qt::CaseInsensitive), qPrintable(w));
+        QVERIFY(search.lstSearchWords->count() > 0);
+        search.cmdEnglishAplhabet[26]->click();   // all words again
+        QVERIFY(search.lstSearchWords->count() > 1);
+        // A double click on a word searches it.
+        search.lstSearchWords->setCurrentRow(1);
+        emit search.lstSearchWords->itemDoubleClicked(search.lstSearchWords->item(1));
+        QCOMPARE(search.Tag, QStringLiteral("MerquistE ") + RemoveSingleQuote(search.lstSearchWords->item(1)->text()) + u' ');
+        // A Malayalam letter button empties the box first.
+        search.optMalayalam->setChecked(true);
+        search.txtSearchWord->setText(QStringLiteral("x"));
+        search.cmdMalayalamAlphabet[6]->click();   // "I"
+        QCOMPARE(search.txtSearchWord->text(), QString());
     }
 
     void noKeyboardForSubjectsOrEnglish()
