@@ -20,6 +20,7 @@
 #include "support/TestFiles.h"
 
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -230,6 +231,35 @@ private slots:
         QCOMPARE(search.lstSearchResults->currentRow(), 1);
         QVERIFY(Forms::Exists<frmMenu>());
         QCOMPARE(Forms::Get<frmMenu>().Tag, selected);
+    }
+
+    void menuPlaces_data()
+    {
+        QTest::addColumn<bool>("options");
+        QTest::addColumn<int>("x");   // twips, window at the screen's top-left corner
+        QTest::addColumn<int>("y");
+        QTest::newRow("Options") << true << 8970 - 1750 << 7080;
+        QTest::newRow("right button at 100, 200") << false << 7395 + 100 - 2250 << 2145 + 200 + 250;
+    }
+    void menuPlaces()
+    {
+        QFETCH(bool, options);
+        QFETCH(int, x);
+        QFETCH(int, y);
+        frmSearch &search = showSearch();
+        search.move(0, 0);
+        QTRY_COMPARE(search.pos(), QPoint(0, 0));
+        search.optSubjectSearching->setChecked(true);
+        search.imgSearch_Click();
+        if (search.lstSearchResults->count() == 0)
+            QSKIP("the first subject has no ayahs");
+        if (options)
+            search.imgOption_Click();
+        else
+            search.lstSearchResults_MouseDown(2, 100, 200);
+        frmMenu &menu = Forms::Get<frmMenu>();
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(menu.pos(), MenuPlace(area, x / 15, y / 15, menu.frameGeometry().size()).topLeft());
     }
 
     void counts_data()
