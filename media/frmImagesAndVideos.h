@@ -1,35 +1,89 @@
 #pragma once
-// The images-and-videos window, as far as the reading windows and the ayah
-// menu use it: its video player MP1, its hidden recitation player MP2 with
-// its hidden label, its activation as the calling window, and closing it,
-// which goes home and stops both players.
+// The images-and-videos window: the library's videos or pictures (two
+// modes, Videos first), the selected item's description and related ayahs,
+// the picture on show, the video player MP1 with its buttons, and the ayah
+// menu for a related ayah. It also hosts the hidden recitation player MP2
+// with its hidden label Label1, which the ayah menu and the search window
+// use while the window may be hidden. Closing it goes home and stops both
+// players.
+#include "core/SkinnedWindow.h"
+
 #include <QLabel>
-#include <QWidget>
+#include <QListWidget>
+#include <QRadioButton>
 
 class MediaPlayer;
+class RichTextBox;
 
-class frmImagesAndVideos : public QWidget
+class frmImagesAndVideos : public SkinnedWindow
 {
     Q_OBJECT
 public:
     frmImagesAndVideos();
 
+    // "Video" or "Image": the mode, and the prefix of the library's table and column names.
+    QString MediaType;
+
+    QRadioButton *optVideos = nullptr;
+    QRadioButton *optImages = nullptr;
+    QListWidget *lstTitles = nullptr;
+    QListWidget *lstVideoID = nullptr;        // hidden; the identifier of each title
+    QListWidget *lstRelatedAyaths = nullptr;
+    RichTextBox *txtDescription = nullptr;
+    QLabel *lblTitle = nullptr;
+    QLabel *picImage = nullptr;
     MediaPlayer *MP1 = nullptr;   // the library's video player
     MediaPlayer *MP2 = nullptr;   // hidden; recitations started from the ayah menu
     QLabel *Label1 = nullptr;     // hidden; receives the recitation status text
 
-    void Form_Activate();
+    // The activation sequence of the skinned windows (kept callable by name).
+    using SkinnedWindow::Form_Activate;
+
+    void FillTitleListBox(const QString &language, QListWidget &titleList, QListWidget &idList);
+    QString GetMediaFileName(const QString &id) const;
+    void lstTitles_Click();
+    void lstTitles_DblClick();
+    void optImages_Click();
+    void optVideos_Click();
+    void SwitchMode();
+    void imgPlay_Click();
+    void imgNextVideo_Click();
+    void imgPreviousVideo_Click();
+    void imgPause_Click();
+    void imgFullScreen_Click();
+    void imgOption_Click();
+    void imgCourtsey_Click();
+    void lstRelatedAyaths_MouseDown(int button, int x, int y);
+    // Player events.
+    void MP1_Click();
+    void MP1_EndOfStream();
+    void MP1_GotFocus();
+    void MP1_KeyPress();
+
+    // The picture file shown last (empty while none is).
+    QString ShownPictureFile() const { return m_pictureFile; }
 
 protected:
-    bool event(QEvent *event) override;
+    void OnActivate() override;
+    void Form_Unload() override;
+    bool RunsChangeInterfaceOnActivate() override;
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void LoadVideo(bool play);
+    bool Playing() const;
+    void imgPause_MouseMove();
+    void OpenMenu(const QString &procedure, double x, double y);
+    QString SelectedId() const;
+    QString m_pictureFile;
 };
 
 // Makes the window answer to "frmImagesAndVideos" in the window registry.
 // Called once by the start-up.
 void RegisterImagesAndVideosWindow();
 
-// Shows the ayah's pictures or video (reference "VID"/"IMG", a separator and
+// Shows the ayah's picture or video (reference "VID"/"IMG", a separator and
 // the media identifier) in the quick-media window, placed x and y twips from
 // its designed place, modally; returns when it has been closed.
 void ShowQuickMedia(const QString &reference, qint16 x, qint16 y);

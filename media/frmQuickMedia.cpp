@@ -1,33 +1,103 @@
 #include "media/frmQuickMedia.h"
 
-#include <QKeyEvent>
-#include <QLabel>
+#include "core/FileServices.h"
+#include "core/FontText.h"
+#include "core/GlobalState.h"
+#include "core/MalayalamEncoding.h"
+#include "core/ScreenFitting.h"
+#include "media/MediaLibrary.h"
+#include "platform/MediaPlayer.h"
+
+#include <QCloseEvent>
 #include <QPointer>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
+
 QPointer<frmQuickMedia> &current()
 {
     static QPointer<frmQuickMedia> open;
     return open;
 }
+
+QRect px(int left, int top, int width, int height)
+{
+    return {left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel};
 }
 
-frmQuickMedia::frmQuickMedia()
+constexpr int PlayerLeft = 960, PlayerTop = 600;
+
+} // namespace
+
+frmQuickMedia::frmQuickMedia() : SkinnedWindow(QStringLiteral("frmQuickMedia"), false)
 {
-    setObjectName(QStringLiteral("frmQuickMedia"));
-    setAttribute(Qt::WA_DeleteOnClose);
+    using Skin::Glyph;
+    using Skin::Shape;
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
-    setGeometry(60, 60, 480, 360);   // designed place; the opener moves it
-    auto *layout = new QVBoxLayout(this);
-    m_caption = new QLabel(this);
-    m_caption->setAlignment(Qt::AlignCenter);
-    layout->addWidget(m_caption, 1);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    layout->addWidget(close);
+    NoButtonLit = s_noButtonLit;
+    LitButton = s_litButton;
+    SetBackground({.key = QStringLiteral("frmQuickMedia"), .twips = {7290, 6240}, .titleBandTwips = 510,
+                   .panels = {{{PlayerLeft - 120, PlayerTop - 60, 6210, 4620}, Skin::PanelKind::Well},
+                              {{3060, 5235, 1140, 435}, Skin::PanelKind::Band}}});
+    move(450 / TwipsPerPixel, 1725 / TwipsPerPixel); // the designed place; the opener moves it
+
+    // First in the tab order, outside the visible area: it holds the focus.
+    txtRemoveFocus = new QLineEdit(this);
+    txtRemoveFocus->setObjectName(QStringLiteral("txtRemoveFocus"));
+    txtRemoveFocus->setGeometry(px(7920, 120, 1695, 285));
+
+    lblTitle = new QLabel(this);
+    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    lblTitle->setGeometry(px(600, 60, 6165, 345));
+    {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(12.75);
+        lblTitle->setFont(f);
+        QPalette palette = lblTitle->palette();
+        palette.setColor(QPalette::WindowText, Skin::Colours::Cream);
+        lblTitle->setPalette(palette);
+    }
+
+    picImage = new QLabel(this);
+    picImage->setObjectName(QStringLiteral("picImage"));
+    picImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picImage->setStyleSheet(QStringLiteral("background-color: rgb(128, 128, 128); border: none;"));
+    picImage->setGeometry(px(PlayerLeft, PlayerTop, 3585, 2685));
+    picImage->hide();
+
+    MP1 = new MediaPlayer(this);
+    MP1->setObjectName(QStringLiteral("MP1"));
+    MP1->setGeometry(px(PlayerLeft, PlayerTop, 3585, 2685));
+    MP1->hide();
+    WatchPlayerEvents(*MP1, [this] { MP1_Click(); }, [this] { MP1_GotFocus(); }, [this] { MP1_KeyPress(); });
+    connect(MP1, &MediaPlayer::EndOfStream, this, [this] { MP1_EndOfStream(); });
+    connect(MP1, &MediaPlayer::ErrorOccurred, this,
+            [this](const QString &description) { LogFailure(QStringLiteral("MP1_Error"), description); });
+
+    SetButtons({
+        {.control = QStringLiteral("imgExit"), .name = QStringLiteral("Exit"), .place = {105, 5565, 1140, 510},
+         .art = {.english = QStringLiteral("Close"), .malayalam = MalayalamToFontText(QString::fromUtf16(u"അടയ്ക്കുക"))},
+         .click = [this] { imgExit_Click(); }, .tooltip = QStringLiteral("Shortcut : Esc")},
+        {.control = QStringLiteral("imgFullScreen"), .name = QStringLiteral("FullScreen"), .place = {3150, 5295, 435, 315},
+         .art = {.glyph = Glyph::Up, .shape = Shape::Round}, .partners = {QStringLiteral("imgPause")},
+         .click = [this] { imgFullScreen_Click(); }, .tooltip = QStringLiteral("Full Screen ( Alt-F )")},
+        {.control = QStringLiteral("imgPause"), .name = QStringLiteral("Pause"), .place = {3675, 5295, 450, 315},
+         .art = {.glyph = Glyph::Stop, .shape = Shape::Round, .held = true},
+         .partners = {QStringLiteral("imgFullScreen")}, .click = [this] { imgPause_Click(); },
+         .tooltip = QStringLiteral("Pause / Resume ( Alt-R  )"), .keep = [this] { return !Playing(); }},
+    });
+    ImageButton *pause = Button(QStringLiteral("imgPause"));
+    disconnect(pause, &ImageButton::MouseMove, this, nullptr);
+    connect(pause, &ImageButton::MouseMove, this, [this] { imgPause_MouseMove(); });
+
+    SetKeys({
+        {VbKey::Escape, AnyShift, ClickOf(QStringLiteral("imgExit"))},
+        {'F', ShiftAlt, [this] { imgFullScreen_Click(); }},
+        {'R', ShiftAlt, [this] { imgPause_Click(); }},
+    });
+    SetLanguageTable({
+        {.control = QStringLiteral("lblTitle"), .english = {QStringLiteral("Arial"), 0, false},
+         .malayalam = {QString::fromLatin1(MalayalamFontName), 0, false}},
+    });
     current() = this;
 }
 
@@ -36,17 +106,86 @@ frmQuickMedia *frmQuickMedia::Current()
     return current().data();
 }
 
-void frmQuickMedia::showEvent(QShowEvent *event)
+bool frmQuickMedia::Playing() const
 {
-    m_caption->setText(Tag);
-    QDialog::showEvent(event);
+    return MP1 && MP1->PlayState() == 2;
 }
 
-void frmQuickMedia::keyPressEvent(QKeyEvent *event)
+void frmQuickMedia::OnActivate()
 {
-    if (event->key() == Qt::Key_Escape) {
-        accept();
-        return;
+    // Every activation opens the media again.
+    m_opened = true;
+    const MediaReference reference = ReadMediaReference(Tag);
+    if (reference.kind == QLatin1String("VID")) {
+        MediaType = VideoType;
+        const QString file = MediaFileName(DataFolder, VideoType, reference.id);
+        MP1->show();
+        if (IsFile(file))
+            PlayVideo(*MP1, file, true, false);
+        else
+            LogFailure(QStringLiteral("Form_Activate"), QStringLiteral("File not found: ") + file);
+    } else if (reference.kind == QLatin1String("IMG")) {
+        MediaType = ImageType;
+        const QString file = MediaFileName(DataFolder, ImageType, reference.id);
+        picImage->move(MP1->pos());
+        picImage->show();
+        const QPixmap picture = LoadStoredPicture({FormName(), QStringLiteral("Form_Activate")}, file);
+        if (!picture.isNull()) {
+            picImage->setPixmap(picture);
+            picImage->resize(picture.size());
+        }
     }
-    QDialog::keyPressEvent(event);
+    const QString title = GetMediaTitle({FormName(), QStringLiteral("GetTitle")}, MediaType, InterfaceLanguage, reference.id);
+    lblTitle->setText(InterfaceLanguage == QLatin1String("Malayalam") ? FontBytesToDisplay(title) : title);
+}
+
+void frmQuickMedia::Form_Unload()
+{
+    s_noButtonLit = NoButtonLit;
+    s_litButton = LitButton;
+    MP1->Stop();
+    MP1->SetFileName(QString());
+}
+
+void frmQuickMedia::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    Unload();
+}
+
+void frmQuickMedia::imgFullScreen_Click()
+{
+    if (MediaType == VideoType)
+        MP1->SetDisplaySize(3);
+}
+
+void frmQuickMedia::imgPause_Click()
+{
+    PauseOrResumeVideo(*this, *MP1, MediaType);
+}
+
+void frmQuickMedia::imgPause_MouseMove()
+{
+    PauseButtonMouseMove(*this, *MP1, QStringLiteral("imgFullScreen"));
+}
+
+void frmQuickMedia::MP1_Click()
+{
+    MP1->SetDisplaySize(0);
+}
+
+void frmQuickMedia::MP1_EndOfStream()
+{
+    MP1->SetDisplaySize(0);
+}
+
+void frmQuickMedia::MP1_GotFocus()
+{
+    txtRemoveFocus->setFocus();
+}
+
+void frmQuickMedia::MP1_KeyPress()
+{
+    MP1->Play();
+    MP1->SetDisplaySize(0);
 }

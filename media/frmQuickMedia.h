@@ -1,26 +1,55 @@
 #pragma once
-// The quick-media window: shows an ayah's picture or video reference over
-// the reading window, modally, and unloads itself when it is closed.
-#include <QDialog>
+// The quick-media window: the one picture or video of an ayah, with its
+// title, over the reading window that opened it, modally. Three buttons
+// (close, full screen, pause/resume) and three keys (Esc, Alt+F, Alt+R).
+// Each opening is a fresh window at its designed place; its fields (the
+// media type and the hover state) last for the whole run.
+#include "core/SkinnedWindow.h"
 
-class QLabel;
+#include <QLabel>
+#include <QLineEdit>
 
-class frmQuickMedia : public QDialog
+class MediaPlayer;
+
+class frmQuickMedia : public SkinnedWindow
 {
     Q_OBJECT
 public:
     frmQuickMedia();
 
-    // The ayah's media reference ("VID-1001", "IMG-2003").
+    // The ayah's media reference ("VID-VD01", "IMG-PH02").
     QString Tag;
+    // "Video" or "Image" after an opening of that kind; empty before the first.
+    static inline QString MediaType;
+
+    QLabel *lblTitle = nullptr;
+    MediaPlayer *MP1 = nullptr;
+    QLabel *picImage = nullptr;
+    QLineEdit *txtRemoveFocus = nullptr;
+
+    void imgFullScreen_Click();
+    void imgPause_Click();
+    void MP1_Click();
+    void MP1_EndOfStream();
+    void MP1_GotFocus();
+    void MP1_KeyPress();
+
+    // True once an activation has opened the media.
+    bool Opened() const { return m_opened; }
 
     // The open quick-media window, if any (tests close it).
     static frmQuickMedia *Current();
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void OnActivate() override;
+    void Form_Unload() override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
-    QLabel *m_caption = nullptr;
+    bool Playing() const;
+    void imgPause_MouseMove();
+    bool m_opened = false;
+    // The hover fields carried from one opening to the next.
+    static inline bool s_noButtonLit = false;
+    static inline QString s_litButton;
 };

@@ -98,13 +98,16 @@ private slots:
         QVERIFY(media.MP2->FileName().isEmpty());
         QCOMPARE(media.Label1->text(), QString());
 
-        // The search window stops the library's player with its own hidden label.
+        // Closing unloaded the window; the search window stops the next
+        // instance's player with its own hidden label.
+        QVERIFY(!Forms::Exists<frmImagesAndVideos>());
+        frmImagesAndVideos &again = Forms::Get<frmImagesAndVideos>();
         frmSearch &search = Forms::Get<frmSearch>();
         search.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 2"));
         search.show();
         search.close();
         QCOMPARE(homeShown, 2);
-        QVERIFY(media.MP2->FileName().isEmpty());
+        QVERIFY(again.MP2->FileName().isEmpty());
         QCOMPARE(search.Label1->text(), QString());
     }
 

@@ -1,0 +1,324 @@
+// The images-and-videos window on the tiny sample data folder: the opening
+// in Videos mode, the pictures restored in memory, a video played to its end
+// on the real player, the ayah menu from the related ayahs, the keys and
+// the closing that stops both players.
+#include "core/FontText.h"
+#include "core/Forms.h"
+#include "core/GlobalState.h"
+#include "core/MainQueries.h"
+#include "core/Recitation.h"
+#include "core/ResultList.h"
+#include "media/MediaLibrary.h"
+#include "media/frmImagesAndVideos.h"
+#include "platform/ImageButton.h"
+#include "platform/MediaPlayer.h"
+#include "platform/RichTextBox.h"
+#include "reading/frmEnglishTranslation.h"
+#include "reading/frmMenu.h"
+#include "reading2/WindowTestSupport.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestImagesAndVideos : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+
+    frmImagesAndVideos &open()
+    {
+        StartSurathNumber = 1;
+        StartAyathNumber = 1;
+        frmImagesAndVideos &w = Forms::Get<frmImagesAndVideos>();
+        w.show();
+        w.activateWindow();
+        if (!WindowTest::Settle(w))
+            w.Form_Activate();
+        return w;
+    }
+
+    static QString titleAt(const QString &type, int row)
+    {
+        return GetMediaTitles({}, type, QStringLiteral("English")).value(row).title;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = WindowTest::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+    }
+
+    void cleanup()
+    {
+        WindowTest::Finish();
+        QVERIFY(session.ends.isEmpty());
+    }
+
+    void opensInVideosModeWithTheFirstVideo()
+    {
+        frmImagesAndVideos &w = open();
+        QCOMPARE(StartAyathNumber, qint16(0));
+        QCOMPARE(CallingWindow, QStringLiteral("Image-Video"));
+        QCOMPARE(ActiveWindow, QStringLiteral("ImagesAndVideos"));
+        QCOMPARE(w.MediaType, QStringLiteral("Video"));
+        QVERIFY(w.optVideos->isChecked());
+        const QList<MediaTitle> titles = GetMediaTitles({}, QStringLiteral("Video"), QStringLiteral("English"));
+        QVERIFY(titles.size() >= 2);
+        QCOMPARE(w.lstTitles->count(), titles.size());
+        QCOMPARE(w.lstVideoID->count(), titles.size());
+        QCOMPARE(w.lstTitles->currentRow(), 0);
+        QCOMPARE(w.lstTitles->item(0)->text(), titles.first().title);
+        const QString id = titles.first().id;
+        QCOMPARE(w.txtDescription->Text(),
+                 QStringLiteral("      ") + GetDescription({}, QStringLiteral("Video"), QStringLiteral("English"), id));
+        QCOMPARE(w.lstRelatedAyaths->count(),
+                 HitListPairs(GetRelatedAyaths({}, QStringLiteral("Video"), id)).size());
+        QVERIFY(w.lstRelatedAyaths->count() > 0);
+        QVERIFY(!w.MP1->isVisible());
+        QVERIFY(w.MP1->FileName().isEmpty());
+        QVERIFY(!w.picImage->isVisible());
+        QCOMPARE(w.lblTitle->text(), QString());
+        // A later activation changes nothing.
+        w.lstTitles->setCurrentRow(1);
+        w.Form_Activate();
+        QCOMPARE(w.lstTitles->currentRow(), 1);
+    }
+
+    void choosingAPictureShowsItRestoredInMemory()
+    {
+        frmImagesAndVideos &w = open();
+        const QList<MediaTitle> titles = GetMediaTitles({}, QStringLiteral("Image"), QStringLiteral("English"));
+        QVERIFY(titles.size() >= 2);
+        const QString second = MediaFileName(DataFolder, ImageType, titles.at(1).id);
+        const QByteArray stored = TestFiles::ReadAll(second);
+        QTest::mouseClick(w.optImages, Qt::LeftButton);
+        QCOMPARE(w.MediaType, QStringLiteral("Image"));
+        QVERIFY(w.picImage->isVisible());
+        QCOMPARE(w.picImage->pos(), w.MP1->pos());
+        QVERIFY(!w.MP1->isVisible());
+        QCOMPARE(w.lblTitle->text(), titles.first().title);
+        QVERIFY(!w.picImage->pixmap().isNull());
+        // Choosing the second title shows its picture; its file stays as stored.
+        w.lstTitles->setCurrentRow(1);
+        QCOMPARE(w.ShownPictureFile(), second);
+        QCOMPARE(w.picImage->pixmap().size(), LoadStoredPicture({}, second).size());
+        QCOMPARE(w.picImage->pixmap().toImage(), LoadStoredPicture({}, second).toImage());
+        QCOMPARE(w.lblTitle->text(), titles.at(1).title);
+        QCOMPARE(TestFiles::ReadAll(second), stored);
+        // Back to Videos: the picture hides and the title empties.
+        w.PreviewKey('M', ShiftAlt);
+        QCOMPARE(w.MediaType, QStringLiteral("Video"));
+        QVERIFY(!w.picImage->isVisible());
+        QCOMPARE(w.lblTitle->text(), QString());
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
+    void aMissingPictureLeavesTheBoxEmptyAndIsLogged()
+    {
+        QTemporaryDir program;
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Data1"))));
+        QVERIFY(QFile::copy(DataFolder + QStringLiteral("xlhq.qvd"), program.filePath(QStringLiteral("Data1/xlhq.qvd"))));
+        const QList<MediaTitle> titles = GetMediaTitles({}, QStringLiteral("Image"), QStringLiteral("English"));
+        const QString first = MediaFileName(QStringLiteral("/Data1/"), ImageType, titles.at(0).id).mid(7);
+        QVERIFY(QFile::copy(DataFolder + first, program.filePath(QStringLiteral("Data1/")) + first));
+        SetProgramFolder(program.path());
+        frmImagesAndVideos &w = open();
+        QTest::mouseClick(w.optImages, Qt::LeftButton);
+        QVERIFY(!w.picImage->pixmap().isNull());
+        w.PreviewKey('N', ShiftAlt);
+        QCOMPARE(w.lstTitles->currentRow(), 1);
+        QVERIFY(w.picImage->pixmap().isNull());   // not the previous picture under the new title
+        QVERIFY(w.picImage->isVisible());
+        QCOMPARE(w.lblTitle->text(), titles.at(1).title);
+        const QStringList entries = TestFiles::LogEntries();
+        QVERIFY(entries.size() >= 2);
+        QVERIFY(std::any_of(entries.begin(), entries.end(), [](const QString &e) {
+            return TestFiles::LogField(e, QStringLiteral("Procudure Name")).contains(QStringLiteral("CopyMediaFile"));
+        }));
+        // Nothing was copied in.
+        QCOMPARE(QDir(program.filePath(QStringLiteral("Data1"))).entryList(QDir::Files).size(), 2);
+        QVERIFY(!QFileInfo::exists(program.filePath(QStringLiteral("Data1/pph"))));
+    }
+
+    void nextAndPreviousStopAtTheEnds()
+    {
+        frmImagesAndVideos &w = open();
+        QTest::mouseClick(w.optImages, Qt::LeftButton); // pictures load nothing into the player
+        const int last = w.lstTitles->count() - 1;
+        w.PreviewKey('P', ShiftAlt);
+        QCOMPARE(w.lstTitles->currentRow(), 0);
+        for (int i = 0; i < last + 2; ++i)
+            w.ClickButton(QStringLiteral("imgNextVideo"));
+        QCOMPARE(w.lstTitles->currentRow(), last);
+        w.ClickButton(QStringLiteral("imgPreviousVideo"));
+        QCOMPARE(w.lstTitles->currentRow(), last - 1);
+        // Play, full screen and pause do nothing to pictures.
+        w.PreviewKey('P', ShiftCtrl);
+        w.PreviewKey('F', ShiftAlt);
+        w.PreviewKey('R', ShiftAlt);
+        QVERIFY(w.MP1->FileName().isEmpty());
+        QCOMPARE(w.MP1->DisplaySize(), 0);
+        // An empty list: neither moves.
+        w.lstTitles->clear();
+        w.PreviewKey('N', ShiftAlt);
+        w.PreviewKey('P', ShiftAlt);
+        QCOMPARE(w.lstTitles->currentRow(), -1);
+    }
+
+    void aVideoPlaysToItsEnd()
+    {
+        frmImagesAndVideos &w = open();
+        QSignalSpy ended(w.MP1, &MediaPlayer::EndOfStream);
+        w.ShowButtonFace(QStringLiteral("imgPause"), ButtonFace::Down);
+        w.PreviewKey('P', ShiftCtrl);
+        const QString id = w.lstVideoID->item(0)->text();
+        QCOMPARE(w.MP1->FileName(), DataFolder + id + QStringLiteral(".qvx"));
+        QVERIFY(w.MP1->isVisible());
+        QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 0));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        // Pause and resume, full screen left at the end of the video.
+        w.PreviewKey('R', ShiftAlt);
+        QTRY_COMPARE(w.MP1->PlayState(), 1);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
+        w.ClickButton(QStringLiteral("imgPause"));
+        QTRY_COMPARE(w.MP1->PlayState(), 2);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        w.PreviewKey('F', ShiftAlt);
+        QCOMPARE(w.MP1->DisplaySize(), 3);
+        QVERIFY(ended.wait(15000));
+        QCOMPARE(w.MP1->DisplaySize(), 0);
+        QCOMPARE(ended.size(), 1);
+    }
+
+    void nextLoadsTheNextVideo()
+    {
+        frmImagesAndVideos &w = open();
+        w.PreviewKey('N', ShiftAlt);
+        QCOMPARE(w.lstTitles->currentRow(), 1);
+        QCOMPARE(w.MP1->FileName(), DataFolder + w.lstVideoID->item(1)->text() + QStringLiteral(".qvx"));
+        QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 1));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+    }
+
+    void relatedAyahOpensAReadingWindowThroughTheMenu()
+    {
+        frmImagesAndVideos &w = open();
+        QVERIFY(w.lstRelatedAyaths->count() > 1);
+        w.lstRelatedAyaths->setCurrentRow(1);
+        const QString entry = w.lstRelatedAyaths->item(1)->text();
+        // A right click on another entry opens the menu for the selected one.
+        const QRect other = w.lstRelatedAyaths->visualItemRect(w.lstRelatedAyaths->item(0));
+        QTest::mouseClick(w.lstRelatedAyaths->viewport(), Qt::RightButton, {}, other.center());
+        QCOMPARE(w.lstRelatedAyaths->currentRow(), 1);
+        QVERIFY(Forms::Exists<frmMenu>());
+        QCOMPARE(Forms::Get<frmMenu>().Tag, entry);
+        Forms::Get<frmMenu>().CloseMenu();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        w.ClickButton(QStringLiteral("imgOption"));
+        QVERIFY(Forms::Exists<frmMenu>());
+        frmMenu &menu = Forms::Get<frmMenu>();
+        QCOMPARE(menu.Tag, entry);
+        menu.imgSwE_Click();
+        frmEnglishTranslation &reading = Forms::Get<frmEnglishTranslation>();
+        QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
+        QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
+        QVERIFY(!w.isVisible());
+        // The reading window returns to the library, which kept its state.
+        reading.ClickButton(QStringLiteral("imgExit"));
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.lstRelatedAyaths->currentRow(), 1);
+    }
+
+    void noRelatedAyahsNoMenu()
+    {
+        frmImagesAndVideos &w = open();
+        w.lstRelatedAyaths->clear();
+        w.ClickButton(QStringLiteral("imgOption"));
+        w.lstRelatedAyaths_MouseDown(2, 100, 100);
+        QVERIFY(!Forms::Exists<frmMenu>());
+    }
+
+    void closingStopsBothPlayers_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("Exit") << "imgExit";
+        QTest::newRow("Close") << "imgClose";
+        QTest::newRow("window close") << "close";
+    }
+    void closingStopsBothPlayers()
+    {
+        QFETCH(QString, how);
+        frmImagesAndVideos &w = open();
+        QPointer<frmImagesAndVideos> guard(&w);
+        w.PreviewKey('P', ShiftCtrl);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        StartRecite(*w.MP2, 1, 1, true);
+        QVERIFY(!w.MP2->FileName().isEmpty());
+        w.Label1->setText(QStringLiteral("status"));
+        if (how == QLatin1String("Esc"))
+            w.PreviewKey(VbKey::Escape, ShiftCtrl);
+        else if (how == QLatin1String("close"))
+            w.close();
+        else
+            w.ClickButton(how);
+        QCOMPARE(session.homeShown, 1);
+        QVERIFY(w.MP1->FileName().isEmpty());
+        QCOMPARE(w.MP1->PlayState(), 0);
+        QVERIFY(!w.MP1->isVisible());
+        QVERIFY(w.MP2->FileName().isEmpty());
+        QCOMPARE(w.Label1->text(), QString());
+        QVERIFY(!QFileInfo::exists(GetSoundFileName(1, 1)));
+        QVERIFY(!Forms::Exists<frmImagesAndVideos>());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!guard);
+        // The next opening is a fresh window in Videos mode.
+        QCOMPARE(Forms::Get<frmImagesAndVideos>().MediaType, QStringLiteral("Video"));
+    }
+
+    void malayalamSkin()
+    {
+        InterfaceLanguage = QStringLiteral("Malayalam");
+        InitialiseSurathNameArray(InterfaceLanguage);
+        frmImagesAndVideos &w = open();
+        QCOMPARE(w.ShownBackground(), QStringLiteral("picBackMalayalam"));
+        QCOMPARE(w.Button(QStringLiteral("imgExit"))->LeftTwips(), 9060);
+        QCOMPARE(w.Button(QStringLiteral("imgHelp"))->LeftTwips(), 10800);
+        QCOMPARE(w.Button(QStringLiteral("imgCourtsey"))->LeftTwips(), 10155);
+        QCOMPARE(w.lblTitle->font().family(), QStringLiteral("Duvode Rizeda"));
+        const QList<MediaTitle> titles = GetMediaTitles({}, QStringLiteral("Video"), QStringLiteral("Malayalam"));
+        QCOMPARE(w.lstTitles->item(0)->text(), FontBytesToDisplay(titles.first().title));
+    }
+
+    void hoverOfThePauseButtonOnlyWhilePlaying()
+    {
+        frmImagesAndVideos &w = open();
+        w.BackgroundMouseMove();
+        emit w.Button(QStringLiteral("imgPause"))->MouseMove(0, 0, 10, 10);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        QVERIFY(w.NoButtonLit);
+        w.PreviewKey('P', ShiftCtrl);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        emit w.Button(QStringLiteral("imgPause"))->MouseMove(0, 0, 10, 10);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseAfter"));
+        QCOMPARE(w.LitButton, QStringLiteral("Pause"));
+        w.BackgroundMouseMove();
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+    }
+};
+
+QTEST_MAIN(TestImagesAndVideos)
+#include "test_images_and_videos.moc"

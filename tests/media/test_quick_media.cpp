@@ -1,0 +1,188 @@
+// The quick-media window on the tiny sample data folder: a picture or a
+// video of an ayah's media reference with its title, modal and placed from
+// the caller, its keys, and a missing file.
+#include "core/GlobalState.h"
+#include "media/MediaLibrary.h"
+#include "media/frmImagesAndVideos.h"
+#include "media/frmQuickMedia.h"
+#include "platform/MediaPlayer.h"
+#include "reading2/WindowTestSupport.h"
+#include "support/TestFiles.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Opens the window for the reference and runs the check inside it, then closes it.
+void showAndCheck(const QString &reference, const std::function<void(frmQuickMedia &)> &check, qint16 x = 0,
+                  qint16 y = 0)
+{
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(frmQuickMedia::Current() && frmQuickMedia::Current()->Opened());
+        frmQuickMedia *q = frmQuickMedia::Current();
+        check(*q);
+        ran = true;
+        if (frmQuickMedia::Current())
+            frmQuickMedia::Current()->close();
+    });
+    ShowQuickMedia(reference, x, y);
+    QVERIFY(ran);
+    QVERIFY(!frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible());
+}
+
+QString title(const QString &type, const QString &id)
+{
+    return GetMediaTitle({}, type, QStringLiteral("English"), id);
+}
+
+} // namespace
+
+class TestQuickMedia : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+
+private slots:
+    void initTestCase()
+    {
+        programFolder = WindowTest::TinyProgramFolder();
+        if (programFolder.isEmpty())
+            QSKIP("The tiny sample data folder has not been built");
+    }
+
+    void init()
+    {
+        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+        frmQuickMedia::MediaType.clear();
+    }
+
+    void cleanup()
+    {
+        WindowTest::Finish();
+        QVERIFY(session.ends.isEmpty());
+    }
+
+    void pictureReference_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::newRow("dash") << "IMG-PH01";
+        QTest::newRow("any fourth character") << "IMGxPH01";
+    }
+    void pictureReference()
+    {
+        QFETCH(QString, reference);
+        const QString file = MediaFileName(DataFolder, ImageType, QStringLiteral("PH01"));
+        const QByteArray stored = TestFiles::ReadAll(file);
+        const QString before = CallingWindow + ActiveWindow;
+        showAndCheck(reference, [&](frmQuickMedia &q) {
+            QVERIFY(q.isModal());
+            QCOMPARE(q.MediaType, QStringLiteral("Image"));
+            QVERIFY(q.picImage->isVisible());
+            QVERIFY(!q.MP1->isVisible());
+            QCOMPARE(q.picImage->pos(), q.MP1->pos());
+            QCOMPARE(q.picImage->pixmap().toImage(), LoadStoredPicture({}, file).toImage());
+            QCOMPARE(q.lblTitle->text(), title(ImageType, QStringLiteral("PH01")));
+            // Full screen and pause do nothing to a picture.
+            q.PreviewKey('F', ShiftAlt);
+            q.PreviewKey('R', ShiftAlt);
+            QCOMPARE(q.MP1->DisplaySize(), 0);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        });
+        QCOMPARE(TestFiles::ReadAll(file), stored);
+        QCOMPARE(CallingWindow + ActiveWindow, before);
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
+    void videoReferencePlaysToItsEnd()
+    {
+        bool ended = false;
+        showAndCheck(QStringLiteral("VID-VD01"), [&](frmQuickMedia &q) {
+            QCOMPARE(q.MediaType, QStringLiteral("Video"));
+            QVERIFY(q.MP1->isVisible());
+            QVERIFY(!q.picImage->isVisible());
+            QCOMPARE(q.MP1->FileName(), DataFolder + QStringLiteral("VD01.qvx"));
+            QCOMPARE(q.lblTitle->text(), title(VideoType, QStringLiteral("VD01")));
+            QSignalSpy end(q.MP1, &MediaPlayer::EndOfStream);
+            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
+            q.PreviewKey('R', ShiftAlt);
+            QTRY_COMPARE(q.MP1->PlayState(), 1);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
+            // Alt+R with Ctrl added does nothing.
+            q.PreviewKey('R', ShiftAlt | ShiftCtrl);
+            QCOMPARE(q.MP1->PlayState(), 1);
+            q.PreviewKey('R', ShiftAlt);
+            QTRY_COMPARE(q.MP1->PlayState(), 2);
+            q.PreviewKey('F', ShiftAlt);
+            QCOMPARE(q.MP1->DisplaySize(), 3);
+            ended = end.wait(15000);
+            QCOMPARE(q.MP1->DisplaySize(), 0);
+        });
+        QVERIFY(ended);
+    }
+
+    void missingFiles_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("video") << "VID-NOPE" << "Video";
+        QTest::newRow("picture") << "IMG-NOPE" << "Image";
+        QTest::newRow("short reference") << "IMG" << "Image";
+    }
+    void missingFiles()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, type);
+        showAndCheck(reference, [&](frmQuickMedia &q) {
+            QCOMPARE(q.MediaType, type);
+            QCOMPARE(q.lblTitle->text(), QString());
+            QVERIFY(q.MP1->FileName().isEmpty());
+            if (type == VideoType) {
+                QVERIFY(q.MP1->isVisible());
+            } else {
+                QVERIFY(q.picImage->isVisible());
+                QVERIFY(q.picImage->pixmap().isNull());
+            }
+        });
+        QCOMPARE(TestFiles::LogEntries().size(), 1);
+    }
+
+    void otherKindsShowNothing()
+    {
+        showAndCheck(QStringLiteral("img-PH01"), [&](frmQuickMedia &q) {
+            QVERIFY(!q.MP1->isVisible());
+            QVERIFY(!q.picImage->isVisible());
+            QCOMPARE(q.lblTitle->text(), QString()); // no media kind yet: the lookup fails
+        });
+        // The kind of the previous opening names the title's table.
+        showAndCheck(QStringLiteral("IMG-PH02"), [](frmQuickMedia &) {});
+        showAndCheck(QStringLiteral("XXX-PH01"), [&](frmQuickMedia &q) {
+            QCOMPARE(q.lblTitle->text(), title(ImageType, QStringLiteral("PH01")));
+        });
+    }
+
+    void placedFromTheCallerAndClosedByEsc()
+    {
+        QPoint at;
+        frmQuickMedia designed;
+        const QPoint designedAt = designed.pos();
+        QCOMPARE(designedAt, QPoint(450 / 15, 1725 / 15));
+        bool closed = false;
+        QTimer::singleShot(0, [&] {
+            QTRY_VERIFY(frmQuickMedia::Current() && frmQuickMedia::Current()->Opened());
+            at = frmQuickMedia::Current()->pos();
+            QTest::keyClick(frmQuickMedia::Current(), Qt::Key_Escape, Qt::ShiftModifier);
+            closed = !frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible();
+        });
+        ShowQuickMedia(QStringLiteral("IMG-PH01"), 2625, 1500);
+        QVERIFY(closed);
+        QCOMPARE(at, designedAt + QPoint(175, 100));
+    }
+};
+
+QTEST_MAIN(TestQuickMedia)
+#include "test_quick_media.moc"
