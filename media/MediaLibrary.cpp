@@ -119,6 +119,7 @@ void PlayVideo(MediaPlayer &player, const QString &fileName, bool start, bool hi
     if (!start && !hideWhenStopped)
         return;
     player.SetDisplaySize(0);
+    player.SetMute(true);
     if (start)
         player.Play();
     else

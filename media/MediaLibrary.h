@@ -62,7 +62,7 @@ void CopyMediaFile(const QString &fileName);
 class MediaPlayer;
 
 // Hands the video to the player with the library's display settings (normal
-// display size; the player has no controls, tracker or menu of its own).
+// display size, muted; the player has no controls, tracker or menu of its own).
 // Start: plays it, the player's visibility left as it is. Not start: the
 // library window hides the player (hideWhenStopped); the quick-media window
 // sets the file name alone.

@@ -51,6 +51,7 @@ MediaPlayer::~MediaPlayer()
 void MediaPlayer::SetFileName(const QString &path)
 {
     m_playRequested = false;
+    m_pauseRequested = false;
     m_loaded = false;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
@@ -63,19 +64,23 @@ void MediaPlayer::Play()
     if (m_url.isEmpty())
         return;
     m_playRequested = true;
+    m_pauseRequested = false;
     apply();
 }
 
 void MediaPlayer::Pause()
 {
+    // A pause asked for while the file opens is kept and applied once it is open.
     m_playRequested = false;
-    if (!m_opening)
+    m_pauseRequested = true;
+    if (!m_opening && !m_reload)
         m_player->pause();
 }
 
 void MediaPlayer::Stop()
 {
     m_playRequested = false;
+    m_pauseRequested = false;
     apply();
 }
 
@@ -97,6 +102,9 @@ void MediaPlayer::apply()
     if (m_playRequested) {
         if (m_player->playbackState() != QMediaPlayer::PlayingState)
             m_player->play();
+    } else if (m_pauseRequested) {
+        if (!m_opening && m_player->playbackState() != QMediaPlayer::PausedState)
+            m_player->pause();
     } else if (!m_opening && m_player->playbackState() != QMediaPlayer::StoppedState) {
         m_player->stop();
     }
@@ -105,12 +113,22 @@ void MediaPlayer::apply()
 int MediaPlayer::PlayState() const
 {
     if (m_opening || m_reload)
-        return m_playRequested ? 2 : 0; // where the player is heading
+        return m_playRequested ? 2 : m_pauseRequested ? 1 : 0; // where the player is heading
     switch (m_player->playbackState()) {
     case QMediaPlayer::PlayingState: return 2;
     case QMediaPlayer::PausedState: return 1;
     default: return 0;
     }
+}
+
+bool MediaPlayer::Mute() const
+{
+    return m_audio->isMuted();
+}
+
+void MediaPlayer::SetMute(bool mute)
+{
+    m_audio->setMuted(mute);
 }
 
 double MediaPlayer::Duration() const

@@ -41,6 +41,10 @@ public:
     int DisplaySize() const { return m_displaySize; }
     void SetDisplaySize(int size);
 
+    // Mute: the clip plays without sound (the end is still reported).
+    bool Mute() const;
+    void SetMute(bool mute);
+
 signals:
     // The clip played to its end. Raised once per clip played to its end,
     // never for a clip replaced or stopped before its end.
@@ -66,6 +70,7 @@ private:
     // an end counts only while a play of the current file is under way and
     // after the player has reported that file loaded.
     bool m_playRequested = false;
+    bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let

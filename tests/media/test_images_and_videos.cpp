@@ -7,6 +7,8 @@
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
 #include "core/Recitation.h"
+#include "core/WindowHooks.h"
+#include "home/frmHistoricLands.h"
 #include "core/ResultList.h"
 #include "media/MediaLibrary.h"
 #include "media/frmImagesAndVideos.h"
@@ -186,6 +188,7 @@ private slots:
         QVERIFY(w.MP1->isVisible());
         QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 0));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        QVERIFY(w.MP1->Mute());
         QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
         // Pause and resume, full screen left at the end of the video.
         w.PreviewKey('R', ShiftAlt);
@@ -287,6 +290,51 @@ private slots:
         QVERIFY(!guard);
         // The next opening is a fresh window in Videos mode.
         QCOMPARE(Forms::Get<frmImagesAndVideos>().MediaType, QStringLiteral("Video"));
+    }
+
+    void thePlayerNeverKeepsFocusClicksOrKeys()
+    {
+        frmImagesAndVideos &w = open();
+        w.PreviewKey('P', ShiftCtrl);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        w.MP1->SetDisplaySize(3);
+        QTest::mouseClick(w.MP1, Qt::LeftButton);
+        QCOMPARE(w.MP1->DisplaySize(), 0);
+        w.MP1->setFocus();
+        QTRY_VERIFY(w.lstRelatedAyaths->hasFocus());
+        // A key on the player starts it again and goes no further.
+        w.MP1->Stop();
+        w.MP1->SetDisplaySize(3);
+        QTest::keyClick(w.MP1, Qt::Key_A);
+        QCOMPARE(w.MP1->PlayState(), 2);
+        QCOMPARE(w.MP1->DisplaySize(), 0);
+    }
+
+    void descriptionKeepsNoSelection()
+    {
+        frmImagesAndVideos &w = open();
+        QVERIFY(w.txtDescription->Text().size() > 6);
+        w.txtDescription->selectAll();
+        QVERIFY(!w.txtDescription->textCursor().hasSelection());
+        QCOMPARE(w.txtDescription->palette().color(QPalette::Text), QColor(4, 4, 65));
+    }
+
+    void helpAndCredits()
+    {
+        frmImagesAndVideos &w = open();
+        w.ClickButton(QStringLiteral("imgCourtsey"));
+        QVERIFY(Forms::Exists<frmHistoricLands>());
+        frmHistoricLands &credits = Forms::Get<frmHistoricLands>();
+        QCOMPARE(credits.parentWidget(), &w);
+        QVERIFY(credits.isVisible());
+        QVERIFY(w.isVisible());
+        int help = 0;
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), [&help] { ++help; });
+        w.PreviewKey(VbKey::F1, ShiftShift);
+        RegisterWindowShower(QStringLiteral("frmHelpWindow"), {});
+        QCOMPARE(help, 1);
+        QVERIFY(!w.isVisible());
+        QVERIFY(Forms::Exists<frmImagesAndVideos>());
     }
 
     void malayalamSkin()

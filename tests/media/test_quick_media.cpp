@@ -107,6 +107,7 @@ private slots:
             QVERIFY(!q.picImage->isVisible());
             QCOMPARE(q.MP1->FileName(), DataFolder + QStringLiteral("VD01.qvx"));
             QCOMPARE(q.lblTitle->text(), title(VideoType, QStringLiteral("VD01")));
+            QVERIFY(q.MP1->Mute());
             QSignalSpy end(q.MP1, &MediaPlayer::EndOfStream);
             QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
             q.PreviewKey('R', ShiftAlt);
@@ -123,6 +124,26 @@ private slots:
             QCOMPARE(q.MP1->DisplaySize(), 0);
         });
         QVERIFY(ended);
+    }
+
+    void pauseWhileTheVideoOpensIsKept()
+    {
+        showAndCheck(QStringLiteral("VID-VD02"), [&](frmQuickMedia &q) {
+            // A fresh opening of the same video: pause at once, while it opens.
+            q.MP1->SetFileName(DataFolder + QStringLiteral("VD02.qvx"));
+            q.MP1->Play();
+            QVERIFY(q.MP1->Opening());
+            q.PreviewKey('R', ShiftAlt);
+            QCOMPARE(q.MP1->PlayState(), 1);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
+            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening(), 10000);
+            QTest::qWait(200);
+            QCOMPARE(q.MP1->PlayState(), 1);
+            // Resume plays it.
+            q.PreviewKey('R', ShiftAlt);
+            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        });
     }
 
     void missingFiles_data()
