@@ -5,6 +5,7 @@
 #include "media/MediaLibrary.h"
 #include "media/frmImagesAndVideos.h"
 #include "media/frmQuickMedia.h"
+#include "platform/ImageButton.h"
 #include "platform/MediaPlayer.h"
 #include "reading2/WindowTestSupport.h"
 #include "support/TestFiles.h"
@@ -143,6 +144,33 @@ private slots:
             q.PreviewKey('R', ShiftAlt);
             QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        });
+    }
+
+    void hoverStateCarriesFromOneOpeningToTheNext()
+    {
+        showAndCheck(QStringLiteral("IMG-PH01"), [&](frmQuickMedia &q) {
+            // Not lit, but NoButtonLit starts False: nothing lights before the background.
+            q.NoButtonLit = false;
+            emit q.Button(QStringLiteral("imgExit"))->MouseMove(0, 0, 10, 10);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBeforeEnglish"));
+            q.BackgroundMouseMove();
+            emit q.Button(QStringLiteral("imgExit"))->MouseMove(0, 0, 10, 10);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitAfterEnglish"));
+            QCOMPARE(q.LitButton, QStringLiteral("Exit"));
+            // The full-screen button lights in any case; the stopped pause button never.
+            emit q.Button(QStringLiteral("imgFullScreen"))->MouseMove(0, 0, 10, 10);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgFullScreen")), QStringLiteral("picFullScreenAfter"));
+            emit q.Button(QStringLiteral("imgPause"))->MouseMove(0, 0, 10, 10);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgFullScreen")), QStringLiteral("picFullScreenBefore"));
+        });
+        // Closed with a button lit: the next opening lights nothing until the background.
+        showAndCheck(QStringLiteral("IMG-PH01"), [&](frmQuickMedia &q) {
+            QVERIFY(!q.NoButtonLit);
+            QCOMPARE(q.LitButton, QStringLiteral("Exit"));
+            emit q.Button(QStringLiteral("imgExit"))->MouseMove(0, 0, 10, 10);
+            QCOMPARE(q.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBeforeEnglish"));
         });
     }
 
