@@ -309,6 +309,17 @@ void frmLearning::Select(DropDownList *list, const QString &text, const QString 
         LogStep(procedure, QStringLiteral("Invalid property value: ") + list->objectName() + QStringLiteral(" ") + text);
 }
 
+qint16 frmLearning::ChosenSurath(DropDownList *list, const QString &procedure)
+{
+    bool ok = false;
+    const qint16 s = ListNumber(list->Text(), &ok);
+    if (!ok) {
+        LogStep(procedure, QStringLiteral("Type mismatch: ") + list->Text());
+        return 0;
+    }
+    return s;
+}
+
 QString frmLearning::SurathNameShown(qint16 surath) const
 {
     const QString name = GetSurathName(surath, InterfaceLanguage);
@@ -406,12 +417,9 @@ void frmLearning::Timer1_Timer()
 void frmLearning::cmbSurathNumberFrom_Click()
 {
     const QString procedure = QStringLiteral("cmbSurathNumberFrom_Click");
-    bool ok = false;
-    const qint16 s = ListNumber(cmbSurathNumberFrom->Text(), &ok);
-    if (!ok) {
-        LogStep(procedure, QStringLiteral("Type mismatch: ") + cmbSurathNumberFrom->Text());
+    const qint16 s = ChosenSurath(cmbSurathNumberFrom, procedure);
+    if (s == 0)
         return;
-    }
     const QString name = SurathNameShown(s);
     Select(cmbSurathNumberTemp, QString::number(s), procedure);
     FillAyathCombo(s, *cmbAyathNumberFrom);
@@ -432,12 +440,9 @@ void frmLearning::cmbAyathNumberFrom_Click()
 void frmLearning::cmbSurathNumberTo_Click()
 {
     const QString procedure = QStringLiteral("cmbSurathNumberTo_Click");
-    bool ok = false;
-    const qint16 s = ListNumber(cmbSurathNumberTo->Text(), &ok);
-    if (!ok) {
-        LogStep(procedure, QStringLiteral("Type mismatch: ") + cmbSurathNumberTo->Text());
+    const qint16 s = ChosenSurath(cmbSurathNumberTo, procedure);
+    if (s == 0)
         return;
-    }
     const QString name = SurathNameShown(s);
     FillAyathCombo(s, *cmbAyathNumberTo);
     Guards.NumberDrivesName([&] {

@@ -109,6 +109,8 @@ private:
     void LogStep(const QString &procedure, const QString &description);
     void Select(DropDownList *list, const QString &text, const QString &procedure);
     QString SurathNameShown(qint16 surath) const;
+    // The surah number a list shows; a text that is no number is logged and gives 0.
+    qint16 ChosenSurath(DropDownList *list, const QString &procedure);
     void ShowPosition(qint16 surath, qint16 ayath);
     double ReciteAyath(qint16 surath, qint16 ayath, int recitation);
     void EndLessonState();

@@ -12,6 +12,7 @@
 #include "core/WindowHooks.h"
 #include "home/frmHistoricLands.h"
 #include "media/MediaLibrary.h"
+#include "media/MediaPanes.h"
 #include "media/frmQuickMedia.h"
 #include "platform/MediaPlayer.h"
 #include "platform/RichTextBox.h"
@@ -133,23 +134,8 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
         }
     });
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(px(PlayerLeft, 1215, 5700, 375));
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(12.75);
-        lblTitle->setFont(f);
-        QPalette palette = lblTitle->palette();
-        palette.setColor(QPalette::WindowText, Skin::Colours::Cream);
-        lblTitle->setPalette(palette);
-    }
-
-    picImage = new QLabel(this);
-    picImage->setObjectName(QStringLiteral("picImage"));
-    picImage->setGeometry(px(1695, 2040, PictureWidth, PictureHeight));
-    picImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picImage->setStyleSheet(QStringLiteral("background-color: rgb(128, 128, 128); border: none;"));
+    lblTitle = NewMediaTitleLabel(this, px(PlayerLeft, 1215, 5700, 375));
+    picImage = NewPicturePane(this, px(1695, 2040, PictureWidth, PictureHeight));
     picImage->hide();
 
     MP1 = new MediaPlayer(this);

@@ -6,6 +6,7 @@
 #include "core/MalayalamEncoding.h"
 #include "core/ScreenFitting.h"
 #include "media/MediaLibrary.h"
+#include "media/MediaPanes.h"
 #include "platform/MediaPlayer.h"
 
 #include <QCloseEvent>
@@ -45,23 +46,8 @@ frmQuickMedia::frmQuickMedia() : SkinnedWindow(QStringLiteral("frmQuickMedia"), 
     txtRemoveFocus->setObjectName(QStringLiteral("txtRemoveFocus"));
     txtRemoveFocus->setGeometry(px(7920, 120, 1695, 285));
 
-    lblTitle = new QLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setGeometry(px(600, 60, 6165, 345));
-    {
-        QFont f(QStringLiteral("Arial"));
-        f.setPointSizeF(12.75);
-        lblTitle->setFont(f);
-        QPalette palette = lblTitle->palette();
-        palette.setColor(QPalette::WindowText, Skin::Colours::Cream);
-        lblTitle->setPalette(palette);
-    }
-
-    picImage = new QLabel(this);
-    picImage->setObjectName(QStringLiteral("picImage"));
-    picImage->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    picImage->setStyleSheet(QStringLiteral("background-color: rgb(128, 128, 128); border: none;"));
-    picImage->setGeometry(px(PlayerLeft, PlayerTop, 3585, 2685));
+    lblTitle = NewMediaTitleLabel(this, px(600, 60, 6165, 345));
+    picImage = NewPicturePane(this, px(PlayerLeft, PlayerTop, 3585, 2685));
     picImage->hide();
 
     MP1 = new MediaPlayer(this);
