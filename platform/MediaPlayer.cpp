@@ -22,6 +22,10 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
                 }
                 emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
             });
+    connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
+        if (ms > 0 && !m_url.isEmpty() && m_player->source() == m_url)
+            emit DurationKnown(double(ms) / 1000.0);
+    });
 }
 
 MediaPlayer::~MediaPlayer()
@@ -53,6 +57,7 @@ void MediaPlayer::SetFileName(const QString &path)
     m_playRequested = false;
     m_pauseRequested = false;
     m_loaded = false;
+    m_restarts = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
     m_reload = true;
@@ -159,6 +164,12 @@ void MediaPlayer::ensureVideo()
     m_video->setFullScreen(m_displaySize == 3);
 }
 
+bool MediaPlayer::PlayedToItsEnd() const
+{
+    // A clip of no known length cannot be told from an early end; it counts.
+    return m_player->position() > 0 || m_player->duration() <= 0;
+}
+
 void MediaPlayer::onStatusChanged(int status)
 {
     if (m_opening && status != QMediaPlayer::LoadingMedia) {
@@ -174,10 +185,17 @@ void MediaPlayer::onStatusChanged(int status)
             m_loaded = true;
         break;
     case QMediaPlayer::EndOfMedia:
-        if (m_playRequested && m_loaded && m_player->source() == m_url) {
-            m_playRequested = false;
-            emit EndOfStream(0);
+        if (!m_playRequested || !m_loaded || m_player->source() != m_url)
+            break;
+        if (!PlayedToItsEnd() && m_restarts < MaxRestarts) {
+            // The end of the file before: this file has not played yet.
+            ++m_restarts;
+            m_player->setPosition(0);
+            m_player->play();
+            break;
         }
+        m_playRequested = false;
+        emit EndOfStream(0);
         break;
     case QMediaPlayer::InvalidMedia:
         m_playRequested = false;

@@ -33,7 +33,8 @@ public:
 
     // 0 stopped, 1 paused, 2 playing.
     int PlayState() const;
-    // The clip length in seconds (0 while unknown).
+    // The clip length in seconds (0 while unknown: the player learns it
+    // only once it has opened the file; DurationKnown then says so).
     double Duration() const;
 
     // 0 the clip's own size within the control, 3 full screen; other values
@@ -51,12 +52,16 @@ signals:
     void EndOfStream(qint32 result);
     // The player could not open or play the file.
     void ErrorOccurred(const QString &description);
+    // The length in seconds of the file handed over has become known.
+    void DurationKnown(double seconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void onStatusChanged(int status);
+    bool PlayedToItsEnd() const;
+    static constexpr int MaxRestarts = 3;
     void ensureVideo();
     void apply();
 
@@ -66,12 +71,16 @@ private:
     QString m_fileName;
     QUrl m_url;
     int m_displaySize = 0;
-    // Guard against an end reported late for a file that was replaced:
-    // an end counts only while a play of the current file is under way and
-    // after the player has reported that file loaded.
+    // Each end is tied to the file it belongs to: an end counts only while
+    // a play of the current file is under way, after the player has
+    // reported that file loaded, and once that file has played (the
+    // position moved off its start). When a new file starts, the output may
+    // still report the end of the file before it, at position 0; that end
+    // is dropped and the new file is started again.
     bool m_playRequested = false;
     bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
+    int m_restarts = 0;            // starts again after an end of the file before
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let
     // finish first, and the requests made meanwhile are applied after it.

@@ -116,6 +116,58 @@ private slots:
             QCOMPARE(ended, files);
     }
 
+    // Continuous recitation: a hundred clips, each started once the end of
+    // the one before has been handled (queued, as the windows do). Every
+    // clip is heard: its end comes only after it has played, never at once
+    // as a late end of the clip before.
+    void everyClipOfAChainPlaysBeforeItEnds()
+    {
+        const int clips = 100;
+        const int clipMs = 150;
+        QStringList files;
+        for (int i = 0; i < clips; ++i)
+            files << tone(QStringLiteral("chain%1.wav").arg(i), clipMs, 400 + 10 * (i % 30));
+        MediaPlayer player;
+        QStringList ended;
+        QList<qint64> playedMs;
+        QElapsedTimer sincePlay;
+        auto start = [&] {
+            player.SetFileName(files.at(ended.size()));
+            player.Play();
+            sincePlay.start();
+        };
+        connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
+            playedMs << sincePlay.elapsed();
+            ended << player.FileName();
+            if (ended.size() < clips)
+                start();
+        }, Qt::QueuedConnection);
+        start();
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), clips, 240000);
+        QCOMPARE(ended, files);
+        // A clip cannot end before it has played; half its length leaves
+        // room for any timer rounding of the output.
+        QStringList early;
+        for (int i = 0; i < clips; ++i)
+            if (playedMs.at(i) < clipMs / 2)
+                early << QStringLiteral("clip %1 after %2 ms").arg(i).arg(playedMs.at(i));
+        QVERIFY2(early.isEmpty(), qPrintable(early.join(QStringLiteral(", "))));
+    }
+
+    // The length of a file is announced once the player knows it, for the
+    // file handed over.
+    void durationIsAnnounced()
+    {
+        MediaPlayer player;
+        QSignalSpy known(&player, &MediaPlayer::DurationKnown);
+        player.SetFileName(tone(QStringLiteral("long.wav"), 800));
+        player.Play();
+        QTRY_VERIFY_WITH_TIMEOUT(!known.isEmpty(), 5000);
+        QVERIFY(qAbs(known.last().at(0).toDouble() - 0.8) < 0.05);
+        QVERIFY(qAbs(player.Duration() - 0.8) < 0.05);
+        player.Stop();
+    }
+
     // Changing the file while the previous one is still loading, as a quick
     // walk through the ayahs does: no hang, and only the last file ends.
     void quickChangesWhileLoading_data()
