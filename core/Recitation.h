@@ -28,8 +28,15 @@ void CopySoundFile(qint16 ayathNumber, qint16 surathNumber);
 void RemoveSoundFiles(qint16 surathNumber, qint16 ayathNumber);
 
 // The run's private folder of the temporary copies, with a closing "/";
-// created on first use (empty when it cannot be made), removed at exit.
+// created on first use and made anew when it has been removed meanwhile
+// (empty when it cannot be made), removed at exit.
 QString RecitationFolder();
+
+// At start-up: removes the folders of temporary copies that earlier runs of
+// the reader left in parent (a run ended by a signal leaves its folder) when
+// those runs no longer run. Only the reader's own folders go: by their name,
+// owned by this user, not links. Answers how many were removed.
+int RemoveFinishedRunsRecitationFolders(const QString &parent);
 
 // The fixed English texts.
 inline const QString NotRecitingText = QStringLiteral("Not Reciting");
