@@ -20,6 +20,11 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
                     m_opening = false;
                     QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
                 }
+                // The file handed over will not play: no end follows.
+                if (!m_url.isEmpty() && m_player->source() == m_url) {
+                    m_failed = true;
+                    m_playRequested = false;
+                }
                 emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
             });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
@@ -57,6 +62,7 @@ void MediaPlayer::SetFileName(const QString &path)
     m_playRequested = false;
     m_pauseRequested = false;
     m_loaded = false;
+    m_failed = false;
     m_restarts = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
@@ -117,6 +123,8 @@ void MediaPlayer::apply()
 
 int MediaPlayer::PlayState() const
 {
+    if (m_failed)
+        return 0;
     if (m_opening || m_reload)
         return m_playRequested ? 2 : m_pauseRequested ? 1 : 0; // where the player is heading
     switch (m_player->playbackState()) {

@@ -30,6 +30,9 @@ public:
 
     // True while the file handed over is still being opened.
     bool Opening() const { return m_opening; }
+    // True once the player has failed on the file handed over (it will not
+    // play, and no end follows); a new file clears it.
+    bool Failed() const { return m_failed; }
 
     // 0 stopped, 1 paused, 2 playing.
     int PlayState() const;
@@ -81,6 +84,7 @@ private:
     bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
     int m_restarts = 0;            // starts again after an end of the file before
+    bool m_failed = false;         // the player failed on the file handed over
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let
     // finish first, and the requests made meanwhile are applied after it.
