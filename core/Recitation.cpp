@@ -53,6 +53,16 @@ QString stoppedText()
     return english() ? NotRecitingText : GetMessage(32);
 }
 
+// True when the copy's WAV header is restored already (a prepared copy).
+bool headerRestored(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(15);
+    return head.size() == 15 && head.startsWith("RIFF") && head.mid(8, 7) == "WAVEfmt";
+}
+
 // The player's own failures (a file it cannot open or play) are logged.
 void logPlayerFailures(MediaPlayer &player)
 {
@@ -186,7 +196,8 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
         player.Stop();
         return stoppedText();
     }
-    DecryptWav(path);
+    if (!headerRestored(path))
+        DecryptWav(path);
     logPlayerFailures(player);
     player.SetFileName(path);
     player.Play();
@@ -195,6 +206,16 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
                + QString::number(ayathNumber);
     return GetMessage(5) + QString::number(surathNumber) + GetMessage(6) + QStringLiteral(" ")
            + QString::number(ayathNumber);
+}
+
+void PrepareRecitation(qint16 surathNumber, qint16 ayathNumber)
+{
+    if (!IsSoundCard())
+        return;
+    CopySoundFile(ayathNumber, surathNumber);
+    const QString path = GetSoundFileName(surathNumber, ayathNumber);
+    if (IsFile(path) && !headerRestored(path))
+        DecryptWav(path);
 }
 
 bool StopRecite(MediaPlayer &player, QLabel &label)

@@ -144,6 +144,10 @@ protected:
 
 private:
     void RecitationStep();
+    // During continuous recitation, once the ayah shown plays: the next
+    // ayah's playable copy is made ready, so the change leaves only the
+    // player's opening.
+    void PrepareNextRecitation();
     void SetUpViewport();
     PageViewportParts Viewport() const;
     QLabel *NewLabel(const QString &name, const QRect &twips);
