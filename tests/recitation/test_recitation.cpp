@@ -344,6 +344,43 @@ private slots:
         QVERIFY(copiesIn(RecitationFolder()).isEmpty());
     }
 
+    // A copy made ready ahead is restored, left alone by its recitation,
+    // played, and deleted by the next stop; nothing is made ready without
+    // a stored recitation or without sound output, and nothing is logged.
+    void preparedAhead_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("stored recitation") << true << true;
+        QTest::newRow("no stored recitation") << false << true;
+        QTest::newRow("no sound output") << true << false;
+    }
+    void preparedAhead()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, sound);
+        SetSoundOutput(sound);
+        const QByteArray storedBytes = stored ? StoreRecitation(2, 6, 200) : QByteArray();
+        PrepareRecitation(2, 6);
+        const QString copy = GetSoundFileName(2, 6);
+        QCOMPARE(QFile::exists(copy), stored && sound);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+        if (!stored || !sound)
+            return;
+        const QByteArray prepared = TestFiles::ReadAll(copy);
+        QCOMPARE(prepared.left(4), QByteArray("RIFF"));
+        QCOMPARE(prepared.mid(8, 7), QByteArray("WAVEfmt"));
+        QCOMPARE(prepared.mid(15), storedBytes.mid(15));
+        QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
+        QCOMPARE(TestFiles::ReadAll(copy), prepared);
+        QVERIFY(ends.wait(5000));
+        StartRecite(player, 0, 0, false);
+        QVERIFY(!QFile::exists(copy));
+    }
+
     // The end of the run removes the copies and their folder.
     void exitRemovesTheFolder()
     {
