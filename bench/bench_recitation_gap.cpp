@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMediaPlayer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
@@ -52,32 +53,49 @@ void BM_RecitationGap(benchmark::State &state)
     window.show();
     window.Form_Activate();
     window.chkRecitation->setChecked(true);
-    auto *player = window.MP1->findChild<QMediaPlayer *>();
-    if (!player) {
-        state.SkipWithError("the reading window's player has no Qt player");
-        return;
-    }
-
     std::vector<double> gaps;
-    std::vector<double> handOvers; // the window's part: the end to the next file handed to the player
+    std::vector<double> handOvers; // the window's part: the end to the next clip asked to play
     QElapsedTimer clock;
     clock.start();
     qint64 endedAt = -1;
+    bool askedToPlay = false;
     QEventLoop loop;
     // The end as the window learns it; the start when the next clip plays.
-    QObject::connect(window.MP1, &MediaPlayer::EndOfStream, player, [&](qint32) { endedAt = clock.nsecsElapsed(); });
-    QObject::connect(player, &QMediaPlayer::sourceChanged, player, [&](const QUrl &source) {
-        if (endedAt >= 0 && !source.isEmpty())
-            handOvers.push_back(double(clock.nsecsElapsed() - endedAt) / 1e6);
-    });
-    QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [&](QMediaPlayer::MediaStatus status) {
-        if (status != QMediaPlayer::BufferedMedia || endedAt < 0
-            || player->playbackState() != QMediaPlayer::PlayingState)
+    // The reading window's player may play on more than one Qt player (one
+    // opens the next clip while the other plays), so every one is watched.
+    QSet<QMediaPlayer *> watched;
+    // Started: asked to play with the clip buffered, whichever comes last.
+    auto started = [&](QMediaPlayer *player) {
+        if (endedAt < 0 || player->playbackState() != QMediaPlayer::PlayingState
+            || player->mediaStatus() != QMediaPlayer::BufferedMedia)
             return;
         gaps.push_back(double(clock.nsecsElapsed() - endedAt) / 1e6);
         endedAt = -1;
         if (int(gaps.size()) >= ClipChanges)
             loop.quit();
+    };
+    auto watchPlayers = [&] {
+        for (QMediaPlayer *player : window.MP1->findChildren<QMediaPlayer *>()) {
+            if (watched.contains(player))
+                continue;
+            watched.insert(player);
+            QObject::connect(player, &QMediaPlayer::playbackStateChanged, player,
+                             [&, player](QMediaPlayer::PlaybackState state) {
+                if (state == QMediaPlayer::PlayingState && endedAt >= 0 && !askedToPlay) {
+                    askedToPlay = true;
+                    handOvers.push_back(double(clock.nsecsElapsed() - endedAt) / 1e6);
+                }
+                started(player);
+            });
+            QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
+                             [&, player](QMediaPlayer::MediaStatus) { started(player); });
+        }
+    };
+    watchPlayers();
+    QObject::connect(window.MP1, &MediaPlayer::EndOfStream, &loop, [&](qint32) {
+        watchPlayers();
+        endedAt = clock.nsecsElapsed();
+        askedToPlay = false;
     });
     // Recitation that stops by itself, or never gets far, ends the run too.
     QTimer watch;
@@ -106,7 +124,7 @@ void BM_RecitationGap(benchmark::State &state)
     state.counters["p90_ms"] = p90;
     state.counters["changes"] = double(gaps.size());
     std::printf("Gap between ayahs: median %.1f ms, p90 %.1f ms, max %.1f ms over %zu clip changes (now at %d:%d);\n"
-                "  of which the window's part (end to the next file handed over): median %.1f ms, p90 %.1f ms\n",
+                "  of which the window's part (end to the next clip asked to play): median %.1f ms, p90 %.1f ms\n",
                 median, p90, worst, gaps.size(), window.CurrentSurath, window.CurrentAyath,
                 percentile(handOvers, 0.5), percentile(handOvers, 0.9));
     if (int(gaps.size()) < ClipChanges)

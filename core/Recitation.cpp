@@ -208,14 +208,17 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
            + QString::number(ayathNumber);
 }
 
-void PrepareRecitation(qint16 surathNumber, qint16 ayathNumber)
+void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber)
 {
     if (!IsSoundCard())
         return;
     CopySoundFile(ayathNumber, surathNumber);
     const QString path = GetSoundFileName(surathNumber, ayathNumber);
-    if (IsFile(path) && !headerRestored(path))
+    if (!IsFile(path))
+        return;
+    if (!headerRestored(path))
         DecryptWav(path);
+    player.Prepare(path);
 }
 
 bool StopRecite(MediaPlayer &player, QLabel &label)

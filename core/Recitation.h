@@ -19,12 +19,12 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
 // Stops the player, clears its file name, deletes the copies, empties the
 // label and answers false (the callers keep it in their recitation flags).
 bool StopRecite(MediaPlayer &player, QLabel &label);
-// Makes the ayah's playable copy ready ahead of its recitation (copied and
-// its header restored) while another ayah plays, so that starting it later
-// leaves only the player's opening. An ayah without a stored recitation, or
-// a system without sound output, gets nothing; the failure is for the
-// recitation itself to report.
-void PrepareRecitation(qint16 surathNumber, qint16 ayathNumber);
+// Makes the ayah's recitation ready ahead while another ayah plays: its
+// playable copy is made (copied, header restored) and the player opens it
+// behind the one playing, so that starting it later leaves almost nothing
+// to do. An ayah without a stored recitation, or a system without sound
+// output, gets nothing; the failure is for the recitation itself to report.
+void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber);
 // The full path of the ayah's temporary playable copy.
 QString GetSoundFileName(qint16 surathNumber, qint16 ayathNumber);
 // Copies the stored recitation to its temporary name unless that copy

@@ -28,6 +28,12 @@ public:
     void Pause();
     void Stop();
 
+    // The file likely to be handed over next: it is opened ahead on a
+    // second player, so that handing it over and playing it leaves almost
+    // nothing to do. Another file handed over is opened as usual. Only for
+    // a player that shows no video.
+    void Prepare(const QString &path);
+
     // True while the file handed over is still being opened.
     bool Opening() const { return m_opening; }
     // True once the player has failed on the file handed over (it will not
@@ -62,7 +68,14 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QMediaPlayer *newQtPlayer(QAudioOutput *audio);
+    void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
+    void onError(const QString &text);
+    void openStandby();
+    void onStandbyStatusChanged(int status);
+    bool standbyHolds(const QUrl &url) const;
+    void bringStandbyForward();
     bool PlayedToItsEnd() const;
     static constexpr int MaxRestarts = 3;
     void ensureVideo();
@@ -90,4 +103,10 @@ private:
     // finish first, and the requests made meanwhile are applied after it.
     bool m_opening = false;
     bool m_reload = false; // the file asked for is not yet handed over
+    // The player behind, opening the file prepared for next (none until a
+    // file is prepared).
+    QMediaPlayer *m_standby = nullptr;
+    QAudioOutput *m_standbyAudio = nullptr;
+    QUrl m_standbyWanted;
+    bool m_standbyOpening = false;
 };

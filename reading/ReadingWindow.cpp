@@ -462,10 +462,10 @@ void ReadingWindow::PrepareNextRecitation()
         return;
     switch (NextAyathMove(CurrentSurath, CurrentAyath, GetTotalAyaths(CurrentSurath))) {
     case NextMove::NextAyath:
-        PrepareRecitation(CurrentSurath, qint16(CurrentAyath + 1));
+        PrepareRecitation(*MP1, CurrentSurath, qint16(CurrentAyath + 1));
         break;
     case NextMove::FirstOfNextSurath:
-        PrepareRecitation(qint16(CurrentSurath + 1), 1);
+        PrepareRecitation(*MP1, qint16(CurrentSurath + 1), 1);
         break;
     case NextMove::EndOfBook:
         break;

@@ -145,8 +145,8 @@ protected:
 private:
     void RecitationStep();
     // During continuous recitation, once the ayah shown plays: the next
-    // ayah's playable copy is made ready, so the change leaves only the
-    // player's opening.
+    // ayah's recitation is made ready (its copy, opened behind the player),
+    // so the change to it is almost silent.
     void PrepareNextRecitation();
     void SetUpViewport();
     PageViewportParts Viewport() const;

@@ -361,7 +361,8 @@ private slots:
         QFETCH(bool, sound);
         SetSoundOutput(sound);
         const QByteArray storedBytes = stored ? StoreRecitation(2, 6, 200) : QByteArray();
-        PrepareRecitation(2, 6);
+        MediaPlayer player;
+        PrepareRecitation(player, 2, 6);
         const QString copy = GetSoundFileName(2, 6);
         QCOMPARE(QFile::exists(copy), stored && sound);
         QVERIFY(TestFiles::LogEntries().isEmpty());
@@ -372,7 +373,6 @@ private slots:
         QCOMPARE(prepared.mid(8, 7), QByteArray("WAVEfmt"));
         QCOMPARE(prepared.mid(15), storedBytes.mid(15));
         QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
-        MediaPlayer player;
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
         QCOMPARE(TestFiles::ReadAll(copy), prepared);
