@@ -589,9 +589,13 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent *event)
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
     QWidget *surface = qobject_cast<QWidget *>(watched);
-    if (surface && (m_alwaysDrag.contains(surface) || m_movableDrag.contains(surface))) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (mouseEvent && surface && (m_alwaysDrag.contains(surface) || m_movableDrag.contains(surface))) {
+        // Only a mouse event is one.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton && (m_alwaysDrag.contains(surface) || WindowMovable)) {
                 StartDrag(surface, mouse);
