@@ -88,6 +88,31 @@ QString twoLetterStartWithAnEarlierNeighbour(const QListWidget &list)
     return {};
 }
 
+// Selects the word of the list with the most hits in containing mode, so a
+// search of it reads many rows; false when no word has three.
+bool selectWordWithMostHits(frmSearch &search)
+{
+    const bool english = search.SearchLanguage == QLatin1String("English");
+    int best = -1;
+    qsizetype most = 0;
+    for (int i = 0; i < search.lstSearchWords->count(); ++i) {
+        const QString shown = search.lstSearchWords->item(i)->text();
+        QString highlight;
+        const QString hits = english ? GetAppearanceStringEnglish(RemoveSingleQuote(shown), QStringLiteral("Merquist"),
+                                                                   QStringLiteral("ContainingWord"), highlight)
+                                     : GetAppearanceStringMalayalam(ReplaceBracket(DisplayToFontBytes(shown)),
+                                                                    QStringLiteral("ContainingWord"), highlight);
+        if (HitListPairs(hits).size() > most) {
+            most = HitListPairs(hits).size();
+            best = i;
+        }
+    }
+    if (most < 3)
+        return false;
+    search.lstSearchWords->setCurrentRow(best);
+    return true;
+}
+
 // The member number of the keyboard key that types the byte; -1 when none.
 int keyFor(QChar byte)
 {
@@ -579,26 +604,8 @@ private slots:
         if (language == QLatin1String("English"))
             search.optEnglish->setChecked(true);
         search.optContainingWord->setChecked(true);   // a query over every ayah
-        if (action == QLatin1String("search")) {
-            // The word with the most hits: many rows are read after the close.
-            int best = -1;
-            qsizetype most = 0;
-            for (int i = 0; i < search.lstSearchWords->count(); ++i) {
-                const QString shown = search.lstSearchWords->item(i)->text();
-                QString highlight;
-                const QString hits = language == QLatin1String("English")
-                    ? GetAppearanceStringEnglish(RemoveSingleQuote(shown), QStringLiteral("Merquist"),
-                                                 QStringLiteral("ContainingWord"), highlight)
-                    : GetAppearanceStringMalayalam(ReplaceBracket(DisplayToFontBytes(shown)),
-                                                   QStringLiteral("ContainingWord"), highlight);
-                if (HitListPairs(hits).size() > most) {
-                    most = HitListPairs(hits).size();
-                    best = i;
-                }
-            }
-            QVERIFY2(most >= 3, "no word of the sample has three hits");
-            search.lstSearchWords->setCurrentRow(best);
-        }
+        if (action == QLatin1String("search"))
+            QVERIFY(selectWordWithMostHits(search));   // many rows are read after the close
         QPointer<frmSearch> window(&search);
         if (action == QLatin1String("search"))
             postKey(search.txtSearchWord, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
@@ -608,6 +615,23 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
         QVERIFY(!Forms::Exists<frmSearch>());
         QCOMPARE(session.homeShown, 1);
+    }
+
+    void languageChangeDuringASearchCallsItOff()
+    {
+        // Alt+L comes while the search reads its rows: the results of the
+        // word of the other language must not fill the list afterwards.
+        frmSearch &search = showSearch();
+        search.optEnglish->setChecked(true);
+        search.optContainingWord->setChecked(true);
+        QVERIFY(selectWordWithMostHits(search));
+        postKey(search.txtSearchWord, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+        postKey(search.txtSearchWord, Qt::Key_L, Qt::AltModifier, QStringLiteral("l"));
+        QCoreApplication::processEvents();   // the search runs to its end inside
+        QCOMPARE(search.SearchLanguage, QStringLiteral("Malayalam"));
+        QCOMPARE(search.lstSearchResults->count(), 0);
+        QCOMPARE(search.lblResultCount->text(), QString());
+        QCOMPARE(search.Tag, QString());
     }
 
     void altKeysAreNotTypedIntoTheBox_data()
