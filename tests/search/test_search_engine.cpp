@@ -22,6 +22,13 @@ class TestSearchEngine : public QObject
     Q_OBJECT
     QTemporaryDir logDir;
 
+    // Makes the tiny sample's database the main database; false when it was not built.
+    static bool openTinySample()
+    {
+        MainDatabase = OpenMainDatabase(qEnvironmentVariable("MARVENDI_TEST_DATA") + QStringLiteral("/Data1/xlhq.qvd"));
+        return MainDatabase != nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -264,9 +271,7 @@ private slots:
     {
         // The data builder precomputes the starting-with lists; the query
         // road must give the same list for every stored word.
-        const QString folder = qEnvironmentVariable("MARVENDI_TEST_DATA");
-        MainDatabase = OpenMainDatabase(folder + QStringLiteral("/Data1/xlhq.qvd"));
-        if (!MainDatabase)
+        if (!openTinySample())
             QSKIP("The tiny sample data folder has not been built");
         Statement words(MainDatabase.get(), QStringLiteral("SELECT Word, AppearanceString FROM WordSearchMalayalam"));
         int compared = 0;
@@ -331,9 +336,7 @@ private slots:
         // that stands nowhere else in it: only the start of the text can
         // bound the word there.
         QFETCH(QString, mode);
-        const QString folder = qEnvironmentVariable("MARVENDI_TEST_DATA");
-        MainDatabase = OpenMainDatabase(folder + QStringLiteral("/Data1/xlhq.qvd"));
-        if (!MainDatabase)
+        if (!openTinySample())
             QSKIP("The tiny sample data folder has not been built");
         Statement rows(MainDatabase.get(), QStringLiteral("SELECT SurathNumber, AyathNumber, EnglishTranslationMerquist "
                                                           "FROM SurathDetailsMain ORDER BY SurathNumber, AyathNumber"));
