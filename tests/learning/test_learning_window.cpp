@@ -362,6 +362,8 @@ private slots:
         QVERIFY(!frmLearning::LessonRunning);
         QVERIFY(!frmLearning::ReciteOnChange);
         if (meanwhile == QLatin1String("close")) {
+            // Freed once the handler that was running has ended.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QVERIFY(window.isNull());
             QCOMPARE(homeShown, 1);
             return;
