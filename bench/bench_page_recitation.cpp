@@ -81,7 +81,10 @@ void BM_StartRecitation(benchmark::State &state)
 }
 
 BENCHMARK(BM_ShowPage)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartRecitation)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+// Each step waits, untimed, for the player to settle; Google Benchmark would
+// size the count from the short timed part alone and never end, so the
+// count is fixed.
+BENCHMARK(BM_StartRecitation)->Iterations(50)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {

@@ -158,6 +158,15 @@ struct Cluster {
 QString encodeCluster(Cluster cl, QString *unconverted)
 {
     const Tables &t = tables();
+    // Letters the encoding lacks are left out first, so that no sign is
+    // written for a letter that is not there.
+    std::erase_if(cl.consonants, [&](char16_t c) {
+        if (rowFor(QString(QChar(c)), "cons"))
+            return false;
+        if (unconverted)
+            *unconverted += QChar(c);
+        return true;
+    });
     // Signs drawn after the consonant: ya and va, unless the pair is a conjunct (യ്യ, വ്വ).
     QByteArray post;
     while (cl.consonants.size() >= 2 && t.postSigns.contains(cl.consonants.back())
@@ -304,14 +313,19 @@ QString FontTextToMalayalam(const QString &fontText)
     // Whether a visible virama after the consonant just written must be kept
     // apart (ZWNJ) from the letter whose signs start at j: when converted back
     // the two would join into a conjunct of the table, the ya, va or ra would
-    // become a sign, or the signs of the letter before would move to it.
+    // become a sign, the signs of the letter before would move to it, or ൻ
+    // and റ would be read as ന്റ.
     auto keepsViramaVisible = [&](qsizetype j) {
         while (is(rowAt(j, 1), "pre") || is(rowAt(j, 1), "ra"))
             ++j;
         const MalayalamEncodingRow *next = rowAt(j, 1);
-        if (out.isEmpty() || !isConsonant(out.back().unicode()) || !is(next, "cons"))
+        if (out.isEmpty() || !is(next, "cons"))
             return false;
         const char16_t letter = next->unicode.front().unicode();
+        if (out.back() == QChar(ChilluN))
+            return letter == LetterRra; // ൻ + virama + റ is read as ന്റ
+        if (!isConsonant(out.back().unicode()))
+            return false;
         return out.size() == signedLetterEnd || isConjunct(out.back().unicode(), letter)
                || t.postSigns.contains(letter) || letter == LetterRa;
     };

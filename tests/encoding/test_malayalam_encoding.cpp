@@ -85,6 +85,8 @@ private slots:
             << QString::fromUtf16(u"\u0D32\u0D4D\u0D2F\u0D4D\u200C\u0D15") << fromHex("65 79 76 49");
         QTest::newRow("ra sign, then a visible virama")
             << QString::fromUtf16(u"\u0D15\u0D4D\u0D30\u0D4D\u200C\u0D37") << fromHex("7B 49 76 6A");
+        QTest::newRow("chillu n, a visible virama, rra")
+            << QString::fromUtf16(u"\u0D7B\u0D4D\u200C\u0D31\u0D4D\u0D31") << fromHex("B3 76 E4");
         QTest::newRow("ee sign alone before an e sign")
             << QString::fromUtf16(u" \u0D47\u0D31\u0D46") << fromHex("20 74 73 64");
         // A sign standing alone after a consonant (a ZWNJ between them) stays apart from it.
@@ -184,12 +186,29 @@ private slots:
         QCOMPARE(FontTextToMalayalam(fromHex("7E")), FontTextToMalayalam(fromHex("5B")));
     }
 
+    void unconvertibleCharactersAreReported_data()
+    {
+        QTest::addColumn<QString>("unicode");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("Latin letters and brackets")
+            << QStringLiteral("കടൽ Sea [1]") << fromHex("49 53 C2 20 20 31") << QStringLiteral("Sea[]");
+        // A letter the encoding lacks takes no sign with it: the ra or ya
+        // that followed it is written as a letter, not as a sign of nothing.
+        QTest::newRow("lacking letter before a ra")
+            << QString::fromUtf16(u"\u0D29\u0D4D\u0D30") << fromHex("63") << QString::fromUtf16(u"\u0D29");
+        QTest::newRow("lacking letter before a ya")
+            << QString::fromUtf16(u"\u0D29\u0D4D\u0D2F") << fromHex("62") << QString::fromUtf16(u"\u0D29");
+    }
     void unconvertibleCharactersAreReported()
     {
-        QString left;
-        const QString bytes = MalayalamToFontText(QStringLiteral("കടൽ Sea [1]"), &left);
-        QCOMPARE(toHex(bytes), toHex(fromHex("49 53 C2 20 20 31")));
-        QCOMPARE(left, QStringLiteral("Sea[]"));
+        QFETCH(QString, unicode);
+        QFETCH(QString, bytes);
+        QFETCH(QString, left);
+        QString leftOut;
+        QCOMPARE(toHex(MalayalamToFontText(unicode, &leftOut)), toHex(bytes));
+        QCOMPARE(leftOut, left);
+        QCOMPARE(toHex(MalayalamToFontText(FontTextToMalayalam(bytes))), toHex(bytes));
     }
 
     void displayRoundTrip()

@@ -352,14 +352,17 @@ private slots:
         QVERIFY(w.ReciteActive);
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentAyath, qint16(4), 60000);
+        // It goes on by itself, ayah after ayah (how many have passed when
+        // this is seen depends on the machine's pace).
+        QTRY_VERIFY_WITH_TIMEOUT(w.CurrentAyath >= 4, 60000);
         QVERIFY(w.ReciteActive);
-        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 4"));
+        const qint16 reached = w.CurrentAyath;
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya %1").arg(reached));
         // With the box cleared, the ayah ends and recitation goes off.
         w.imgRecite_Click();
         QVERIFY(!w.chkRecitation->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
-        QCOMPARE(w.CurrentAyath, qint16(4));
+        QCOMPARE(w.CurrentAyath, reached);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
     }
 
