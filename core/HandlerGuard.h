@@ -13,6 +13,12 @@
 //     } while (guard.TakeRestart());
 //
 // After a modal box, `if (!guard.OwnerAlive()) return;` before touching the window.
+//
+// A window unloaded while a guarded handler of its own runs is not deleted
+// under it, nor under the controls that called the handler and are still at
+// work further up the stack (a text box sending its change): the unload hands
+// the deletion to the guard (HoldDeletion), the handler sees the owner as gone
+// and returns, and the window is deleted once its last guard has ended.
 #include <QObject>
 #include <QPointer>
 
@@ -36,9 +42,9 @@ public:
     // asked to start again, and this one returns at once.
     bool Entered() const { return m_entered; }
 
-    // True while the owner exists; once it is gone the handler must return
-    // without touching it.
-    bool OwnerAlive() const { return !m_owner.isNull(); }
+    // True while the owner exists and is not being unloaded; once it is gone
+    // the handler must return without touching it.
+    bool OwnerAlive() const;
 
     // Runs the pending events; false once the owner is gone.
     bool LetEventsThrough();
@@ -50,8 +56,13 @@ public:
     // the owner is gone.
     bool TakeRestart();
 
+    // Called by an unload instead of deleteLater: true when a guard of the
+    // owner runs, which then deletes the owner once the last one has ended.
+    static bool HoldDeletion(QObject *owner);
+
 private:
     QPointer<QObject> m_owner;
+    const QObject *m_key;   // the owner's address, also once it is freed
     HandlerState *m_state;
     bool m_entered = false;
 };

@@ -27,11 +27,14 @@ public:
 protected:
     void OnActivate() override;
     void OnChangeInterface(const QString &language) override;
+    // Any other close (the window manager, Alt+F4, close()) answers 0, as Esc.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Choose(qint16 result);
     void EnterPressed();
     bool m_laidOut = false;
+    bool m_answered = false;   // a button chose the result
 };
 
 qint16 ShowMessageForm(const QString &text, int buttonSet, int fontSize, bool bold);

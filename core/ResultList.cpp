@@ -15,12 +15,6 @@ namespace {
 constexpr int SubscriptOutOfRangeError = 9;
 constexpr int InvalidPropertyValueError = 380;
 
-std::function<void()> &searchPointerReset()
-{
-    static std::function<void()> handler;
-    return handler;
-}
-
 LogContext context(const char *procedure)
 {
     LogContext c;
@@ -170,17 +164,10 @@ void FillSearchResultListBox(QListWidget &list, const QString &hitList)
         if (!row.isEmpty())
             list.addItem(malayalam ? FontBytesToDisplay(row) : row);
     }
-    if (searchPointerReset())
-        searchPointerReset()();
     if (list.count() > 0)
         list.setCurrentRow(0);
     else
         context("FillSearchResultListBox")
             .Log(InvalidPropertyValueError, QStringLiteral("Invalid property value"), hitList);
     CloseSurathNameArray();
-}
-
-void SetSearchPointerResetHandler(std::function<void()> handler)
-{
-    searchPointerReset() = std::move(handler);
 }

@@ -4,7 +4,6 @@
 // the two Malayalam words, and the numbers read back out of a row.
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 class QListWidget;
 
@@ -36,11 +35,7 @@ void CloseSurathNameArray();
 
 // Clears the list and, when the hit list has pairs, fills it with their rows
 // in the interface language's font ("Arial" 12, or the Malayalam font 13,
-// Malayalam rows in display form), resets the search window's pointer and
-// selects the first row, which emits the list's currentRowChanged (its click).
+// Malayalam rows in display form) and selects the first row, which emits the
+// list's currentRowChanged (its click). The search window sets its own
+// pointer back after its fill.
 void FillSearchResultListBox(QListWidget &list, const QString &hitList);
-
-// The search window registers how its mouse pointer goes back to the
-// default (creating the window, hidden, when it does not exist yet); a fill
-// that has rows calls it. Null clears it.
-void SetSearchPointerResetHandler(std::function<void()> handler);

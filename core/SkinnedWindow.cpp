@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HandlerGuard.h"
 #include "core/ScreenFitting.h"
 #include "core/WindowHooks.h"
 #include "platform/RichTextBox.h"
@@ -45,6 +46,13 @@ int VbKeyCode(int qtKey)
 
 namespace {
 
+// Would a control that takes typing type this key as text?
+bool CarriesText(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 // Key preview for every skinned window: an application filter sees each key
 // press once, before the control with the focus, and passes it on. A key
 // event travelling up from a control to its parents is the same event object
@@ -70,16 +78,20 @@ public:
         QPointer<SkinnedWindow> window = qobject_cast<SkinnedWindow *>(widget->window());
         if (!window)
             return false;
+        const QPointer<QWidget> receiver(widget);
         const int code = VbKeyCode(key->key());
-        if (code != 0)
-            window->PreviewKey(code, ShiftCode(key->modifiers()));
+        const bool acted = code != 0 && window->PreviewKey(code, ShiftCode(key->modifiers()));
+        if (!receiver)
+            return true;   // the action freed the control: there is no one left to deliver to
         // The action may have run a nested event loop (a modal message box)
         // whose keys passed here; this event may still travel up to the
         // window, where it must not be previewed a second time.
         m_lastEvent = event;
         m_lastType = event->type();
         m_lastReceiver = widget;
-        return false;
+        // A key the window acted on is not typed as well: Alt+S searches and
+        // puts no "s" into the focused text box. Other keys go on to the control.
+        return acted && CarriesText(*key);
     }
 
 private:
@@ -407,16 +419,18 @@ void SkinnedWindow::ChangeInterface(const QString &language)
 
 // ---- keys -----------------------------------------------------------------
 
-void SkinnedWindow::PreviewKey(int keyCode, int shift)
+bool SkinnedWindow::PreviewKey(int keyCode, int shift)
 {
     for (const KeyRow &row : m_keys) {
         if (row.keyCode == keyCode && (row.shift == AnyShift || row.shift == shift)) {
             const auto action = row.action; // the action may unload the window
-            if (action)
-                action();
-            return;
+            if (!action)
+                return false;
+            action();
+            return true;
         }
     }
+    return false;
 }
 
 // ---- frame buttons --------------------------------------------------------
@@ -461,7 +475,10 @@ void SkinnedWindow::Unload()
     if (slot == this)
         slot.clear();
     emit Unloaded();
-    deleteLater();
+    // A guarded handler of this window that lets events through is still
+    // running: the window goes once that handler has ended.
+    if (!HandlerGuard::HoldDeletion(this))
+        deleteLater();
 }
 
 // ---- activation, resize, painting -----------------------------------------

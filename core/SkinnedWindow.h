@@ -148,8 +148,10 @@ public:
     // pictures, the language table, then OnChangeInterface.
     void ChangeInterface(const QString &language);
 
-    // The key preview: runs the first key row that matches. Never consumes the key.
-    void PreviewKey(int keyCode, int shift);
+    // The key preview: runs the first key row that matches; true when one
+    // ran. The focused control still gets the key, unless the key would type
+    // text: a key the window acted on is not typed as well.
+    bool PreviewKey(int keyCode, int shift);
 
     // Unloads the window: Form_Unload, hidden, destroyed once control returns
     // to the event loop; the next Forms::Get makes a fresh one.

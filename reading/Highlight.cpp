@@ -40,6 +40,20 @@ int findWholeWord(const QString &work, const QString &word, Qt::CaseSensitivity 
     return best;
 }
 
+// Where the word (without blanks) first stands whole in English text: no
+// letter or digit right before or after it; the ends of the text bound it too.
+int findBoundedWord(const QString &work, const QString &word)
+{
+    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber(); };
+    for (qsizetype at = work.indexOf(word, 0, Qt::CaseInsensitive); at >= 0 && !word.isEmpty();
+         at = work.indexOf(word, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + word.size();
+        if ((at == 0 || !isWordChar(work.at(at - 1))) && (end == work.size() || !isWordChar(work.at(end))))
+            return int(at);
+    }
+    return -1;
+}
+
 struct Pass
 {
     int p = -1;
@@ -57,21 +71,28 @@ Pass englishInEnglish(const QString &work, const QString &word, int previousP, i
     }
     QString w = AddSingleQuote(word);
     if (word.endsWith(QLatin1Char(' '))) {
-        if (w.trimmed().size() > 1) {
-            w = trimmedRight(w);
-            pass.p = findWholeWord(work, w, Qt::CaseInsensitive);
-            n = int(w.size());
-            if (w.trimmed().size() > 3) {
-                if (pass.p < 0)
-                    pass.p = int(work.indexOf(w, 0, Qt::CaseInsensitive));
-                if (pass.p < 0) {
-                    const int paren = int(work.indexOf(u'(' + w.trimmed(), 0, Qt::CaseInsensitive));
-                    pass.p = paren >= 0 ? paren + 1 : -1;
-                    n = int(w.trimmed().size());
-                }
-            }
+        // A whole word, of any length, wherever it stands: after a blank the
+        // blank and the word are marked, after "(", a quote or a line break
+        // the word alone.
+        const QString bare = w.trimmed();
+        const int at = findBoundedWord(work, bare);
+        if (at > 0 && work.at(at - 1) == u' ') {
+            pass.p = at - 1;
+            n = int(bare.size()) + 1;
         } else {
-            pass.p = findWholeWord(work, w, Qt::CaseInsensitive);
+            pass.p = at;
+            n = int(bare.size());
+        }
+        // A longer word not found whole is marked as the start of a longer one.
+        if (pass.p < 0 && bare.size() > 3) {
+            w = trimmedRight(w);
+            pass.p = int(work.indexOf(w, 0, Qt::CaseInsensitive));
+            n = int(w.size());
+            if (pass.p < 0) {
+                const int paren = int(work.indexOf(u'(' + bare, 0, Qt::CaseInsensitive));
+                pass.p = paren >= 0 ? paren + 1 : -1;
+                n = int(bare.size());
+            }
         }
     } else {
         if (w.trimmed().size() > 2)

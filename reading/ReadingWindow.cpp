@@ -348,30 +348,41 @@ void ReadingWindow::cmbSurathName_Click()
 
 void ReadingWindow::cmbAyathNumber_Click()
 {
-    bool ok = false;
-    qint16 value = ListNumber(cmbSurathNumber->Text(), &ok);
-    if (ok)
-        CurrentSurath = value;
-    else
-        LogStep(QStringLiteral("cmbAyathNumber_Click"), QStringLiteral("Type mismatch: ") + cmbSurathNumber->Text());
-    value = ListNumber(cmbAyathNumber->Text(), &ok);
-    if (ok)
-        CurrentAyath = value;
-    else
-        LogStep(QStringLiteral("cmbAyathNumber_Click"), QStringLiteral("Type mismatch: ") + cmbAyathNumber->Text());
+    // Never nested: an ayah picked while a box of this sequence is up is
+    // shown once the running sequence starts again.
+    HandlerGuard guard(this, m_showingAyath);
+    if (!guard.Entered())
+        return;
+    do {
+        bool ok = false;
+        qint16 value = ListNumber(cmbSurathNumber->Text(), &ok);
+        if (ok)
+            CurrentSurath = value;
+        else
+            LogStep(QStringLiteral("cmbAyathNumber_Click"), QStringLiteral("Type mismatch: ") + cmbSurathNumber->Text());
+        value = ListNumber(cmbAyathNumber->Text(), &ok);
+        if (ok)
+            CurrentAyath = value;
+        else
+            LogStep(QStringLiteral("cmbAyathNumber_Click"), QStringLiteral("Type mismatch: ") + cmbAyathNumber->Text());
 
-    if (picClient) {
-        const QSize before = picClient->size();
-        SetPicture(CurrentSurath, CurrentAyath, *picClient, *m_cScroll);
-        // A page of another size than the last one gets its own ranges, so
-        // its bottom can always be reached.
-        if (picClient->size() != before)
-            picScrollBox_Resize();
-    }
-    ShowAyathText();
-    ShowMediaIcon(CurrentSurath, CurrentAyath);
-    RecitationStep();
-    RemoveInfoForm();
+        if (picClient) {
+            const QSize before = picClient->size();
+            SetPicture(CurrentSurath, CurrentAyath, *picClient, *m_cScroll);
+            if (!guard.OwnerAlive())
+                return;   // closed while the missing page was reported
+            // A page of another size than the last one gets its own ranges, so
+            // its bottom can always be reached.
+            if (picClient->size() != before)
+                picScrollBox_Resize();
+        }
+        ShowAyathText();
+        ShowMediaIcon(CurrentSurath, CurrentAyath);
+        RecitationStep();
+        if (!guard.OwnerAlive())
+            return;   // closed while the missing sound output was reported
+        RemoveInfoForm();
+    } while (guard.TakeRestart());
 }
 
 // ---- next and previous --------------------------------------------------------
@@ -440,7 +451,13 @@ void ReadingWindow::RecitationStep()
         ReciteOnChange = ReciteActive = false;
         return;
     }
-    lblReciting->setText(StartRecite(*MP1, CurrentSurath, CurrentAyath, true));
+    HandlerGuard guard(this, m_reciting);
+    if (!guard.Entered())
+        return;   // the running step reports a missing sound output once
+    const QString status = StartRecite(*MP1, CurrentSurath, CurrentAyath, true);
+    if (!guard.OwnerAlive())
+        return;   // closed while the missing sound output was reported
+    lblReciting->setText(status);
     ReciteOnChange = ReciteActive = true;
     if (!IsSoundCard()) {
         // The warning has been shown once; recitation goes off, so it is

@@ -10,6 +10,7 @@
 // (ShowAyathText), extra work of an opening (OnStartPosition), its own
 // interface rows (OnChangeInterface), extra keys and buttons (passed to
 // DeclareFamily). Everything else is shared.
+#include "core/HandlerGuard.h"
 #include "core/SkinnedWindow.h"
 #include "reading/PageViewport.h"
 #include "reading/ReadingNavigation.h"
@@ -149,6 +150,10 @@ private:
     QLabel *NewLabel(const QString &name, const QRect &twips);
 
     ReadingDesign m_design;
+    // Showing an ayah and reciting it may put up a modal box (a missing page,
+    // no sound output) whose event loop can close the window meanwhile.
+    HandlerState m_showingAyath;
+    HandlerState m_reciting;
 };
 
 // Places shared by the reading windows' chrome (exit, preface, help,

@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -190,7 +191,8 @@ void frmInfo::Fill()
         const QString place = GetRevelationPlace(surath);
         revelation = RevelationLine(place, InterfaceLanguage);
         if (revelation.isNull()) {
-            ShowInvalidPlaceNotice();
+            if (!ShowInvalidPlaceNotice())
+                return;
             revelation.clear();
         }
     }
@@ -206,14 +208,24 @@ void frmInfo::Fill()
     lblRevelation->setText(malayalamLook ? FontBytesToDisplay(revelation) : revelation);
 }
 
-void frmInfo::ShowInvalidPlaceNotice()
+bool frmInfo::ShowInvalidPlaceNotice()
 {
     // The platform's plain box, OK only; the fill goes on when it is closed.
+    HandlerGuard guard(this, m_noticing);
+    if (!guard.Entered())
+        return true;   // the notice is up already
     ++m_ownDialogs;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Zendrel"), QStringLiteral("Invalid Place"), QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("InvalidPlaceNotice"));
-    box.exec();
+    // Not a child object on the stack: a window freed while the box is up
+    // takes the box with it, which must then not be freed a second time.
+    QPointer<QMessageBox> box =
+        new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Zendrel"), QStringLiteral("Invalid Place"), QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("InvalidPlaceNotice"));
+    box->exec();
+    delete box.data();
+    if (!guard.OwnerAlive())
+        return false;
     --m_ownDialogs;
+    return true;
 }
 
 QString InfoTitle(qint16 surath, qint16 ayath, const QString &interfaceLanguage)

@@ -10,6 +10,7 @@
 // boxes, then show the window; it fills itself when it is activated. It
 // closes on Esc, when another window of the reader becomes active, and when
 // a reading window shows another ayah (RemoveInfoForm).
+#include "core/HandlerGuard.h"
 #include "core/SkinnedWindow.h"
 
 #include <QFrame>
@@ -61,11 +62,13 @@ protected:
 private:
     void TranslatorClick(QRadioButton *option);
     void LogFill(const QString &procedure, const QString &description);
-    void ShowInvalidPlaceNotice();
+    // Shows the notice modally; false when the window was closed meanwhile.
+    bool ShowInvalidPlaceNotice();
     bool ClosesOnDeactivation() const;
 
     bool m_fillPending = false;
     int m_ownDialogs = 0;             // notices the window itself has open
+    HandlerState m_noticing;
     qint16 m_fillSurath = 0;          // surah and ayah read so far (log context)
     qint16 m_fillAyath = 0;
 };

@@ -7,9 +7,9 @@
 #include "core/StoredText.h"
 #include "reading/WordForms.h"
 
-#include <QCoreApplication>
 #include <QFont>
 #include <QListWidget>
+#include <algorithm>
 
 namespace {
 constexpr int InvalidProcedureCallError = 5;
@@ -36,6 +36,11 @@ PatternElement literal(const QString &text)
 PatternElement charClass(const QString &characters)
 {
     return {PatternElement::Class, characters};
+}
+
+PatternElement edgeClass(const QString &characters)
+{
+    return {PatternElement::Class, characters, true};
 }
 
 QString bytes(std::initializer_list<int> codes)
@@ -78,9 +83,10 @@ struct Cutter
 };
 
 // Runs the query over the translation column and appends the pair of every
-// row the check accepts, yielding to pending window events before each row.
+// row the check accepts, running the pump before each row; a pump that
+// answers false ends the search with no hits.
 QString collectHits(const LogContext &log, const QString &column, const QList<TranslationPattern> &patterns,
-                    const std::function<bool(const QString &)> &accept)
+                    const std::function<bool(const QString &)> &accept, const SearchPump &pump)
 {
     // Narrow the rows in the database on the longest literal piece of each
     // pattern; a pattern without one reads every row.
@@ -107,7 +113,8 @@ QString collectHits(const LogContext &log, const QString &column, const QList<Tr
         query.Bind(i + 1, QLatin1Char('%') + EscapeLike(pieces.at(i)) + QLatin1Char('%'));
     QString hits;
     while (query.Step()) {
-        QCoreApplication::processEvents();
+        if (pump && !pump())
+            return {};
         if (query.IsNull(2))
             continue;   // an ayah without this translation holds no word
         const QString text = query.Text(2);
@@ -189,36 +196,37 @@ QString TranslationPattern::Text() const
 
 bool TranslationPattern::MatchesIn(const QString &text) const
 {
-    qsizetype length = 0;
-    for (const PatternElement &e : elements)
-        length += e.kind == PatternElement::Literal ? e.text.size() : 1;
-    for (qsizetype start = 0; start + length <= text.size(); ++start) {
+    const bool exact = caseSensitivity == Qt::CaseSensitive;
+    const auto same = [exact](QChar a, QChar b) { return exact ? a == b : foldAscii(a) == foldAscii(b); };
+    const qsizetype count = elements.size();
+    const qsizetype size = text.size();
+    // Position -1 stands before the text and position `size` after it: only
+    // an edge class, first or last, matches there.
+    const bool fromBeforeText = count > 0 && elements.first().kind == PatternElement::Class && elements.first().orTextEdge;
+    for (qsizetype start = fromBeforeText ? -1 : 0; start <= size; ++start) {
         qsizetype at = start;
         bool ok = true;
-        for (const PatternElement &e : elements) {
+        for (qsizetype i = 0; i < count && ok; ++i) {
+            const PatternElement &e = elements.at(i);
             if (e.kind == PatternElement::Class) {
-                const QChar c = foldAscii(text.at(at));
-                bool inClass = false;
-                for (QChar k : e.text)
-                    if (foldAscii(k) == c) {
-                        inClass = true;
-                        break;
-                    }
-                if (!inClass) {
-                    ok = false;
-                    break;
+                if (at < 0 || at >= size) {
+                    ok = e.orTextEdge && ((at < 0 && i == 0) || (at == size && i == count - 1));
+                } else {
+                    ok = std::any_of(e.text.cbegin(), e.text.cend(), [&](QChar k) { return same(k, text.at(at)); });
                 }
                 ++at;
             } else {
+                if (at < 0 || at + e.text.size() > size) {
+                    ok = false;
+                    break;
+                }
                 for (QChar k : e.text) {
-                    if (foldAscii(k) != foldAscii(text.at(at))) {
+                    if (!same(k, text.at(at))) {
                         ok = false;
                         break;
                     }
                     ++at;
                 }
-                if (!ok)
-                    break;
             }
         }
         if (ok)
@@ -301,7 +309,7 @@ QString GetAppearanceString(const QString &word, const QString &language, const 
 }
 
 QString GetAppearanceStringEnglish(const QString &word, const QString &translatorKey, const QString &matchMode,
-                                   QString &highlightText)
+                                   QString &highlightText, const SearchPump &pump)
 {
     const LogContext log = context("GetAppearanceStringEnglish", word);
     const std::optional<QString> key = PickTranslatorKey(log, translatorKey);
@@ -309,12 +317,16 @@ QString GetAppearanceStringEnglish(const QString &word, const QString &translato
         PickKey(log, matchMode, {"SearchWordOnly", "StartingWithTheWord", "ContainingWord"});
     if (!mode)
         return {};
+    // The start and the end of a translation bound a word as a delimiter does.
+    const PatternElement lead = edgeClass(EnglishLeadClass());
+    const PatternElement trail = edgeClass(EnglishTrailClass());
     TranslationPattern pattern;
+    pattern.caseSensitivity = Qt::CaseInsensitive;
     if (*mode == QLatin1String("SearchWordOnly")) {
-        pattern.elements = {charClass(EnglishLeadClass()), literal(word), charClass(EnglishTrailClass())};
+        pattern.elements = {lead, literal(word), trail};
         highlightText = QLatin1Char(' ') + word + QLatin1Char(' ');
     } else if (*mode == QLatin1String("StartingWithTheWord")) {
-        pattern.elements = {charClass(EnglishLeadClass()), literal(word)};
+        pattern.elements = {lead, literal(word)};
         highlightText = QLatin1Char(' ') + word;
     } else {
         pattern.elements = {literal(word)};
@@ -322,7 +334,8 @@ QString GetAppearanceStringEnglish(const QString &word, const QString &translato
     }
     if (!key)
         return {};
-    return collectHits(log, QStringLiteral("EnglishTranslation") + *key, {pattern}, [](const QString &) { return true; });
+    return collectHits(log, QStringLiteral("EnglishTranslation") + *key, {pattern}, [](const QString &) { return true; },
+                       pump);
 }
 
 MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode)
@@ -445,7 +458,8 @@ MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode)
     return c;
 }
 
-QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMode, QString &highlightText)
+QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMode, QString &highlightText,
+                                     const SearchPump &pump)
 {
     const LogContext log = context("GetAppearanceStringMalayalam", word);
     if (matchMode == QLatin1String("StartingWithTheWord")) {
@@ -462,10 +476,11 @@ QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMo
             CheckStatement(log, stored, sql);
         }
     }
-    return QueryMalayalamHits(word, matchMode, highlightText);
+    return QueryMalayalamHits(word, matchMode, highlightText, pump);
 }
 
-QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText)
+QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText,
+                           const SearchPump &pump)
 {
     const LogContext log = context("GetAppearanceStringMalayalam", word);
     const MalayalamCriteria c = CreateCriteria(word, matchMode);
@@ -473,7 +488,8 @@ QString QueryMalayalamHits(const QString &word, const QString &matchMode, QStrin
     if (c.patterns.isEmpty())
         return {};
     if (c.EffectiveLength > 4)
-        return collectHits(log, QStringLiteral("MalayalamTranslation"), c.patterns, [](const QString &) { return true; });
+        return collectHits(log, QStringLiteral("MalayalamTranslation"), c.patterns, [](const QString &) { return true; },
+                           pump);
 
     // Short words: the row must hold the stem byte for byte.
     const bool nasalEnd = word.endsWith(QLatin1Char('w')) || word.endsWith(QLatin1Char('v'));
@@ -484,5 +500,5 @@ QString QueryMalayalamHits(const QString &word, const QString &matchMode, QStrin
             return true;
         return nasalEnd && !stem.isEmpty() &&
                (text.contains(stemCut + QLatin1Char('t')) || text.contains(stemCut + QLatin1Char('s')));
-    });
+    }, pump);
 }

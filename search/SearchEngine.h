@@ -11,31 +11,48 @@
 // from these fixed lists only; every value goes in as a bound parameter.
 //
 // The translation patterns (a delimiter class, the word, a trail class ...)
-// are matched here, not in SQL: the word is always taken literally, letters
-// A-Z compared without regard to case, every other character exactly. The
-// database only narrows the rows first with LIKE '%piece%' on a literal
-// piece of the pattern, '%', '_' and '\' of the piece escaped.
+// are matched here, not in SQL: the word is always taken literally. English
+// patterns compare the letters A-Z without regard to case; Malayalam ones
+// compare byte for byte, since in the font encoding a capital and a small
+// letter are two different Malayalam letters. The English delimiter classes
+// also take the start and the end of the text, so a word that begins or ends
+// a translation is found. The database only narrows the rows first with
+// LIKE '%piece%' on a literal piece of the pattern, '%', '_' and '\' of the
+// piece escaped.
+//
+// The row loops of the translation searches let the window's pending events
+// through before each row when the caller gives them a pump; the pump
+// answers false when the search must end (its window is gone, or the search
+// was asked again or called off), and the search then gives no hits.
 //
 // Failures are logged under "MainModule" and the procedure's name (the
 // searched word in the surah-name field, "None" for the list procedures)
 // and the procedure goes on; a query that cannot run gives no hits.
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QListWidget;
+
+// Lets pending window events through during a search; false ends the search.
+using SearchPump = std::function<bool()>;
 
 // One element of a translation pattern.
 struct PatternElement
 {
     enum Kind { Literal, Class } kind = Literal;
     QString text;   // the literal text, or the characters of the class
+    // A class that, as the first element, also matches the start of the
+    // text and, as the last, its end.
+    bool orTextEdge = false;
 };
 
 // A pattern "*" + elements + "*": the elements in a row anywhere in a text.
 struct TranslationPattern
 {
     QList<PatternElement> elements;
+    Qt::CaseSensitivity caseSensitivity = Qt::CaseSensitive;   // letters A-Z only
     // Readable form: classes in brackets, e.g. "*[ ,(]word*".
     QString Text() const;
     bool MatchesIn(const QString &text) const;
@@ -66,14 +83,16 @@ QString GetAppearanceString(const QString &word, const QString &language, const 
 
 // English word and name search over the translator's translation.
 QString GetAppearanceStringEnglish(const QString &word, const QString &translatorKey, const QString &matchMode,
-                                   QString &highlightText);
+                                   QString &highlightText, const SearchPump &pump = {});
 
 // Malayalam word and name search.
-QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMode, QString &highlightText);
+QString GetAppearanceStringMalayalam(const QString &word, const QString &matchMode, QString &highlightText,
+                                     const SearchPump &pump = {});
 
 // The query road of a Malayalam search (what GetAppearanceStringMalayalam
 // does when no stored list serves the word).
-QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText);
+QString QueryMalayalamHits(const QString &word, const QString &matchMode, QString &highlightText,
+                           const SearchPump &pump = {});
 
 // The patterns of a Malayalam search with the word's ending rules.
 MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode);

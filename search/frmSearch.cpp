@@ -16,10 +16,11 @@
 #include "search/frmCharacterMap.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 constexpr int OverflowError = 6;
@@ -66,6 +67,15 @@ void onSelected(QRadioButton *option, QObject *context, std::function<void()> ha
 QString malayalamMessage(int number)
 {
     return FontBytesToDisplay(GetMessage(qint16(number)));
+}
+
+// A key that types a character: not a shift key alone, nor a combination
+// with Ctrl or Alt, nor an editing key.
+bool TypesCharacter(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    return !text.isEmpty() && text.at(0).isPrint()
+           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 } // namespace
 
@@ -287,8 +297,7 @@ void frmSearch::optEnglish_Click()
     txtSearchWord->setFont(font);
     if (SearchType != QLatin1String("SubjectSearch"))
         FrameTHT->hide();
-    lstSearchResults->clear();
-    lblResultCount->setText(QString());
+    ClearResults();
     FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
 }
 
@@ -303,8 +312,7 @@ void frmSearch::optMalayalam_Click()
     txtSearchWord->setFont(font);
     optStartingWithTheWord->setChecked(true);
     FrameTHT->show();
-    lstSearchResults->clear();
-    lblResultCount->setText(QString());
+    ClearResults();
     FillSearchWordListBox(*lstSearchWords, SearchLanguage, SearchType);
 }
 
@@ -395,53 +403,93 @@ void frmSearch::lstSearchWords_MouseMove()
 
 void frmSearch::txtSearchWord_Change()
 {
-    const bool english = SearchLanguage == QLatin1String("English");
-    if (english || SearchLanguage == QLatin1String("Malayalam"))
-        SetTextBoxLook(!english);
-    const QString text = txtSearchWord->text();
-    const QString wanted = TrimBlanks(text);
-    const Qt::CaseSensitivity cs = english ? Qt::CaseInsensitive : Qt::CaseSensitive;
-    for (int i = 0; i < lstSearchWords->count(); ++i) {
-        const QListWidgetItem *item = lstSearchWords->item(i);
-        if (!item)
-            break;   // the list changed while events ran
-        if (item->text().left(text.size()).compare(wanted, cs) == 0) {
-            lstSearchWords->setCurrentRow(i);
-            return;
+    // Keys typed while the find lets events through change the text again:
+    // the running find then starts over with the newest text, so the entry
+    // left selected is always the one for the box's final text.
+    HandlerGuard guard(this, m_finding);
+    if (!guard.Entered())
+        return;
+    do {
+        const bool english = SearchLanguage == QLatin1String("English");
+        if (english || SearchLanguage == QLatin1String("Malayalam"))
+            SetTextBoxLook(!english);
+        const QString text = txtSearchWord->text();
+        const QString wanted = TrimBlanks(text);
+        const Qt::CaseSensitivity cs = english ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (int i = 0; i < lstSearchWords->count(); ++i) {
+            if (lstSearchWords->item(i)->text().left(text.size()).compare(wanted, cs) == 0) {
+                lstSearchWords->setCurrentRow(i);
+                break;
+            }
+            if (!guard.LetEventsThrough())
+                return;   // the window was closed
+            if (guard.RestartAsked())
+                break;
         }
-        QCoreApplication::processEvents();
-    }
+    } while (guard.TakeRestart());
+    // A search asked for meanwhile runs now, on the entry of the final text.
+    if (std::exchange(m_searchAfterFind, false))
+        QMetaObject::invokeMethod(this, [this] { imgSearch_Click(); }, Qt::QueuedConnection);
 }
 
 // ---- search ---------------------------------------------------------------------
 
 void frmSearch::imgSearch_Click()
 {
-    if (lstSearchWords->count() == 0)
+    if (m_finding.running) {
+        // The entry for the typed text is not selected yet.
+        m_searchAfterFind = true;
         return;
+    }
+    // The search lets events through before each row: a search asked for
+    // meanwhile starts it again with the entry then selected, a language
+    // change calls it off, and closing the window ends it.
+    HandlerGuard guard(this, m_searching);
+    if (!guard.Entered())
+        return;
+    for (;;) {
+        if (lstSearchWords->count() == 0)
+            return;
+        lstSearchResults->clear();
+        const QListWidgetItem *item = lstSearchWords->currentItem();
+        const QString shown = item ? item->text() : QString();
+        const bool malayalam = SearchLanguage == QLatin1String("Malayalam");
+        const QString word = malayalam ? ReplaceBracket(DisplayToFontBytes(shown)) : RemoveSingleQuote(shown);
+        const QString key = optDornavel->isChecked() ? QStringLiteral("Dornavel") : QStringLiteral("Merquist");
+        const QString mode = optSearchWordOnly->isChecked()        ? QStringLiteral("SearchWordOnly")
+                             : optContainingWord->isChecked()      ? QStringLiteral("ContainingWord")
+                                                                   : QStringLiteral("StartingWithTheWord");
+        const int cleared = m_resultsCleared;
+        const SearchPump pump = [&] {
+            return guard.LetEventsThrough() && !guard.RestartAsked() && cleared == m_resultsCleared;
+        };
+        QString highlight;
+        QString hits;
+        if (SearchType == QLatin1String("SubjectSearch"))
+            hits = GetAppearanceString(word, SearchLanguage, SearchType);
+        else if (malayalam)
+            hits = GetAppearanceStringMalayalam(word, mode, highlight, pump);
+        else
+            hits = GetAppearanceStringEnglish(word, key, mode, highlight, pump);
+        if (!guard.OwnerAlive() || cleared != m_resultsCleared)
+            return;
+        if (guard.TakeRestart())
+            continue;
+        Tag = key + SearchLanguage.left(1) + ReplaceTild(highlight);
+        setCursor(Qt::WaitCursor);
+        FillSearchResultListBox(*lstSearchResults, hits);
+        ShowResultCount();
+        unsetCursor();
+        lstSearchResults->setFixedHeight(4710 / 15);
+        return;
+    }
+}
+
+void frmSearch::ClearResults()
+{
+    ++m_resultsCleared;
     lstSearchResults->clear();
-    const QListWidgetItem *item = lstSearchWords->currentItem();
-    const QString shown = item ? item->text() : QString();
-    const bool malayalam = SearchLanguage == QLatin1String("Malayalam");
-    const QString word = malayalam ? ReplaceBracket(DisplayToFontBytes(shown)) : RemoveSingleQuote(shown);
-    const QString key = optDornavel->isChecked() ? QStringLiteral("Dornavel") : QStringLiteral("Merquist");
-    const QString mode = optSearchWordOnly->isChecked()        ? QStringLiteral("SearchWordOnly")
-                         : optContainingWord->isChecked()      ? QStringLiteral("ContainingWord")
-                                                               : QStringLiteral("StartingWithTheWord");
-    QString highlight;
-    QString hits;
-    if (SearchType == QLatin1String("SubjectSearch"))
-        hits = GetAppearanceString(word, SearchLanguage, SearchType);
-    else if (malayalam)
-        hits = GetAppearanceStringMalayalam(word, mode, highlight);
-    else
-        hits = GetAppearanceStringEnglish(word, key, mode, highlight);
-    Tag = key + SearchLanguage.left(1) + ReplaceTild(highlight);
-    setCursor(Qt::WaitCursor);
-    FillSearchResultListBox(*lstSearchResults, hits);
-    ShowResultCount();
-    unsetCursor();
-    lstSearchResults->setFixedHeight(4710 / 15);
+    lblResultCount->setText(QString());
 }
 
 void frmSearch::ShowResultCount()
@@ -573,11 +621,11 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
             txtSearchWord_Click();
             return true;
         case QEvent::KeyPress:
-            // The box takes no typing: the caret stays at the start and the
-            // keyboard opens instead.
+            // The box takes no typing: the caret stays at the start, and a
+            // key that would type a character opens the keyboard instead.
             txtSearchWord->setCursorPosition(0);
             txtSearchWord->deselect();
-            if (SearchType != QLatin1String("SubjectSearch"))
+            if (SearchType != QLatin1String("SubjectSearch") && TypesCharacter(*static_cast<QKeyEvent *>(event)))
                 txtSearchWord_Click();
             return true;
         case QEvent::FocusIn:

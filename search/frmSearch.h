@@ -7,6 +7,7 @@
 // query is kept in the window's tag as the search record, from which the
 // reading windows take the text to highlight. A result's ayah menu opens a
 // reading window at that ayah; closing it comes back here.
+#include "core/HandlerGuard.h"
 #include "core/SkinnedWindow.h"
 
 #include <QFrame>
@@ -92,7 +93,14 @@ private:
     void SetTextBoxLook(bool malayalam);
     void ShowMenuAt(double x, double y, const QString &procedure);
     void ShowResultCount();
-    bool m_finding = false;
+    void ClearResults();
+
+    // The find and the search let events through while they run; each is
+    // never nested: a call that comes meanwhile starts the running one again.
+    HandlerState m_finding;
+    HandlerState m_searching;
+    bool m_searchAfterFind = false;   // a search asked for while the find ran
+    int m_resultsCleared = 0;         // language changes, which call off a running search
 };
 
 // Makes the search window answer to "frmSearch" in the window registry.

@@ -85,6 +85,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(walker.isNull(), 10000);
     }
 
+    void ownerUnloadedDuringARunIsDeletedOnceItsLastGuardEnds()
+    {
+        // An unload hands the deletion to the running guards: the handler
+        // sees its owner gone at once, yet the owner stays in memory until
+        // the outermost guarded call has returned.
+        QPointer<Walker> walker = new Walker;
+        QVERIFY(!HandlerGuard::HoldDeletion(walker));   // nothing runs: the unload deletes as usual
+        bool held = false;
+        bool aliveAfterInnerRun = false;
+        HandlerState outerState;
+        QTimer::singleShot(0, walker, [walker, &held] { held = HandlerGuard::HoldDeletion(walker); });
+        {
+            HandlerGuard outer(walker, outerState);
+            QVERIFY(outer.Entered());
+            walker->Walk();   // the unload comes while this inner run lets events through
+            QVERIFY(held);
+            QVERIFY(!outer.OwnerAlive());
+            QVERIFY(!outer.LetEventsThrough());
+            QVERIFY(!outer.TakeRestart());
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            aliveAfterInnerRun = !walker.isNull();
+        }
+        QVERIFY(aliveAfterInnerRun);
+        QVERIFY(walker->finished.isEmpty());   // the inner run stopped
+        QTRY_VERIFY_WITH_TIMEOUT(walker.isNull(), 10000);
+    }
+
     void guardWithoutEventsLeavesTheStateClean()
     {
         QObject owner;

@@ -33,14 +33,12 @@ class TestResultList : public QObject
     Q_OBJECT
     QTemporaryDir dir;
     std::shared_ptr<Database> fixture;
-    int pointerResets = 0;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(Fixture::Install(dir.filePath(QStringLiteral("prog"))));
         fixture = MainDatabase;
-        SetSearchPointerResetHandler([this] { ++pointerResets; });
     }
 
     void init()
@@ -48,7 +46,6 @@ private slots:
         ResetGlobalState();
         TestFiles::UseFreshLog(dir.filePath(QStringLiteral("log")));
         MainDatabase = fixture;
-        pointerResets = 0;
     }
 
     void malayalamWordsAreTheGivenBytes()
@@ -191,8 +188,6 @@ private slots:
             shown << list.item(i)->text();
         QCOMPARE(shown, rows);
         QCOMPARE(LogEntries().size(), logged);
-        // The search window's pointer is reset whenever the hit list is not empty.
-        QCOMPARE(pointerResets, HitListMeansNone(hitList) ? 0 : 1);
         if (rows.isEmpty()) {
             QCOMPARE(list.currentRow(), -1);
         } else {
@@ -273,16 +268,6 @@ private slots:
         const QStringList entries = LogEntries();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(LogField(entries[0], QStringLiteral("Procudure Name")), QStringLiteral("InitialiseSurathNameArray"));
-    }
-
-    void fillWithoutRegisteredPointerReset()
-    {
-        SetSearchPointerResetHandler(nullptr);
-        QListWidget list;
-        FillSearchResultListBox(list, QStringLiteral("1-2,"));
-        QCOMPARE(list.count(), 1);
-        SetSearchPointerResetHandler([this] { ++pointerResets; });
-        QCOMPARE(pointerResets, 0);
     }
 };
 

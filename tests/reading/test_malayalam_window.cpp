@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -412,6 +413,28 @@ private slots:
         QCOMPARE(shown(w), QStringLiteral("1:3"));
         QCOMPARE(warnings.size(), 1);
         SetMessageBoxHook(nullptr);
+    }
+
+    void closedWhileTheNoSoundBoxIsUp()
+    {
+        // The box runs its own event loop: the window closed meanwhile (and
+        // its deferred deletion run) must not leave the recitation step
+        // writing into a freed window.
+        SetPlatform(std::make_unique<Facts>(false));
+        frmMalayalamTranslation &w = open(1, 1);
+        QPointer<frmMalayalamTranslation> window(&w);
+        bool wasOpenDuringTheBox = false;
+        SetMessageBoxHook([window, &wasOpenDuringTheBox](frmMessageBox &box) {
+            wasOpenDuringTheBox = !window.isNull();
+            window->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        w.imgRecitation_Click();
+        SetMessageBoxHook(nullptr);
+        QVERIFY(wasOpenDuringTheBox);
+        QVERIFY(!Forms::Exists<frmMalayalamTranslation>());
+        QTRY_VERIFY(window.isNull());
     }
 
     void mediaIconOpensQuickMediaAndStopsRecitation()

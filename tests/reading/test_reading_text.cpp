@@ -76,8 +76,25 @@ private slots:
         QTest::newRow("whole word") << t << QStringLiteral(" god ") << Marks{hit(4, 4), hit(17, 4)};
         QTest::newRow("whole word before ?") << QStringLiteral("\nis it god? yes god")
                                              << QStringLiteral(" god ") << Marks{hit(6, 4), hit(15, 4)};
-        // Any letter case; a word after a line break has no blank before it.
-        QTest::newRow("whole word any case") << QStringLiteral("\nGod and GOD!") << QStringLiteral(" god ") << Marks{hit(8, 4)};
+        // Any letter case; a word after a line break (the start of the
+        // translation) has no blank before it: the word alone is marked.
+        QTest::newRow("whole word any case") << QStringLiteral("\nGod and GOD!") << QStringLiteral(" god ")
+                                             << Marks{hit(1, 3), hit(8, 4)};
+        // Any character that is not a letter or a digit bounds a whole word,
+        // a short one too; after "(" or a quote the word alone is marked.
+        QTest::newRow("short word in parentheses") << QStringLiteral("\nPraise (god) the Lord") << QStringLiteral(" god ")
+                                                   << Marks{hit(9, 3)};
+        QTest::newRow("short word in quotes") << QStringLiteral("\nsay \"god\" now") << QStringLiteral(" god ")
+                                              << Marks{hit(6, 3)};
+        QTest::newRow("short word before a quote") << QStringLiteral("\nthe word god\" ends") << QStringLiteral(" god ")
+                                                   << Marks{hit(9, 4)};
+        // One-letter words: the blank and the letter, not the letters inside words.
+        QTest::newRow("one letter") << QStringLiteral("\nI said, I am") << QStringLiteral(" i ")
+                                    << Marks{hit(1, 1), hit(8, 2)};
+        QTest::newRow("one letter a") << QStringLiteral("\nthe god, a godly god.") << QStringLiteral(" a ")
+                                      << Marks{hit(9, 2)};
+        QTest::newRow("one letter before )") << QStringLiteral("\n(a) and a.") << QStringLiteral(" a ")
+                                             << Marks{hit(2, 1), hit(8, 2)};
         // Starting with: exactly the word is marked, from its first letter.
         QTest::newRow("starting with") << t << QStringLiteral(" god") << Marks{hit(5, 3), hit(12, 3), hit(18, 3)};
         // A short starting-with word keeps its blank.

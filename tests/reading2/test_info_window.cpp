@@ -184,6 +184,35 @@ private slots:
         QVERIFY(info.isVisible());
     }
 
+    void closedWhileTheInvalidPlaceNoticeIsUp()
+    {
+        // The notice runs its own event loop; the window closed (and its
+        // deferred deletion run) meanwhile must neither free the notice
+        // twice nor leave the fill writing into a freed window.
+        setRevelationPlace(20, QStringLiteral("XYZ"));
+        int notices = 0;
+        QTimer::singleShot(100, [&] {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || box->text() != QStringLiteral("Invalid Place"))
+                return;
+            ++notices;
+            Forms::Get<frmInfo>().CloseWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (box)
+                box->accept();
+        });
+        MainModule::ShowSurathInfo(20, QStringLiteral("English"));
+        QTRY_COMPARE(notices, 1);
+        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+        const auto infoWindows = [] {
+            int count = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                count += qobject_cast<frmInfo *>(w) != nullptr;
+            return count;
+        };
+        QTRY_COMPARE(infoWindows(), 0);
+    }
+
     void englishTranslationFollowsTheSearchTranslator_data()
     {
         QTest::addColumn<QString>("record");

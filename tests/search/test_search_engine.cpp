@@ -6,10 +6,12 @@
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
+#include "core/ResultList.h"
 #include "search/SearchEngine.h"
 #include "support/TestFiles.h"
 
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -19,6 +21,13 @@ class TestSearchEngine : public QObject
 {
     Q_OBJECT
     QTemporaryDir logDir;
+
+    // Makes the tiny sample's database the main database; false when it was not built.
+    static bool openTinySample()
+    {
+        MainDatabase = OpenMainDatabase(qEnvironmentVariable("MARVENDI_TEST_DATA") + QStringLiteral("/Data1/xlhq.qvd"));
+        return MainDatabase != nullptr;
+    }
 
 private slots:
     void init()
@@ -35,14 +44,20 @@ private slots:
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("hits");
         QTest::addColumn<QString>("highlight");
-        // Not at the very beginning of a translation; between a blank and a
-        // full stop, or in parentheses; letters in any case.
-        QTest::newRow("whole word, Merquist") << "god" << "Merquist" << "SearchWordOnly" << "1-2,2-1," << " god ";
-        QTest::newRow("starting, Merquist") << "god" << "Merquist" << "StartingWithTheWord" << "1-2,2-1,2-3," << " god";
+        // At the very beginning of a translation ("God is great" in 1-1),
+        // between a blank and a full stop, or in parentheses; letters in any case.
+        QTest::newRow("whole word, Merquist") << "god" << "Merquist" << "SearchWordOnly" << "1-1,1-2,2-1," << " god ";
+        QTest::newRow("starting, Merquist") << "god" << "Merquist" << "StartingWithTheWord" << "1-1,1-2,2-1,2-3," << " god";
         QTest::newRow("containing, Merquist") << "god" << "Merquist" << "ContainingWord" << "1-1,1-2,2-1,2-3," << "god";
-        QTest::newRow("whole word, Dornavel") << "god" << "Dornavel" << "SearchWordOnly" << "1-2,2-1,3-1," << " god ";
-        QTest::newRow("starting, Dornavel") << "god" << "Dornavel" << "StartingWithTheWord" << "1-2,2-1,2-3,3-1," << " god";
+        QTest::newRow("whole word, Dornavel") << "god" << "Dornavel" << "SearchWordOnly" << "1-1,1-2,2-1,3-1," << " god ";
+        QTest::newRow("starting, Dornavel") << "god" << "Dornavel" << "StartingWithTheWord" << "1-1,1-2,2-1,2-3,3-1," << " god";
         QTest::newRow("containing, Dornavel") << "god" << "Dornavel" << "ContainingWord" << "1-1,1-2,2-1,2-3,3-1," << "god";
+        // A word that begins a translation ("godly people" in 2-1) is found;
+        // the end of a translation ends a whole word ("... the worlds" in 1-2).
+        QTest::newRow("starting, first word") << "godly" << "Merquist" << "StartingWithTheWord" << "2-1," << " godly";
+        QTest::newRow("whole word, first word") << "godly" << "Merquist" << "SearchWordOnly" << "2-1," << " godly ";
+        QTest::newRow("whole word ends the text") << "worlds" << "Merquist" << "SearchWordOnly" << "1-2," << " worlds ";
+        QTest::newRow("start of a first word is not whole") << "godl" << "Merquist" << "SearchWordOnly" << "" << " godl ";
         // Words holding the characters of SQL and of LIKE match only themselves.
         QTest::newRow("percent") << "100%" << "Merquist" << "ContainingWord" << "2-2," << "100%";
         QTest::newRow("percent, whole word") << "100%" << "Merquist" << "SearchWordOnly" << "2-2," << " 100% ";
@@ -74,10 +89,12 @@ private slots:
         QTest::addColumn<QString>("hits");
         QTest::addColumn<QString>("highlight");
         // "***" in the word table: searched by query; more than four bytes:
-        // letters compared in any case, no byte check.
-        QTest::newRow("long word, starting") << Bytes("Ikmen") << "StartingWithTheWord" << "1-1,1-2,2-1,2-2,2-3," << Bytes(" Ikmen");
-        QTest::newRow("long word, whole") << Bytes("Ikmen") << "SearchWordOnly" << "1-1,2-1," << Bytes(" Ikmen ");
-        QTest::newRow("long word, containing") << Bytes("Ikmen") << "ContainingWord" << "1-1,1-2,2-1,2-2,2-3," << Bytes("Ikmen");
+        // no byte check of the row, yet the pattern compares byte for byte:
+        // "i" and "I" are different Malayalam letters (2-1 holds " ikmen").
+        QTest::newRow("long word, starting") << Bytes("Ikmen") << "StartingWithTheWord" << "1-1,1-2,2-2,2-3," << Bytes(" Ikmen");
+        QTest::newRow("long word, whole") << Bytes("Ikmen") << "SearchWordOnly" << "1-1," << Bytes(" Ikmen ");
+        QTest::newRow("long word, containing") << Bytes("Ikmen") << "ContainingWord" << "1-1,1-2,2-2,2-3," << Bytes("Ikmen");
+        QTest::newRow("small letter is another letter") << Bytes("ikmen") << "ContainingWord" << "2-1," << Bytes("ikmen");
         // Four bytes: each row must hold the stem byte for byte; a whole word
         // only between two blanks (the query alone takes "(Ikme " and " Ikme,").
         QTest::newRow("short word, starting") << Bytes("Ikme") << "StartingWithTheWord" << "1-1,1-2,2-2,2-3,3-1," << Bytes(" Ikme");
@@ -254,9 +271,7 @@ private slots:
     {
         // The data builder precomputes the starting-with lists; the query
         // road must give the same list for every stored word.
-        const QString folder = qEnvironmentVariable("MARVENDI_TEST_DATA");
-        MainDatabase = OpenMainDatabase(folder + QStringLiteral("/Data1/xlhq.qvd"));
-        if (!MainDatabase)
+        if (!openTinySample())
             QSKIP("The tiny sample data folder has not been built");
         Statement words(MainDatabase.get(), QStringLiteral("SELECT Word, AppearanceString FROM WordSearchMalayalam"));
         int compared = 0;
@@ -272,14 +287,75 @@ private slots:
         QCOMPARE(TestFiles::LogEntries().size(), 0);
     }
 
-    void patternsIgnoreTheCaseOfLettersOnly()
+    void patternMatching_data()
     {
-        TranslationPattern p{{{PatternElement::Class, QStringLiteral("st{")}, {PatternElement::Literal, Bytes("a\xC4")}}};
-        QVERIFY(p.MatchesIn(Bytes("xxSA\xC4")));
-        QVERIFY(p.MatchesIn(Bytes("{a\xC4")));
-        QVERIFY(!p.MatchesIn(Bytes("sa\xE4")));   // bytes above 0x7F are compared exactly
-        QVERIFY(!p.MatchesIn(Bytes("a\xC4")));
+        QTest::addColumn<bool>("english");   // letters A-Z in any case; else byte for byte
+        QTest::addColumn<bool>("edges");     // the classes also take the ends of the text
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("matches");
+        // The pattern: a class of "s", "t" and "{", then "a" and the byte C4, then a class of blank and ".".
+        QTest::newRow("Malayalam, same bytes") << false << false << Bytes("x{a\xC4.") << true;
+        QTest::newRow("Malayalam, capital is another letter") << false << false << Bytes("xsA\xC4 ") << false;
+        QTest::newRow("Malayalam, capital sign") << false << false << Bytes("xSa\xC4 ") << false;
+        QTest::newRow("English, letters in any case") << true << false << Bytes("xSA\xC4 ") << true;
+        QTest::newRow("English, other bytes exact") << true << false << Bytes("sa\xE4 ") << false;
+        QTest::newRow("no edges, word starts the text") << true << false << Bytes("a\xC4 ") << false;
+        QTest::newRow("no edges, word ends the text") << true << false << Bytes("sa\xC4") << false;
+        QTest::newRow("edges, word starts the text") << true << true << Bytes("a\xC4 ") << true;
+        QTest::newRow("edges, word ends the text") << true << true << Bytes("sa\xC4") << true;
+        QTest::newRow("edges, the whole text") << true << true << Bytes("a\xC4") << true;
+        QTest::newRow("edges, inside a word") << true << true << Bytes("xa\xC4") << false;
+    }
+    void patternMatching()
+    {
+        QFETCH(bool, english);
+        QFETCH(bool, edges);
+        QFETCH(QString, text);
+        QFETCH(bool, matches);
+        TranslationPattern p{{{PatternElement::Class, QStringLiteral("st{"), edges},
+                              {PatternElement::Literal, Bytes("a\xC4"), false},
+                              {PatternElement::Class, QStringLiteral(" ."), edges}},
+                             english ? Qt::CaseInsensitive : Qt::CaseSensitive};
+        QCOMPARE(p.MatchesIn(text), matches);
+    }
+
+    void likeEscapes()
+    {
         QCOMPARE(EscapeLike(QStringLiteral("a%b_c\\")), QStringLiteral("a\\%b\\_c\\\\"));
+    }
+
+    void wordBeginningATranslationOfTheSampleIsFound_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("whole word") << "SearchWordOnly";
+        QTest::newRow("starting with") << "StartingWithTheWord";
+    }
+    void wordBeginningATranslationOfTheSampleIsFound()
+    {
+        // An ayah of the tiny sample whose translation begins with a word
+        // that stands nowhere else in it: only the start of the text can
+        // bound the word there.
+        QFETCH(QString, mode);
+        if (!openTinySample())
+            QSKIP("The tiny sample data folder has not been built");
+        Statement rows(MainDatabase.get(), QStringLiteral("SELECT SurathNumber, AyathNumber, EnglishTranslationMerquist "
+                                                          "FROM SurathDetailsMain ORDER BY SurathNumber, AyathNumber"));
+        const QRegularExpression firstWord(QStringLiteral("^([A-Za-z]+)[ ,.;:!?]"));
+        QString word;
+        QString pair;
+        while (rows.Step() && word.isEmpty()) {
+            const QString text = rows.IsNull(2) ? QString() : rows.Text(2);
+            const QRegularExpressionMatch m = firstWord.match(text);
+            if (m.hasMatch() && !text.mid(1).contains(m.captured(1), Qt::CaseInsensitive)) {
+                word = m.captured(1);
+                pair = QStringLiteral("%1-%2").arg(rows.Int(0)).arg(rows.Int(1));
+            }
+        }
+        QVERIFY2(!word.isEmpty(), "no translation of the sample begins with a word found nowhere else in it");
+        QString shown;
+        const QStringList hits = HitListPairs(GetAppearanceStringEnglish(word, QStringLiteral("Merquist"), mode, shown));
+        QVERIFY2(hits.contains(pair), qPrintable(word + QStringLiteral(" at ") + pair));
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
     }
 };
 

@@ -49,6 +49,70 @@ QStringList rows(const QListWidget &list)
     return out;
 }
 
+// Queues a key press and release for the control, as fast typing does:
+// nothing is handled until the events are processed.
+void postKey(QWidget *control, Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QString &text = {})
+{
+    QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
+    QCoreApplication::postEvent(control, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
+}
+
+// Queues the keys that type the text (ASCII letters, digits, blanks, signs).
+void postText(QWidget *control, const QString &text)
+{
+    for (QChar c : text)
+        postKey(control, Qt::Key(c.toUpper().unicode()), {}, QString(c));
+}
+
+// The first entry of the list that begins with the text, letters in any case.
+int firstEntryStarting(const QListWidget &list, const QString &text)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (list.item(i)->text().startsWith(text, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+// A two-letter start of a word of the list whose first entry differs from
+// the first entry of its first letter, so the find for the first letter
+// alone selects another entry; empty when the list has none.
+QString twoLetterStartWithAnEarlierNeighbour(const QListWidget &list)
+{
+    for (int i = 1; i < list.count(); ++i) {
+        const QString two = list.item(i)->text().left(2);
+        if (two.size() == 2 && two.at(0).isLetter() && two.at(1).isLetter()
+            && firstEntryStarting(list, two.left(1)) != firstEntryStarting(list, two)
+            && firstEntryStarting(list, two.left(1)) > 0)
+            return two;
+    }
+    return {};
+}
+
+// Selects the word of the list with the most hits in containing mode, so a
+// search of it reads many rows; false when no word has three.
+bool selectWordWithMostHits(frmSearch &search)
+{
+    const bool english = search.SearchLanguage == QLatin1String("English");
+    int best = -1;
+    qsizetype most = 0;
+    for (int i = 0; i < search.lstSearchWords->count(); ++i) {
+        const QString shown = search.lstSearchWords->item(i)->text();
+        QString highlight;
+        const QString hits = english ? GetAppearanceStringEnglish(RemoveSingleQuote(shown), QStringLiteral("Merquist"),
+                                                                   QStringLiteral("ContainingWord"), highlight)
+                                     : GetAppearanceStringMalayalam(ReplaceBracket(DisplayToFontBytes(shown)),
+                                                                    QStringLiteral("ContainingWord"), highlight);
+        if (HitListPairs(hits).size() > most) {
+            most = HitListPairs(hits).size();
+            best = i;
+        }
+    }
+    if (most < 3)
+        return false;
+    search.lstSearchWords->setCurrentRow(best);
+    return true;
+}
+
 // The member number of the keyboard key that types the byte; -1 when none.
 int keyFor(QChar byte)
 {
@@ -298,6 +362,8 @@ private slots:
         else
             QCOMPARE(search.lblResultCount->text(), count);
         QCOMPARE(search.Tag, QStringLiteral("MerquistE"));
+        // The hourglass of the fill is gone, with results or without.
+        QCOMPARE(search.cursor().shape(), Qt::ArrowCursor);
     }
 
     void searchWithAnEmptyWordListChangesNothing()
@@ -466,6 +532,188 @@ private slots:
         search.txtSearchWord->setText(QStringLiteral("x"));
         search.cmdMalayalamAlphabet[6]->click();   // "I"
         QCOMPARE(search.txtSearchWord->text(), QString());
+    }
+
+    void burstOfTypingSelectsTheEntryOfTheFinalText_data()
+    {
+        QTest::addColumn<int>("changes");   // text changes queued before the typed start
+        QTest::addColumn<bool>("thenSearch");
+        QTest::newRow("two keys") << 0 << false;
+        QTest::newRow("two keys, then Alt+S") << 0 << true;
+        QTest::newRow("twenty thousand changes, then Alt+S") << 20000 << true;
+    }
+    void burstOfTypingSelectsTheEntryOfTheFinalText()
+    {
+        // All keys are queued before the first find can end: each change
+        // comes while a find lets events through. A find is never nested
+        // (thousands of nested finds overflowed the stack), and the entry
+        // left selected, and searched, is the one for the final text.
+        QFETCH(int, changes);
+        QFETCH(bool, thenSearch);
+        frmSearch &search = showSearch();
+        search.optEnglish->setChecked(true);
+        const QString start = twoLetterStartWithAnEarlierNeighbour(*search.lstSearchWords);
+        if (start.isEmpty())
+            QSKIP("the sample's English words give no such start");
+        const int wanted = firstEntryStarting(*search.lstSearchWords, start);
+        QVERIFY(firstEntryStarting(*search.lstSearchWords, QStringLiteral("#")) < 0);
+        QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        for (int i = 0; i < changes / 2; ++i)   // no entry begins with "#": each find walks the whole list
+            keys << qMakePair(Qt::Key_NumberSign, Qt::NoModifier) << qMakePair(Qt::Key_Backspace, Qt::NoModifier);
+        for (QChar c : start)
+            keys << qMakePair(Qt::Key(c.toUpper().unicode()), Qt::NoModifier);
+        if (thenSearch)
+            keys << qMakePair(Qt::Key_S, Qt::AltModifier);
+        // Each key is already waiting when the one before it is handled, as
+        // keys come from the window system while a find runs.
+        int next = 0;
+        std::function<void()> typeNext = [&] {
+            if (next == keys.size())
+                return;
+            const auto [key, modifiers] = keys.at(next++);
+            QMetaObject::invokeMethod(this, typeNext, Qt::QueuedConnection);
+            QTest::keyClick(search.txtSearchWord, key, modifiers);
+        };
+        QMetaObject::invokeMethod(this, typeNext, Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(search.txtSearchWord->text(), start, 60000);
+        QTRY_COMPARE(search.lstSearchWords->currentRow(), wanted);
+        if (thenSearch) {
+            const QString word = RemoveSingleQuote(search.lstSearchWords->item(wanted)->text());
+            QTRY_COMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
+            QCOMPARE(search.txtSearchWord->text(), start);   // the Alt key typed nothing
+        }
+        QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
+    void closingDuringASearchOrAFind_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("action");   // "search" or "find"
+        QTest::newRow("English search") << "English" << "search";
+        QTest::newRow("Malayalam search") << "Malayalam" << "search";
+        QTest::newRow("find") << "English" << "find";
+    }
+    void closingDuringASearchOrAFind()
+    {
+        // Esc is queued behind the key that starts a search or a find: the
+        // window is unloaded while the search reads its rows, or while the
+        // find walks the list, and both must end without touching it again.
+        QFETCH(QString, language);
+        QFETCH(QString, action);
+        frmSearch &search = showSearch();
+        if (language == QLatin1String("English"))
+            search.optEnglish->setChecked(true);
+        search.optContainingWord->setChecked(true);   // a query over every ayah
+        if (action == QLatin1String("search"))
+            QVERIFY(selectWordWithMostHits(search));   // many rows are read after the close
+        QPointer<frmSearch> window(&search);
+        if (action == QLatin1String("search"))
+            postKey(search.txtSearchWord, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+        else
+            postText(search.txtSearchWord, QStringLiteral("###"));
+        postKey(search.txtSearchWord, Qt::Key_Escape);
+        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+        QVERIFY(!Forms::Exists<frmSearch>());
+        QCOMPARE(session.homeShown, 1);
+    }
+
+    void languageChangeDuringASearchCallsItOff()
+    {
+        // Alt+L comes while the search reads its rows: the results of the
+        // word of the other language must not fill the list afterwards.
+        frmSearch &search = showSearch();
+        search.optEnglish->setChecked(true);
+        search.optContainingWord->setChecked(true);
+        QVERIFY(selectWordWithMostHits(search));
+        postKey(search.txtSearchWord, Qt::Key_S, Qt::AltModifier, QStringLiteral("s"));
+        postKey(search.txtSearchWord, Qt::Key_L, Qt::AltModifier, QStringLiteral("l"));
+        QCoreApplication::processEvents();   // the search runs to its end inside
+        QCOMPARE(search.SearchLanguage, QStringLiteral("Malayalam"));
+        QCOMPARE(search.lstSearchResults->count(), 0);
+        QCOMPARE(search.lblResultCount->text(), QString());
+        QCOMPARE(search.Tag, QString());
+    }
+
+    void altKeysAreNotTypedIntoTheBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Alt+T") << int(Qt::Key_T);
+        QTest::newRow("Alt+S") << int(Qt::Key_S);
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y);
+        QTest::newRow("Alt+I") << int(Qt::Key_I);
+    }
+    void altKeysAreNotTypedIntoTheBox()
+    {
+        QFETCH(int, key);
+        frmSearch &search = showSearch();
+        search.optEnglish->setChecked(true);
+        search.txtSearchWord->setFocus();
+        QTest::keyClicks(search.txtSearchWord, QStringLiteral("wor"));
+        const bool dornavel = search.optDornavel->isChecked();
+        const bool wholeWord = search.optSearchWordOnly->isChecked();
+        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral("wor"));
+        // The window still acted on the key.
+        if (key == Qt::Key_T)
+            QCOMPARE(search.optDornavel->isChecked(), !dornavel);
+        if (key == Qt::Key_Y)
+            QCOMPARE(search.optSearchWordOnly->isChecked(), !wholeWord);
+        if (key == Qt::Key_S)
+            QVERIFY(search.Tag.startsWith(QLatin1String("MerquistE")));
+    }
+
+    void malayalamBoxOpensTheKeyboardOnlyForACharacter_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << true;
+        QTest::newRow("a capital") << int(Qt::Key_A) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Alt alone") << int(Qt::Key_Alt) << int(Qt::AltModifier) << false;
+        QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Alt+M") << int(Qt::Key_M) << int(Qt::AltModifier) << false;
+        QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+    }
+    void malayalamBoxOpensTheKeyboardOnlyForACharacter()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        frmSearch &search = showSearch();
+        // Name search: Alt+M moves on to word search, where the box opens
+        // the keyboard; the key that moved it there must not.
+        search.optNameSearching->setChecked(true);
+        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(Forms::Exists<frmCharacterMap>(), opens);
+        QCOMPARE(search.txtSearchWord->text(), QString());   // the locked box took no key
+        if (key == Qt::Key_M)
+            QCOMPARE(search.SearchType, QStringLiteral("WordSearch"));
+    }
+
+    void keyboardClosedDuringTheFindItStarted()
+    {
+        // A key of the on-screen keyboard starts a find that lets events
+        // through; the keyboard (and then the search window) closing
+        // meanwhile must not leave anything working on a freed window.
+        frmSearch &search = showSearch();
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        QVERIFY(Forms::Exists<frmCharacterMap>());
+        QPointer<frmCharacterMap> keyboard(&Forms::Get<frmCharacterMap>());
+        QPointer<frmSearch> window(&search);
+        // The blank key: no entry begins with a blank, so the find walks the list.
+        postKey(keyboard, Qt::Key_Escape);
+        keyboard->cmdMalayalamAlphabet.value(103)->click();
+        QTRY_VERIFY(keyboard.isNull());
+        QVERIFY(window);
+        QCOMPARE(search.txtSearchWord->text(), QStringLiteral(" "));
+        Forms::Get<frmSearch>().txtSearchWord_Click();   // the keyboard again
+        keyboard = &Forms::Get<frmCharacterMap>();
+        postKey(search.txtSearchWord, Qt::Key_Escape);
+        keyboard->cmdMalayalamAlphabet.value(103)->click();
+        QTRY_VERIFY(window.isNull());
+        QTRY_VERIFY(keyboard.isNull());
     }
 
     void noKeyboardForSubjectsOrEnglish()

@@ -12,6 +12,25 @@
 #include <QtTest>
 #include <memory>
 
+namespace {
+// Counts the presses of one key that reach the object it watches.
+class KeyPressCounter : public QObject
+{
+public:
+    KeyPressCounter(int key, int &count) : m_key(key), m_count(count) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == m_key)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_key;
+    int &m_count;
+};
+} // namespace
+
 class TestSkinnedWindow : public QObject
 {
     Q_OBJECT
@@ -274,6 +293,41 @@ private slots:
         // A key sent to the control itself is previewed once, not once per parent.
         QTest::keyClick(window->txtInput, Qt::Key_F1);
         QCOMPARE(window->Clicks, (QStringList{"Next", "Exit", "Help"}));
+    }
+
+    void keyTheTableActedOnIsNotTypedAsWell_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("typed");        // the text box afterwards
+        QTest::addColumn<bool>("reachesControl");  // the control got the key press
+        QTest::addColumn<QStringList>("clicks");
+        QTest::newRow("Alt+N, acted on") << int(Qt::Key_N) << int(Qt::AltModifier) << "ab" << false << QStringList{"Next"};
+        // Keys that type nothing still travel on after the window's action.
+        QTest::newRow("Esc, acted on") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "ab" << true << QStringList{"Exit"};
+        QTest::newRow("F1, acted on") << int(Qt::Key_F1) << int(Qt::NoModifier) << "ab" << true << QStringList{"Help"};
+        // Keys outside the table reach the control as before.
+        QTest::newRow("N") << int(Qt::Key_N) << int(Qt::NoModifier) << "abn" << true << QStringList{};
+        QTest::newRow("Alt+X, not in the table") << int(Qt::Key_X) << int(Qt::AltModifier) << "abx" << true << QStringList{};
+    }
+    void keyTheTableActedOnIsNotTypedAsWell()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, typed);
+        QFETCH(bool, reachesControl);
+        QFETCH(QStringList, clicks);
+        ShowWindow();
+        window->txtInput->setFocus();
+        QTRY_VERIFY(window->txtInput->hasFocus());
+        QTest::keyClicks(window->txtInput, QStringLiteral("ab"));
+        int pressesSeen = 0;
+        KeyPressCounter counter(key, pressesSeen);
+        window->txtInput->installEventFilter(&counter);
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(window->Clicks, clicks);
+        QCOMPARE(window->txtInput->text(), typed);
+        QCOMPARE(pressesSeen > 0, reachesControl);
     }
 
     // ---- frame buttons, unloading, frmMaximize ------------------------------

@@ -235,21 +235,17 @@ bool isLeadingSign(QChar c)
     return c == QLatin1Char('s') || c == QLatin1Char('t') || c == QLatin1Char('{');
 }
 
-// Does the text hold the word after one of the delimiters " ,(" (ASCII
-// letters compared without regard to case, as the word list search does;
-// every other byte exactly)?
+// Does the text hold the word after one of the delimiters " ,(" (byte for
+// byte, as the word search compares Malayalam: a capital and a small letter
+// of the font encoding are different Malayalam letters)?
 bool startsWordIn(const QString &text, const QString &word)
 {
-    auto fold = [](QChar c) { return c.unicode() < 0x80 ? c.toLower() : c; };
     const qsizetype n = word.size();
     for (qsizetype at = 1; at + n <= text.size(); ++at) {
         const QChar before = text.at(at - 1);
         if (before != QLatin1Char(' ') && before != QLatin1Char(',') && before != QLatin1Char('('))
             continue;
-        qsizetype i = 0;
-        while (i < n && fold(text.at(at + i)) == fold(word.at(i)))
-            ++i;
-        if (i == n)
+        if (QStringView(text).mid(at, n) == word)
             return true;
     }
     return false;
