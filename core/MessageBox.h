@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 class frmMessageBox : public SkinnedWindow
 {
@@ -31,7 +32,9 @@ protected:
 private:
     void Choose(qint16 result);
     void EnterPressed();
+    bool ShowsMalayalamText(const QString &language) const;
     bool m_laidOut = false;
+    std::optional<QFont> m_englishFont;
 };
 
 qint16 ShowMessageForm(const QString &text, int buttonSet, int fontSize, bool bold);

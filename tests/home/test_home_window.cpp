@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
@@ -376,6 +377,22 @@ private slots:
         QCOMPARE(leftOf("imgExit"), 9315);
         QCOMPARE(leftOf("imgAboutUs"), 10020);
         QCOMPARE(leftOf("imgHelp"), 10980);
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<bool>("malayalam");
+        QTest::newRow("English") << false;
+        QTest::newRow("Malayalam") << true;
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(bool, malayalam);
+        QVERIFY(InstallDataFontOnce());
+        frmHomeWindow &w = showHome();
+        (malayalam ? w.optMalayalam : w.optEnglish)->setChecked(true);
+        const QStringList problems = CaptionProblems(w, InterfaceLanguage);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void arrowKeysMoveTheLanguageChoice()

@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
@@ -207,6 +208,31 @@ private slots:
         QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKBefore"));
         QVERIFY(dialog.NoButtonLit);
         dialog.hide();
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("English");
+        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(InstallDataFontOnce());
+        InterfaceLanguage = language;
+        LogError(5, QStringLiteral("an entry"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        frmPassword dialog;
+        dialog.show();
+        QStringList problems = CaptionProblems(dialog, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        dialog.hide();
+        frmViewer viewer;
+        viewer.show();
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        problems = CaptionProblems(viewer, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void viewShowsEmptyWithoutALog()

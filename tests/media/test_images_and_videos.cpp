@@ -2,6 +2,7 @@
 // in Videos mode, the pictures restored in memory, a video played to its end
 // on the real player, the ayah menu from the related ayahs, the keys and
 // the closing that stops both players.
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -94,6 +95,22 @@ private slots:
         w.lstTitles->setCurrentRow(1);
         w.Form_Activate();
         QCOMPARE(w.lstTitles->currentRow(), 1);
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("English");
+        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(InstallDataFontOnce());
+        InterfaceLanguage = language;
+        frmImagesAndVideos &w = open();
+        const QStringList problems = CaptionProblems(w, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void choosingAPictureShowsItRestoredInMemory()

@@ -1,0 +1,149 @@
+#include "CaptionCheck.h"
+
+#include "core/FileServices.h"
+#include "core/FontText.h"
+#include "core/MainQueries.h"
+#include "core/SkinnedWindow.h"
+#include "platform/ImageButton.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextDocument>
+
+namespace {
+
+struct Shown {
+    QString text;
+    QRect box;
+    int flags = 0;
+};
+
+// The text a control shows and the box it lays it out in; no text for
+// controls that show none (or rich text, laid out by a document).
+Shown ShownText(const QWidget &control)
+{
+    if (auto *label = qobject_cast<const QLabel *>(&control)) {
+        if (label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
+            return {};
+        const int m = label->margin();
+        return {label->text(), label->contentsRect().adjusted(m, m, -m, -m),
+                int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0)};
+    }
+    auto *button = qobject_cast<const QAbstractButton *>(&control);
+    if (!button)
+        return {};
+    QStyleOptionButton style;
+    style.initFrom(button);
+    style.text = button->text();
+    if (qobject_cast<const QRadioButton *>(button))
+        return {button->text(), button->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, button),
+                int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic)};
+    if (qobject_cast<const QCheckBox *>(button))
+        return {button->text(), button->style()->subElementRect(QStyle::SE_CheckBoxContents, &style, button),
+                int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic)};
+    if (qobject_cast<const QPushButton *>(button))
+        return {button->text(), button->style()->subElementRect(QStyle::SE_PushButtonContents, &style, button),
+                int(Qt::AlignCenter | Qt::TextShowMnemonic)};
+    return {};
+}
+
+bool IsFontEncoded(const QString &shown)
+{
+    for (QChar c : shown)
+        if (c.unicode() >= 0xF080 && c.unicode() <= 0xF0FF)
+            return true;
+    return false;
+}
+
+QString Name(const QWidget &control)
+{
+    return control.objectName().isEmpty() ? QString::fromLatin1(control.metaObject()->className())
+                                          : control.objectName();
+}
+
+} // namespace
+
+QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
+{
+    QStringList problems;
+    const QString dataFont = QString::fromLatin1(MalayalamFontName);
+    for (QWidget *control : window.findChildren<QWidget *>()) {
+        if (control->window() != &window || !control->isVisible())
+            continue;
+        const Shown shown = ShownText(*control);
+        if (shown.text.trimmed().isEmpty())
+            continue;
+        const QString text = DisplayToFontBytes(shown.text);
+        const QFontMetrics metrics(control->font());
+        const QRect need = metrics.boundingRect(shown.box, shown.flags, shown.text);
+        if (need.width() > shown.box.width() || need.height() > shown.box.height())
+            problems << QStringLiteral("%1 \"%2\": needs %3 x %4 pixels in %5, has %6 x %7")
+                            .arg(Name(*control), text)
+                            .arg(need.width())
+                            .arg(need.height())
+                            .arg(QFontInfo(control->font()).family())
+                            .arg(shown.box.width())
+                            .arg(shown.box.height());
+        if (IsFontEncoded(shown.text) && QFontInfo(control->font()).family() != dataFont)
+            problems << QStringLiteral("%1 \"%2\": font bytes shown in %3")
+                            .arg(Name(*control), text, QFontInfo(control->font()).family());
+    }
+
+    auto *skinned = qobject_cast<SkinnedWindow *>(&window);
+    if (!skinned)
+        return problems;
+    const Skin::Language language = Skin::LanguageOf(interfaceLanguage);
+    for (const Skin::Caption &caption : skinned->BackgroundDesign().captions) {
+        if (!Skin::CaptionFits(caption, language))
+            problems << QStringLiteral("painted caption \"%1\" does not fit its %2 x %3 pixels")
+                            .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
+                                     ? caption.malayalam
+                                     : caption.english)
+                            .arg(caption.twips.width() / 15)
+                            .arg(caption.twips.height() / 15);
+    }
+    for (ImageButton *button : window.findChildren<ImageButton *>()) {
+        const Skin::ButtonArt *art = skinned->ButtonArtOf(button->objectName());
+        if (art && button->isVisible() && !Skin::ButtonWordsFit(*art, button->size(), language))
+            problems << QStringLiteral("%1: the words of its picture do not fit %2 x %3 pixels")
+                            .arg(button->objectName())
+                            .arg(button->width())
+                            .arg(button->height());
+    }
+    return problems;
+}
+
+bool InstallDataFontOnce()
+{
+    const QString family = QString::fromLatin1(MalayalamFontName);
+    if (QFontDatabase::hasFamily(family))
+        return true;
+    const QString data = qEnvironmentVariable("MARVENDI_TEST_DATA") + QStringLiteral("/Data1/xlfo.qvd");
+    if (QFile::exists(data) && InstallFont(data))
+        return QFontDatabase::hasFamily(family);
+    const QString committed = qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf");
+    return QFontDatabase::addApplicationFont(committed) >= 0 && QFontDatabase::hasFamily(family);
+}
+
+qint16 SurathWithLongestName(const QString &language)
+{
+    qint16 longest = 1;
+    qsizetype longestSize = 0;
+    for (qint16 s = 1; s <= 114; ++s) {
+        const qsizetype size = GetSurathName(s, language).size() + GetSurathNameMeaning(s, language).size();
+        if (size > longestSize) {
+            longest = s;
+            longestSize = size;
+        }
+    }
+    return longest;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// What a window's test asks of every caption the window shows now: each
+// visible label, option, check box and push button has its text fit its box
+// by the metrics of its own font (whatever face the system resolved for it),
+// and a text in the data font's encoding is shown in the data font, never as
+// the bytes of another face. For skinned windows the words painted on the
+// background and on the visible buttons' pictures must fit their places too.
+// The answer lists the problems, one line each; empty when none.
+#include <QStringList>
+#include <QtGlobal>
+
+class QWidget;
+
+QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
+
+// The surah whose name with its meaning makes the longest caption in the
+// language (the reading and learning windows show it under their lists).
+qint16 SurathWithLongestName(const QString &language);
+
+// Installs the data font as the reader does (restored in memory from the
+// tiny data folder's font file, or from the committed font when that folder
+// is not there), once per process; false when neither could be installed.
+bool InstallDataFontOnce();
