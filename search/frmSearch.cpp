@@ -1,5 +1,6 @@
 #include "search/frmSearch.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -159,7 +160,8 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
 
     lblResultCount = new QLabel(this);
     lblResultCount->setObjectName(QStringLiteral("lblResultCount"));
-    lblResultCount->setGeometry(px(7395, 1710, 4080, 240));
+    const QRect countPlace = CaptionPlace({7395, 1710, 4080, 240});
+    lblResultCount->setGeometry(px(countPlace.x(), countPlace.y(), countPlace.width(), countPlace.height()));
     lblResultCount->setFont(QFont(QStringLiteral("Arial"), 10));
     lstSearchResults = new QListWidget(this);
     lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
@@ -449,18 +451,18 @@ void frmSearch::ShowResultCount()
     const int n = lstSearchResults->count();
     if (InterfaceLanguage == QLatin1String("English")) {
         if (n == 0)
-            lblResultCount->setText(QStringLiteral(" No reults found"));
+            SetCaption(*lblResultCount, QStringLiteral(" No reults found"));
         else if (n == 1)
-            lblResultCount->setText(QStringLiteral(" 1 result found"));
+            SetCaption(*lblResultCount, QStringLiteral(" 1 result found"));
         else
-            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + QStringLiteral(" results found"));
+            SetCaption(*lblResultCount, QLatin1Char(' ') + QString::number(n) + QStringLiteral(" results found"));
     } else if (InterfaceLanguage == QLatin1String("Malayalam")) {
         if (n == 0)
-            lblResultCount->setText(malayalamMessage(28));
+            SetCaption(*lblResultCount, malayalamMessage(28));
         else if (n == 1)
-            lblResultCount->setText(QStringLiteral(" 1") + malayalamMessage(29));
+            SetCaption(*lblResultCount, QStringLiteral(" 1") + malayalamMessage(29));
         else
-            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + malayalamMessage(30));
+            SetCaption(*lblResultCount, QLatin1Char(' ') + QString::number(n) + malayalamMessage(30));
     }
 }
 

@@ -2,6 +2,7 @@
 // options, an English search filling the result list and the record, the
 // ayah menu opening a reading window at a hit with the word highlighted and
 // the way back, the counts, the keys, and the on-screen Malayalam keyboard.
+#include "CaptionCheck.h"
 #include "../reading2/WindowTestSupport.h"
 #include "core/Database.h"
 #include "core/FontText.h"
@@ -418,6 +419,39 @@ private slots:
         frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
         QVERIFY(QTest::qWaitForWindowActive(&keyboard));
         QCOMPARE(keyboard.cmdClear->text(), FontBytesToDisplay(GetMessage(33)));
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("English");
+        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(InstallDataFontOnce());
+        InterfaceLanguage = language;
+        frmSearch &search = showSearch();
+        // A subject search fills the results and their count.
+        search.optSubjectSearching->setChecked(true);
+        search.optEnglish->setChecked(true);
+        QVERIFY(search.lstSearchWords->count() > 0);
+        search.lstSearchWords->setCurrentRow(0);
+        search.imgSearch_Click();
+        QVERIFY(!search.lblResultCount->text().isEmpty());
+        QStringList problems = CaptionProblems(search, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        // The Malayalam letters and the on-screen keyboard.
+        search.optWordSearching->setChecked(true);
+        search.optMalayalam->setChecked(true);
+        problems = CaptionProblems(search, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+        QVERIFY(QTest::qWaitForWindowActive(&keyboard));
+        problems = CaptionProblems(keyboard, language);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void hoverLightsOneButtonAndTheFrameButtonsTogether()
