@@ -1,7 +1,7 @@
 #include "core/CaptionFit.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -54,10 +54,31 @@ CaptionLayout LayoutOf(const QWidget &control)
     return {button->text(), button->style()->subElementRect(contents, &style, button), align | Qt::TextShowMnemonic};
 }
 
+// Where the baseline of one line stands in the box, by the vertical alignment.
+qreal Baseline(const CaptionLayout &layout, const QFontMetricsF &m)
+{
+    const QRectF box(layout.box);
+    if (layout.flags & Qt::AlignBottom)
+        return box.bottom() - m.descent();
+    if (layout.flags & Qt::AlignVCenter)
+        return box.top() + (box.height() - m.height()) / 2.0 + m.ascent();
+    return box.top() + m.ascent();
+}
+
 bool Fits(const CaptionLayout &layout, const QFont &font)
 {
-    const QRect need = QFontMetrics(font).boundingRect(layout.box, layout.flags, layout.text);
-    return need.width() <= layout.box.width() && need.height() <= layout.box.height();
+    const QFontMetricsF m(font);
+    if ((layout.flags & Qt::TextWordWrap) || layout.text.contains(u'\n')) {
+        const QRectF need = m.boundingRect(QRectF(layout.box), layout.flags, layout.text);
+        return need.width() <= layout.box.width() && need.height() <= layout.box.height();
+    }
+    // One line: its advance fits the width, and its drawn letters the height
+    // where the line stands (the data font's line is much taller than its
+    // letters, so a box that holds the letters may be lower than the line).
+    if (m.horizontalAdvance(layout.text) > layout.box.width())
+        return false;
+    const QRectF letters = m.tightBoundingRect(layout.text).translated(0, Baseline(layout, m));
+    return letters.top() >= layout.box.top() - 0.5 && letters.bottom() <= layout.box.top() + layout.box.height() + 0.5;
 }
 
 // The largest size of the design font, down to a readable floor, at which the text fits.

@@ -154,14 +154,14 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
 
     FrameTo = new QWidget(this);
     FrameTo->setObjectName(QStringLiteral("FrameTo"));
-    FrameTo->setGeometry(TwipsToPixels({3060, 6180, 5850, 750}));
+    FrameTo->setGeometry(TwipsToPixels({3060, 6180, 6540, 750}));
     lblSurathNumberTo = NewLabel(FrameTo, QStringLiteral("lblSurathNumberTo"), {540, 90, 1620, 255},
                                  QStringLiteral("Surah No"));
     cmbSurathNumberTo = NewList(FrameTo, QStringLiteral("cmbSurathNumberTo"), {615, 375, 765, 345});
     lblSurathNameTo = NewLabel(FrameTo, QStringLiteral("lblSurathNameTo"), {2220, 90, 2220, 255},
                                QStringLiteral("Surah Name"));
     cmbSurathNameTo = NewList(FrameTo, QStringLiteral("cmbSurathNameTo"), {1920, 375, 2115, 345});
-    lblAyathNumberTo = NewLabel(FrameTo, QStringLiteral("lblAyathNumberTo"), {4500, 90, 1350, 255},
+    lblAyathNumberTo = NewLabel(FrameTo, QStringLiteral("lblAyathNumberTo"), {4500, 90, 1800, 255},
                                 QStringLiteral("Aya No"));
     cmbAyathNumberTo = NewList(FrameTo, QStringLiteral("cmbAyathNumberTo"), {4485, 375, 735, 345});
 

@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -56,6 +56,26 @@ Shown ShownText(const QWidget &control)
     return {};
 }
 
+// What the text takes in the control, by its font's metrics: the lines of a
+// wrapped text; for one line, its advance across and its drawn letters
+// down, where the control's alignment puts the line.
+QRectF Needed(const Shown &shown, const QFont &font)
+{
+    const QFontMetricsF m(font);
+    const QRectF box(shown.box);
+    if ((shown.flags & Qt::TextWordWrap) || shown.text.contains(u'\n')) {
+        const QRectF lines = m.boundingRect(box, shown.flags, shown.text);
+        return QRectF(box.topLeft(), lines.size());
+    }
+    qreal lineTop = box.top();
+    if (shown.flags & Qt::AlignVCenter)
+        lineTop += (box.height() - m.height()) / 2.0;
+    else if (shown.flags & Qt::AlignBottom)
+        lineTop = box.bottom() - m.height();
+    const QRectF letters = m.tightBoundingRect(shown.text).translated(0, lineTop + m.ascent());
+    return QRectF(box.left(), letters.top(), m.horizontalAdvance(shown.text), letters.height());
+}
+
 bool IsFontEncoded(const QString &shown)
 {
     for (QChar c : shown)
@@ -83,16 +103,20 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
         if (shown.text.trimmed().isEmpty())
             continue;
         const QString text = DisplayToFontBytes(shown.text);
-        const QFontMetrics metrics(control->font());
-        const QRect need = metrics.boundingRect(shown.box, shown.flags, shown.text);
-        if (need.width() > shown.box.width() || need.height() > shown.box.height())
-            problems << QStringLiteral("%1 \"%2\": needs %3 x %4 pixels in %5, has %6 x %7")
+        const QRectF need = Needed(shown, control->font());
+        if (need.left() < shown.box.left() - 0.5 || need.right() > shown.box.left() + shown.box.width() + 0.5
+            || need.top() < shown.box.top() - 0.5 || need.bottom() > shown.box.top() + shown.box.height() + 0.5)
+            problems << QStringLiteral("%1 \"%2\": needs %3 x %4 pixels at %5, %6 in %7, has %8 x %9 at %10, %11")
                             .arg(Name(*control), text)
                             .arg(need.width())
                             .arg(need.height())
+                            .arg(need.left())
+                            .arg(need.top())
                             .arg(QFontInfo(control->font()).family())
                             .arg(shown.box.width())
-                            .arg(shown.box.height());
+                            .arg(shown.box.height())
+                            .arg(shown.box.left())
+                            .arg(shown.box.top());
         if (IsFontEncoded(shown.text) && QFontInfo(control->font()).family() != dataFont)
             problems << QStringLiteral("%1 \"%2\": font bytes shown in %3")
                             .arg(Name(*control), text, QFontInfo(control->font()).family());
