@@ -16,14 +16,9 @@ const char *const FittedFontKey = "captionFittedFont";
 constexpr qreal SmallestPoint = 6.0;
 constexpr int SmallestPixel = 8;
 
-struct CaptionLayout {
-    QString text;
-    QRect box;
-    int flags = 0;
-};
+} // namespace
 
-// Where the control lays its text out; an empty text for controls that show none.
-CaptionLayout LayoutOf(const QWidget &control)
+CaptionLayout CaptionLayoutOf(const QWidget &control)
 {
     if (auto *label = qobject_cast<const QLabel *>(&control)) {
         const QString text = label->text();
@@ -53,6 +48,8 @@ CaptionLayout LayoutOf(const QWidget &control)
         return {};
     return {button->text(), button->style()->subElementRect(contents, &style, button), align | Qt::TextShowMnemonic};
 }
+
+namespace {
 
 // Where the baseline of one line stands in the box, by the vertical alignment.
 qreal Baseline(const CaptionLayout &layout, const QFontMetricsF &m)
@@ -115,7 +112,7 @@ QRect CaptionPlace(const QRect &designTwips)
 
 void FitCaption(QWidget &control)
 {
-    const CaptionLayout layout = LayoutOf(control);
+    const CaptionLayout layout = CaptionLayoutOf(control);
     if (layout.text.isEmpty() || layout.box.isEmpty())
         return;
     const QFont current = control.font();

@@ -7,9 +7,9 @@
 // size comes back when a shorter text follows, and a font the window sets
 // later becomes the new upper bound.
 #include <QRect>
+#include <QString>
 
 class QLabel;
-class QString;
 class QWidget;
 
 // The height a caption needs for one line of the data font at the sizes the
@@ -17,6 +17,16 @@ class QWidget;
 inline constexpr int CaptionLineTwips = 360;
 // A caption's design place (twips) grown about its middle to that height.
 QRect CaptionPlace(const QRect &designTwips);
+
+// Where a control lays its text out: the text, the box inside the control
+// and the flags of its alignment (and wrapping). No text for controls that
+// show none, or show rich text.
+struct CaptionLayout {
+    QString text;
+    QRect box;
+    int flags = 0;
+};
+CaptionLayout CaptionLayoutOf(const QWidget &control);
 
 // Fits one control (a label, option, check box or push button; others are left alone).
 void FitCaption(QWidget &control);

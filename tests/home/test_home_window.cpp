@@ -391,8 +391,7 @@ private slots:
         QVERIFY(InstallDataFontOnce());
         frmHomeWindow &w = showHome();
         (malayalam ? w.optMalayalam : w.optEnglish)->setChecked(true);
-        const QStringList problems = CaptionProblems(w, InterfaceLanguage);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(w, InterfaceLanguage);
     }
 
     void arrowKeysMoveTheLanguageChoice()

@@ -212,27 +212,22 @@ private slots:
 
     void captionsAreReadable_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("English");
-        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+        AddLanguageRows();
     }
     void captionsAreReadable()
     {
         QFETCH(QString, language);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         LogError(5, QStringLiteral("an entry"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
                  QStringLiteral("None"), 0);
         frmPassword dialog;
         dialog.show();
-        QStringList problems = CaptionProblems(dialog, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(dialog, language);
         dialog.hide();
         frmViewer viewer;
         viewer.show();
         ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
-        problems = CaptionProblems(viewer, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(viewer, language);
     }
 
     void viewShowsEmptyWithoutALog()

@@ -468,8 +468,7 @@ private slots:
             shown = &Forms::Get<frmPreface>();
         }
         QTRY_COMPARE(QApplication::activeWindow(), shown);
-        const QStringList problems = CaptionProblems(*shown, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(*shown, language);
     }
 
     // ---- historic lands ---------------------------------------------------

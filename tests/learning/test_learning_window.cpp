@@ -326,8 +326,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, state);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         // Three-digit numbers make the longest status line.
         frmLearning &w = open(LastSurath);
         if (state == QLatin1String("surah"))
@@ -338,8 +337,7 @@ private slots:
             QVERIFY(frmLearning::LessonRunning);
             QTRY_VERIFY_WITH_TIMEOUT(w.lblReciting->text().endsWith(QStringLiteral("( 2 )")), 30000);
         }
-        const QStringList problems = CaptionProblems(w, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(w, language);
         if (frmLearning::LessonRunning)
             w.imgRecitation_Click();
     }

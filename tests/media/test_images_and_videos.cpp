@@ -99,18 +99,14 @@ private slots:
 
     void captionsAreReadable_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("English");
-        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+        AddLanguageRows();
     }
     void captionsAreReadable()
     {
         QFETCH(QString, language);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         frmImagesAndVideos &w = open();
-        const QStringList problems = CaptionProblems(w, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(w, language);
     }
 
     void choosingAPictureShowsItRestoredInMemory()

@@ -112,8 +112,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, reference);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         QStringList problems;
         showAndCheck(reference, [&](frmQuickMedia &q) { problems = CaptionProblems(q, language); });
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));

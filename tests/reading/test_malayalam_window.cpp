@@ -242,19 +242,15 @@ private slots:
 
     void captionsAreReadable_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("English");
-        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+        AddLanguageRows();
     }
     void captionsAreReadable()
     {
         QFETCH(QString, language);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         // The surah with the longest name shows the longest caption.
         frmMalayalamTranslation &w = open(SurathWithLongestName(language), 1);
-        const QStringList problems = CaptionProblems(w, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(w, language);
     }
 
     // A scroll key scrolls the page and moves no list: pressed to scroll,

@@ -444,8 +444,7 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(QString, language);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         // The surah with the longest name shows the longest caption.
         const qint16 surath = SurathWithLongestName(language);
         ReadingWindow *w = nullptr;
@@ -455,8 +454,7 @@ private slots:
             w = &open<frmEnglishMalayalam>(surath, 1);
         else
             w = &open<frmArabicTextOnly>(surath, 1);
-        const QStringList problems = CaptionProblems(*w, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(*w, language);
     }
 
     void showingAnotherAyahClosesThePopUp()

@@ -152,8 +152,7 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, mode);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         if (mode == QLatin1String("surah information"))
             MainModule::ShowSurathInfo(SurathWithLongestName(language), language);
         else if (mode == QLatin1String("English translation"))
@@ -162,8 +161,7 @@ private slots:
             MainModule::ShowTranslation(2, 5, QStringLiteral("Malayalam"));
         frmInfo *info = settledInfo();
         QVERIFY(info);
-        const QStringList problems = CaptionProblems(*info, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(*info, language);
     }
 
     void meaningEqualToNameEndsTheTitle()

@@ -423,15 +423,12 @@ private slots:
 
     void captionsAreReadable_data()
     {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("English") << QStringLiteral("English");
-        QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+        AddLanguageRows();
     }
     void captionsAreReadable()
     {
         QFETCH(QString, language);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         frmSearch &search = showSearch();
         // A subject search fills the results and their count.
         search.optSubjectSearching->setChecked(true);
@@ -440,18 +437,15 @@ private slots:
         search.lstSearchWords->setCurrentRow(0);
         search.imgSearch_Click();
         QVERIFY(!search.lblResultCount->text().isEmpty());
-        QStringList problems = CaptionProblems(search, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(search, language);
         // The Malayalam letters and the on-screen keyboard.
         search.optWordSearching->setChecked(true);
         search.optMalayalam->setChecked(true);
-        problems = CaptionProblems(search, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(search, language);
         QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
         frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
         QVERIFY(QTest::qWaitForWindowActive(&keyboard));
-        problems = CaptionProblems(keyboard, language);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_CAPTIONS(keyboard, language);
     }
 
     void hoverLightsOneButtonAndTheFrameButtonsTogether()

@@ -1,65 +1,25 @@
 #include "CaptionCheck.h"
 
+#include "core/CaptionFit.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
+#include "core/GlobalState.h"
 #include "core/MainQueries.h"
 #include "core/SkinnedWindow.h"
 #include "platform/ImageButton.h"
 
-#include <QCheckBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
-#include <QLabel>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QTextDocument>
+#include <QTest>
 
 namespace {
-
-struct Shown {
-    QString text;
-    QRect box;
-    int flags = 0;
-};
-
-// The text a control shows and the box it lays it out in; no text for
-// controls that show none (or rich text, laid out by a document).
-Shown ShownText(const QWidget &control)
-{
-    if (auto *label = qobject_cast<const QLabel *>(&control)) {
-        if (label->textFormat() == Qt::RichText
-            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text())))
-            return {};
-        const int m = label->margin();
-        return {label->text(), label->contentsRect().adjusted(m, m, -m, -m),
-                int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0)};
-    }
-    auto *button = qobject_cast<const QAbstractButton *>(&control);
-    if (!button)
-        return {};
-    QStyleOptionButton style;
-    style.initFrom(button);
-    style.text = button->text();
-    if (qobject_cast<const QRadioButton *>(button))
-        return {button->text(), button->style()->subElementRect(QStyle::SE_RadioButtonContents, &style, button),
-                int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic)};
-    if (qobject_cast<const QCheckBox *>(button))
-        return {button->text(), button->style()->subElementRect(QStyle::SE_CheckBoxContents, &style, button),
-                int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic)};
-    if (qobject_cast<const QPushButton *>(button))
-        return {button->text(), button->style()->subElementRect(QStyle::SE_PushButtonContents, &style, button),
-                int(Qt::AlignCenter | Qt::TextShowMnemonic)};
-    return {};
-}
 
 // What the text takes in the control, by its font's metrics: the lines of a
 // wrapped text; for one line, its advance across and its drawn letters
 // down, where the control's alignment puts the line.
-QRectF Needed(const Shown &shown, const QFont &font)
+QRectF Needed(const CaptionLayout &shown, const QFont &font)
 {
     const QFontMetricsF m(font);
     const QRectF box(shown.box);
@@ -99,7 +59,7 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
     for (QWidget *control : window.findChildren<QWidget *>()) {
         if (control->window() != &window || !control->isVisible())
             continue;
-        const Shown shown = ShownText(*control);
+        const CaptionLayout shown = CaptionLayoutOf(*control);
         if (shown.text.trimmed().isEmpty())
             continue;
         const QString text = DisplayToFontBytes(shown.text);
@@ -170,4 +130,17 @@ qint16 SurathWithLongestName(const QString &language)
         }
     }
     return longest;
+}
+
+void AddLanguageRows()
+{
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("English");
+    QTest::newRow("Malayalam") << QStringLiteral("Malayalam");
+}
+
+bool UseInterfaceLanguage(const QString &language)
+{
+    InterfaceLanguage = language;
+    return InstallDataFontOnce();
 }

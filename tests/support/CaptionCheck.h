@@ -7,11 +7,25 @@
 // background and on the visible buttons' pictures must fit their places too.
 // The answer lists the problems, one line each; empty when none.
 #include <QStringList>
+#include <QTest>
 #include <QtGlobal>
 
 class QWidget;
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
+
+// Fails the running test, listing the problems, when the window has any.
+#define VERIFY_CAPTIONS(window, interfaceLanguage)                                                                  \
+    do {                                                                                                           \
+        const QStringList captionProblems = CaptionProblems(window, interfaceLanguage);                             \
+        QVERIFY2(captionProblems.isEmpty(), qPrintable(captionProblems.join(u'\n')));                              \
+    } while (false)
+
+// The two interface languages as a test's data rows, in the column "language".
+void AddLanguageRows();
+// Makes the language the interface language, with the data font installed
+// (InstallDataFontOnce); false when the font could not be installed.
+bool UseInterfaceLanguage(const QString &language);
 
 // The surah whose name with its meaning makes the longest caption in the
 // language (the reading and learning windows show it under their lists).

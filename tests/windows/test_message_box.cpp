@@ -181,8 +181,7 @@ private slots:
         QFETCH(QString, family);
         QFETCH(int, pointSize);
         QFETCH(bool, bold);
-        QVERIFY(InstallDataFontOnce());
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         QStringList problems;
         Hook([&](frmMessageBox &box) {
             QCOMPARE(box.lblMessage->font().family(), family);
