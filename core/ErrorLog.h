@@ -1,5 +1,6 @@
 #pragma once
 // The error log "Pembrik.Log": one scrambled line per failure, appended.
+#include <QByteArrayView>
 #include <QString>
 
 // Appends one entry; ends the program after writing when the number is 7.
@@ -18,15 +19,22 @@ QString BuildErrorLogEntry(qint32 errorNumber, const QString &errorDescription,
                            const QString &procedureName, qint16 surathNumber,
                            const QString &surathName, qint16 ayathNumber);
 
-// One-line scrambling: a blank becomes the marker, every other character
-// (taken as one byte, 0..255) moves up by the shift modulo 256. The marker
-// is the blank's own shifted value, which no other byte takes, so every
-// byte reads back as it was. Only the bytes 00, 15, 1F and FD, which no
-// entry holds (the Malayalam encoding ends at E9), become CR, double quote,
-// comma or LF; no character of an entry does. Malayalam text in its shown
-// form is taken as its font bytes; any other character past FF becomes "?".
+// One-line scrambling. The entry's text is written as bytes: UTF-8, with
+// Malayalam text in its shown form taken back to its font bytes first, and
+// the three control characters NUL, NAK and US (whose shifted bytes would be
+// CR, double quote and comma) in the two-byte form C0 80+code. Each byte then
+// moves up by the shift modulo 256; a blank becomes the marker, which is the
+// blank's own shifted value. No byte so written shifts onto CR, LF, comma or
+// double quote (FD, which would give LF, never occurs in UTF-8), so any
+// character of any value keeps the entry on one line and in one item.
+// The result holds one character per byte (U+0000..U+00FF).
 QString RemoveSpace_Encrypt(const QString &text);
+// The inverse, for any stretch of scrambled text (one character per byte).
+// Bytes that are not UTF-8 read as Latin-1, so lines written before the
+// entries were UTF-8 (one byte per character) read as they were written.
 QString AddSpace_Decrypt(const QString &text);
+// The same for the bytes as they lie in the file.
+QString DecryptLogBytes(QByteArrayView scrambled);
 
 // The log file's path: LogFolder + "Pembrik.Log". With LogFolder empty the
 // per-user application data folder is used (created when missing).

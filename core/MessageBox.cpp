@@ -5,6 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/MalayalamEncoding.h"
 
+#include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
@@ -87,7 +88,18 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
 
 void frmMessageBox::Choose(qint16 result)
 {
+    m_answered = true;
     MessageResult = result;
+    Unload();
+}
+
+void frmMessageBox::closeEvent(QCloseEvent *event)
+{
+    // Left to the default, a close would only hide the box, and the caller
+    // would wait in ShowMessageForm for ever.
+    event->accept();
+    if (!m_answered)
+        MessageResult = 0;
     Unload();
 }
 

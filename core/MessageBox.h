@@ -28,12 +28,15 @@ public:
 protected:
     void OnActivate() override;
     void OnChangeInterface(const QString &language) override;
+    // Any other close (the window manager, Alt+F4, close()) answers 0, as Esc.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Choose(qint16 result);
     void EnterPressed();
     bool ShowsMalayalamText(const QString &language) const;
     bool m_laidOut = false;
+    bool m_answered = false;   // a button chose the result
     std::optional<QFont> m_englishFont;
 };
 

@@ -142,6 +142,8 @@ void SetPicture(qint16 surathNumber, qint16 ayathNumber, PagePicture &box, cScro
 
     const QString path = GetImageFileName(page);
     if (!IsFile(path)) {
+        // The program ends here: the log keeps which page of which ayah was missing.
+        logFailure(53, QStringLiteral("File not found"), path, procedure, surathNumber, ayathNumber);
         ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
         EndProgram();
         return;

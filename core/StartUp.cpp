@@ -21,6 +21,12 @@ void logSubMain(qint32 number, const QString &description, const QString &source
              QStringLiteral("None"), 0);
 }
 
+void EndWithUnexpectedError()
+{
+    ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
+    EndProgram();
+}
+
 void logPlay(qint32 number, const QString &description, const QString &source)
 {
     LogError(number, description, source, QStringLiteral("MainModule"), QStringLiteral("Play"), 0,
@@ -39,13 +45,18 @@ void SubMain()
 
     const QString database = DataFolder + QStringLiteral("xlhq.qvd");
     if (!IsFolder(program + QStringLiteral("/Data1")) || !IsFile(database)) {
-        ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
-        EndProgram();
+        EndWithUnexpectedError();
         return;
     }
 
     // Read into memory with its header restored; the file is not touched.
+    // A database that cannot be opened (empty, cut short, damaged) is as
+    // good as none: every window would open empty. Its failure is logged.
     MainDatabase = OpenMainDatabase(database);
+    if (!MainDatabase) {
+        EndWithUnexpectedError();
+        return;
+    }
 
     if (GetScreenWidth() != 800 && GetScreenHeight() != 600)
         ShowMessageForm(QStringLiteral("Change Screen Resolution to 800 x 600 for Full Screen Mode\r\n"

@@ -11,7 +11,8 @@ class QMediaPlayer;
 inline const QString SplashWindowName = QStringLiteral("frmSplash");
 
 // Returns once the splash window is shown; the event loop runs the rest.
-// A missing "Data1" or database: "Unexpected Error...!!!" and the end.
+// A missing "Data1", a missing database or one that cannot be opened:
+// "Unexpected Error...!!!" and the end.
 void SubMain();
 
 // Plays a sound file without waiting; looping repeats it until the next

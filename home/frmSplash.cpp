@@ -80,15 +80,8 @@ void frmSplash::showEvent(QShowEvent *event)
 void frmSplash::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        // The first activation after the steps already ran from the queue
-        // is the same activation, come late.
-        if (ranFromQueue) {
-            ranFromQueue = false;
-            return;
-        }
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activation.TakeActivation())
         Form_Activate();
-    }
 }
 
 void frmSplash::ShowSplash()
@@ -98,14 +91,7 @@ void frmSplash::ShowSplash()
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         splash->raise();
     splash->activateWindow();
-    // Where the window system gives the window no activation, its
-    // activation steps still run once, from the event queue.
-    QTimer::singleShot(0, splash, [splash] {
-        if (splash && !splash->activated) {
-            splash->ranFromQueue = true;
-            splash->Form_Activate();
-        }
-    });
+    splash->activation.Queue(splash, [splash] { splash->Form_Activate(); });
 }
 
 void frmSplash::paintEvent(QPaintEvent *)
@@ -116,9 +102,18 @@ void frmSplash::paintEvent(QPaintEvent *)
 
 void frmSplash::Form_Activate()
 {
-    activated = true;
+    // The steps may show a modal box; an activation that comes meanwhile
+    // (the box closing gives the activation back) does not start them again.
+    HandlerGuard guard(this, activating);
+    if (!guard.Entered())
+        return;
+    activation.Ran();
     const QString fontFile = DataFolder + QStringLiteral("xlfo.qvd");
     if (!IsFile(fontFile)) {
+        // The start ends here: no tick may load the home window behind the box.
+        Timer1->stop();
+        LogError(53, QStringLiteral("File not found"), fontFile, QStringLiteral("frmSplash"),
+                 QStringLiteral("Form_Activate"), 0, QStringLiteral("None"), 0);
         ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
         EndProgram();
         return;

@@ -1,6 +1,9 @@
 #pragma once
 // The splash window: finishes the start (font check, rich-edit swap, font
 // installation) and, on its timer, loads and then shows the home window.
+#include "core/HandlerGuard.h"
+#include "home/ActivationFallback.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -39,6 +42,6 @@ private:
     void Unload();
 
     QPixmap picture;
-    bool activated = false;    // the activation steps ran at least once
-    bool ranFromQueue = false; // they ran from the queue, before any activation
+    ActivationFallback activation; // the steps run even without an activation
+    HandlerState activating;       // the activation steps are running
 };

@@ -6,7 +6,6 @@
 #include "core/ScreenFitting.h"
 #include "home/HomeSkin.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QProcess>
@@ -52,9 +51,17 @@ frmThanks::frmThanks(QWidget *parent) : QWidget(parent, Qt::Window | Qt::Framele
 
 bool frmThanks::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate)
+    if (event->type() == QEvent::WindowActivate && activation.TakeActivation())
         Form_Activate();
     return QWidget::event(event);
+}
+
+void frmThanks::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The run must end even when the window system never activates this window.
+    if (!event->spontaneous())
+        activation.Queue(this, [this] { Form_Activate(); });
 }
 
 void frmThanks::ChangeInterface(const QString &language)
@@ -73,6 +80,10 @@ void frmThanks::ChangeInterface(const QString &language)
 
 void frmThanks::Form_Activate()
 {
+    HandlerGuard guard(this, activating);
+    if (!guard.Entered())
+        return;
+    activation.Ran();
     if (GetScreenHeight() != 600 || GetScreenWidth() != 800) {
         if (SetResolution(*this))
             return;
@@ -83,7 +94,8 @@ void frmThanks::Form_Activate()
     // Every addition of the data font is taken away again. The font file
     // itself was never restored on disk, so there is nothing to scramble.
     while (UninstallFont(DataFolder + QStringLiteral("xlfo.qvd")))
-        QCoreApplication::processEvents();
+        if (!guard.LetEventsThrough())
+            return;
     if (!Timer1.isActive()) {
         Timer1.setInterval(TickInterval());
         Timer1.start();

@@ -2,6 +2,9 @@
 // The thank-you window that ends every run: it removes the data font,
 // then a click, a key or the tenth tick of its timer starts Change (when it
 // lies beside the reader) and ends the program.
+#include "core/HandlerGuard.h"
+#include "home/ActivationFallback.h"
+
 #include <QTimer>
 #include <QWidget>
 
@@ -28,6 +31,7 @@ public:
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -35,6 +39,8 @@ private:
     void Timer1_Timer();
     void StartChangeAndEnd();
 
+    ActivationFallback activation; // the steps run even without an activation
+    HandlerState activating;       // the activation steps are running
     QPixmap m_background;
     QPixmap picBackEnglish;
     QPixmap picBackMalayalam;

@@ -10,7 +10,6 @@
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -60,15 +59,29 @@ frmViewer::frmViewer(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
 
 void frmViewer::imgViewLog_Click()
 {
-    const ErrorLogFile::ReadResult result =
-        ErrorLogFile::Read(LogFilePath(), [] { QCoreApplication::processEvents(); });
-    if (result.outcome == ErrorLogFile::ReadOutcome::Unreadable) {
-        LogError(75, result.error, QStringLiteral("Pembrik.Log"), FormName,
-                 QStringLiteral("imgViewLog_Click"), 0, QStringLiteral("None"), 0);
-        txtViewer->SetText(QStringLiteral("Log File could not be read"));
+    // The read lets events through: a View clicked meanwhile reads again
+    // afterwards, and a viewer closed and freed meanwhile ends it.
+    HandlerGuard guard(this, m_viewing);
+    if (!guard.Entered())
         return;
-    }
-    txtViewer->SetText(ErrorLogFile::ViewerText(result));
+    do {
+        ErrorLogFile::ReadOptions options;
+        options.letEventsThrough = [&guard] { return guard.LetEventsThrough(); };
+        const ErrorLogFile::ReadResult result = ErrorLogFile::Read(LogFilePath(), options);
+        if (!guard.OwnerAlive())
+            return;
+        if (result.outcome == ErrorLogFile::ReadOutcome::Unreadable) {
+            LogError(75, result.error, QStringLiteral("Pembrik.Log"), FormName,
+                     QStringLiteral("imgViewLog_Click"), 0, QStringLiteral("None"), 0);
+            txtViewer->SetText(QStringLiteral("Log File could not be read"));
+        } else if (result.outcome != ErrorLogFile::ReadOutcome::Abandoned) {
+            const QString text = ErrorLogFile::ViewerText(result);
+            txtViewer->setWordWrapMode(ErrorLogFile::LongestLine(text) > ErrorLogFile::LongLine
+                                           ? QTextOption::WrapAnywhere
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
+            txtViewer->SetText(text);
+        }
+    } while (guard.TakeRestart());
 }
 
 QString frmViewer::ClearQuestion()
@@ -82,7 +95,11 @@ QString frmViewer::ClearQuestion()
 
 void frmViewer::imgClearLog_Click()
 {
-    if (ShowMessageForm(ClearQuestion(), 2, 0, true) != 3)
+    HandlerGuard guard(this, m_clearing);
+    if (!guard.Entered())
+        return;
+    const bool yes = ShowMessageForm(ClearQuestion(), 2, 0, true) == 3;
+    if (!yes || !guard.OwnerAlive())
         return;
     const ErrorLogFile::ClearResult result = ErrorLogFile::Clear(LogFilePath());
     if (!result.cleared) {

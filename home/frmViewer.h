@@ -1,6 +1,8 @@
 #pragma once
 // The administrator's error-log viewer: View shows the log unscrambled,
 // Clear empties it after a question.
+#include "core/HandlerGuard.h"
+
 #include <QDialog>
 
 class ImageButton;
@@ -27,4 +29,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    HandlerState m_viewing;   // View reads the log, letting events through
+    HandlerState m_clearing;  // Clear asks its question in a modal box
 };

@@ -2,6 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
+#include "core/HandlerGuard.h"
 #include "core/GlobalState.h"
 #include "core/Recitation.h"
 #include "core/ResultList.h"
@@ -178,6 +179,9 @@ bool frmMenu::EntryAyath(const QString &procedure, qint16 &surath, qint16 &ayath
 template <class Window>
 void frmMenu::SwitchTo(const QString &procedure)
 {
+    HandlerGuard guard(this, m_itemRunning);
+    if (!guard.Entered())
+        return;
     qint16 surath = 0;
     qint16 ayath = 0;
     if (!EntryAyath(procedure, surath, ayath))
@@ -212,30 +216,42 @@ void frmMenu::imgSwA_Click()
     SwitchTo<frmArabicTextOnly>(QStringLiteral("imgSwA_Click"));
 }
 
-void frmMenu::imgShM_Click()
+void frmMenu::ShowTranslationOf(const QString &procedure, const QString &language, const QString &translator)
 {
+    HandlerGuard guard(this, m_itemRunning);
+    if (!guard.Entered())
+        return;
     qint16 surath = 0;
     qint16 ayath = 0;
-    if (EntryAyath(QStringLiteral("imgShM_Click"), surath, ayath))
-        MainModule::ShowTranslation(surath, ayath, QStringLiteral("Malayalam"));
+    if (EntryAyath(procedure, surath, ayath))
+        MainModule::ShowTranslation(surath, ayath, language, translator);
+}
+
+void frmMenu::imgShM_Click()
+{
+    ShowTranslationOf(QStringLiteral("imgShM_Click"), QStringLiteral("Malayalam"), QString());
 }
 
 void frmMenu::imgShE_Click()
 {
-    qint16 surath = 0;
-    qint16 ayath = 0;
-    if (EntryAyath(QStringLiteral("imgShE_Click"), surath, ayath))
-        MainModule::ShowTranslation(surath, ayath, QStringLiteral("English"), QStringLiteral("Merquist"));
+    ShowTranslationOf(QStringLiteral("imgShE_Click"), QStringLiteral("English"), QStringLiteral("Merquist"));
 }
 
 void frmMenu::imgRecite_Click()
 {
+    HandlerGuard guard(this, m_itemRunning);
+    if (!guard.Entered())
+        return;
     qint16 surath = 0;
     qint16 ayath = 0;
     if (EntryAyath(QStringLiteral("imgRecite_Click"), surath, ayath)) {
         frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
         StopRecite(*library.MP1, *library.Label1);
+        // Without a sound device this shows a box; the menu loses the
+        // activation to it and is unloaded and freed meanwhile.
         StartRecite(*library.MP2, surath, ayath, true);
+        if (!guard.OwnerAlive())
+            return;
     }
     CloseMenu();
 }
@@ -256,7 +272,7 @@ void frmMenu::CloseMenu()
 
 void frmMenu::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+    if (event->key() == Qt::Key_Escape) // whatever modifier is held
         CloseMenu();
     // No other key does anything.
 }

@@ -4,6 +4,8 @@
 // Malayalam or English translation in the pop-up text window, or recite the
 // ayah on the library window's hidden player. It closes on Esc and as soon
 // as it loses the activation; the recitation item closes it itself.
+#include "core/HandlerGuard.h"
+
 #include <QWidget>
 #include <array>
 
@@ -60,12 +62,16 @@ private:
     bool EntryAyath(const QString &procedure, qint16 &surath, qint16 &ayath);
     template <class Window>
     void SwitchTo(const QString &procedure);
+    void ShowTranslationOf(const QString &procedure, const QString &language, const QString &translator);
     void LogStep(const QString &procedure, const QString &description, qint16 surath = 0, qint16 ayath = 0);
 
     std::array<ImageButton *, ItemCount> m_items{};
     QPixmap m_background;
     QString m_backgroundName;
     bool m_closing = false;
+    // An item's action runs: it may show a modal box, under which the menu
+    // loses the activation and is freed.
+    HandlerState m_itemRunning;
 };
 
 // Opens the menu for a result-list entry with its left edge at x and its

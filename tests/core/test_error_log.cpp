@@ -55,14 +55,38 @@ private slots:
         QCOMPARE(AddSpace_Decrypt(scrambled.mid(3, 10)), text.mid(3, 10));
     }
 
-    void everyByteRoundTrips()
+    // Every character, of any value, stays inside its entry: nothing
+    // scrambles to a line end, a comma or a double quote, and it reads
+    // back as it was (Malayalam in its shown form reads back as its font bytes).
+    void noCharacterBreaksAnEntry()
     {
         QString all;
-        for (int c = 0; c <= 0xFF; ++c)
-            all += QChar(c);
+        for (char32_t c = 0; c <= 0xFFFF; ++c)
+            if (!QChar::isSurrogate(c))
+                all += QChar(char16_t(c));
+        for (char32_t c : {U'\U0001F600', U'\U00010348', U'\U0010FFFF'})
+            all += QStringView(QChar::fromUcs4(c));
         const QString scrambled = RemoveSpace_Encrypt(all);
-        QCOMPARE(QSet<QChar>(scrambled.begin(), scrambled.end()).size(), 256); // no two bytes meet
-        QCOMPARE(AddSpace_Decrypt(scrambled), all);
+        for (QChar c : scrambled) {
+            QVERIFY(c != u'\r' && c != u'\n' && c != u',' && c != u'"');
+            QVERIFY(c.unicode() <= 0xFF);
+        }
+        QCOMPARE(AddSpace_Decrypt(scrambled), DisplayToFontBytes(all));
+        // A lone surrogate, which no text should hold, is kept out of the line ends too.
+        for (QChar c : RemoveSpace_Encrypt(QString(QChar(0xD800)) + QChar(0xDC00)))
+            QVERIFY(c != u'\r' && c != u'\n' && c != u',' && c != u'"');
+    }
+
+    // Lines written before the entries were UTF-8 (each character below
+    // 0x100 shifted as one byte) read back as they were written.
+    void olderOneBytePerCharacterLinesStillRead()
+    {
+        const QString text = QStringLiteral("Surath Name : ") + FontTextFromBytes(QByteArray("\x42\xB5\x6D\x50\x76"))
+                             + QStringLiteral(" /home/jos\u00E9/caf\u00E9 ") + QString(QChar(0xE9)) + QString(QChar(0xC4));
+        QString older;
+        for (QChar c : text)
+            older += c == u' ' ? QChar(LogMarker) : QChar(char16_t((c.unicode() + LogShift) & 0xFF));
+        QCOMPARE(AddSpace_Decrypt(older), text);
     }
 
     void twoFailuresGiveTwoLinesInOrder()
@@ -96,6 +120,34 @@ private slots:
         const QString entry = AddSpace_Decrypt(QString::fromLatin1(bytes.left(bytes.size() - 2)));
         QVERIFY(entry.contains(QStringLiteral("Surath Name             : ")
                                + FontTextFromBytes(QByteArray("\x42\xB5\x6D\x50\x76")) + QStringLiteral("\r\n")));
+    }
+
+    // Values from the system (folder names) in any script: the entry stays
+    // one line in the file and every field reads back whole.
+    void valuesInAnyScriptReadBack_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("y acute") << QStringLiteral("/home/\u00FD/Data1/xlhq.qvd");
+        QTest::newRow("Latin-1") << QStringLiteral("/srv/D\u00E9j\u00E0 vu/\u00C6r\u00F8/\u00FF\u00FE\u00FD\u00DF.qvd");
+        QTest::newRow("Cyrillic") << QStringLiteral("/home/\u0434\u043C\u0438\u0442\u0440\u0438\u0439/\u041F\u0440\u043E\u0433\u0440\u0430\u043C\u043C\u044B/Data1");
+        QTest::newRow("control characters") << QStringLiteral("a\u0000b\u0015c\u001Fd, \"quoted\"");
+        QTest::newRow("beyond the first plane") << QStringLiteral("/tmp/\U0001F600/x");
+    }
+    void valuesInAnyScriptReadBack()
+    {
+        QFETCH(QString, value);
+        LogError(53, QStringLiteral("File not found"), value, QStringLiteral("F"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        LogError(5, QStringLiteral("after"), QString(), QStringLiteral("F"), QStringLiteral("Q"), 0,
+                 QStringLiteral("None"), 0);
+        const QByteArray bytes = logBytes();
+        QCOMPARE(bytes.count('\n'), 2);
+        QCOMPARE(bytes.count('\r'), 2);
+        QVERIFY(!bytes.contains(',') && !bytes.contains('"'));
+        const QString entry = AddSpace_Decrypt(QString::fromLatin1(bytes.left(bytes.indexOf("\r\n"))));
+        QVERIFY2(entry.contains(QStringLiteral("\r\nError Source             : ") + value + QStringLiteral("\r\nForm Name")),
+                 qPrintable(entry));
+        QCOMPARE(DecryptLogBytes(bytes.left(bytes.indexOf("\r\n"))), entry);
     }
 
     void unwritableLogLosesTheEntryOnly()

@@ -3,6 +3,7 @@
 #include "home/ErrorLogFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,10 +42,9 @@ private slots:
                  QStringLiteral("P1"), 2, QStringLiteral("None"), 3);
         LogError(91, QStringLiteral("second"), QString(), QStringLiteral("frmB"),
                  QStringLiteral("P2"), 0, QStringLiteral("None"), 0);
-        int items = 0;
-        const auto result = ErrorLogFile::Read(LogFilePath(), [&] { ++items; });
+        const auto result = ErrorLogFile::Read(LogFilePath());
         QCOMPARE(result.outcome, ErrorLogFile::ReadOutcome::Read);
-        QCOMPARE(items, 2);
+        QCOMPARE(result.skippedBytes, 0);
         const QString shown = ErrorLogFile::ViewerText(result);
         QVERIFY(shown.startsWith(QStringLiteral("Pembrik Error Log\r\n\r\n***************** Error Situation Start")));
         const qsizetype first = shown.indexOf(QStringLiteral("Error Description      : first, with a comma\r\n"));
@@ -73,6 +73,61 @@ private slots:
         writeBytes(LogFilePath(), a + separator + b + separator);
         QCOMPARE(ErrorLogFile::ViewerText(ErrorLogFile::Read(LogFilePath())),
                  QStringLiteral("Pembrik Error Log\r\nalpha onebeta two"));
+    }
+
+    // The log only grows: of a large one the newest part is read, from the
+    // start of a whole entry, and the viewer's text says so.
+    void aLargeLogReadsItsNewestPart()
+    {
+        QByteArray log;
+        int count = 0;
+        while (log.size() < 3 * ErrorLogFile::NewestPartBytes)
+            log += RemoveSpace_Encrypt(BuildErrorLogEntry(5, QStringLiteral("entry %1").arg(count++), QString(),
+                                                          QStringLiteral("frmA"), QStringLiteral("P"), 0,
+                                                          QStringLiteral("None"), 0))
+                       .toLatin1()
+                   + "\r\n";
+        writeBytes(LogFilePath(), log);
+        const auto result = ErrorLogFile::Read(LogFilePath());
+        QCOMPARE(result.outcome, ErrorLogFile::ReadOutcome::Read);
+        QCOMPARE(result.fileBytes, log.size());
+        QVERIFY(result.skippedBytes >= log.size() - ErrorLogFile::NewestPartBytes);
+        QVERIFY(result.skippedBytes < log.size() - ErrorLogFile::NewestPartBytes + 2000);
+        QVERIFY(result.text.startsWith(QStringLiteral("\r\n***************** Error Situation Start")));
+        QVERIFY(result.text.contains(QStringLiteral("Error Description      : entry %1\r\n").arg(count - 1)));
+        QVERIFY(!result.text.contains(QStringLiteral("Error Description      : entry 0\r\n")));
+        const QStringList lines = ErrorLogFile::ViewerText(result).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines[0], QStringLiteral("Pembrik Error Log"));
+        QCOMPARE(lines[1], QStringLiteral("(The log holds %1 KB; only its newest %2 KB are shown.)")
+                               .arg((log.size() + 1023) / 1024)
+                               .arg((log.size() - result.skippedBytes + 1023) / 1024));
+        QCOMPARE(lines[2], QString());
+        QVERIFY(lines[3].startsWith(QStringLiteral("***************** Error Situation Start")));
+    }
+
+    // Pending events run by the clock while a long log is read, not once per
+    // item; the read stops when they answer that the window has gone.
+    void eventsRunByTheClockAndCanStopTheRead()
+    {
+        writeBytes(LogFilePath(), QByteArray("ab,").repeated(1 << 20)); // a million tiny items
+        int calls = 0;
+        QElapsedTimer timer;
+        timer.start();
+        ErrorLogFile::ReadOptions options;
+        options.newestBytes = 0; // the whole log
+        options.letEventsThrough = [&calls] { return ++calls > 0; };
+        const auto result = ErrorLogFile::Read(LogFilePath(), options);
+        QCOMPARE(result.outcome, ErrorLogFile::ReadOutcome::Read);
+        QCOMPARE(result.text.size(), 2 << 20);
+        QVERIFY2(calls <= timer.elapsed() / options.eventsEveryMs + 1, qPrintable(QString::number(calls)));
+
+        options.eventsEveryMs = 0;
+        options.letEventsThrough = [&calls] { return ++calls < 0; };
+        calls = 0;
+        const auto stopped = ErrorLogFile::Read(LogFilePath(), options);
+        QCOMPARE(stopped.outcome, ErrorLogFile::ReadOutcome::Abandoned);
+        QCOMPARE(calls, 1);
+        QVERIFY(stopped.text.isEmpty());
     }
 
     void fileWithoutTextReadsAsEmpty_data()

@@ -13,6 +13,7 @@
 #include "platform/RichTextBox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -235,6 +236,34 @@ private slots:
         frmViewer viewer;
         viewer.show();
         QCOMPARE(viewer.txtViewer->Text(), QString());
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is Empty"));
+    }
+
+    // A 5 MB log of tiny items (the reading once let events through per
+    // item and took minutes) shows its newest part within seconds, says so,
+    // and Clear and View go on working.
+    void aLargeLogOfTinyItemsShowsItsNewestPartQuickly()
+    {
+        const QByteArray item = RemoveSpace_Encrypt(QStringLiteral("x")).toLatin1() + ',';
+        QFile log(LogFilePath());
+        QVERIFY(log.open(QIODevice::WriteOnly));
+        QVERIFY(log.write(item.repeated(5 * 1024 * 1024 / item.size())) == 5 * 1024 * 1024);
+        log.close();
+        frmViewer viewer;
+        viewer.show();
+        QElapsedTimer timer;
+        timer.start();
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        const qint64 took = timer.elapsed();
+        QVERIFY2(took < 20000, qPrintable(QStringLiteral("%1 ms").arg(took)));
+        const QString shown = viewer.txtViewer->Text();
+        QVERIFY(shown.startsWith(QStringLiteral("Pembrik Error Log\n(The log holds 5120 KB; only its newest 512 KB are shown.)\nxxx")));
+        QVERIFY(shown.size() > 200000);
+        ModalAnswer::Next(QStringLiteral("frmMessageBox"),
+                          [&](QWidget *box) { ModalAnswer::Click(box, QStringLiteral("imgYes")); });
+        ModalAnswer::Click(&viewer, QStringLiteral("imgClearLog"));
+        QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is now Empty"));
         ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
         QCOMPARE(viewer.txtViewer->Text(), QStringLiteral("Log File is Empty"));
     }

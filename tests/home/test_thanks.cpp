@@ -120,6 +120,26 @@ private slots:
         QTRY_VERIFY(QFile::exists(marker()));
     }
 
+    // A window system that never activates the window (here: its activation
+    // events are swallowed) still sees the run end on the tenth tick.
+    void withoutAnActivationTheRunStillEnds()
+    {
+        frmThanks::SetTickInterval(20);
+        frmThanks window;
+        struct SwallowActivation : QObject
+        {
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                return event->type() == QEvent::WindowActivate || event->type() == QEvent::ActivationChange;
+            }
+        } swallow;
+        window.installEventFilter(&swallow);
+        window.show();
+        QTRY_COMPARE(ends, QList<int>{0});
+        QCOMPARE(window.TickCount, qint16(9));
+        QCOMPARE(window.BackgroundName, QStringLiteral("picBackEnglish"));
+    }
+
     void timerWaitsForTheActivation()
     {
         frmThanks window;

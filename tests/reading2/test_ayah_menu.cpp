@@ -7,12 +7,14 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/MessageBox.h"
 #include "core/Recitation.h"
 #include "core/ResultList.h"
 #include "media/frmImagesAndVideos.h"
 #include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 #include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
@@ -22,8 +24,10 @@
 #include "reading/frmMenu.h"
 #include "search/frmSearch.h"
 
+#include <QElapsedTimer>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -43,6 +47,11 @@ QString shown(const ReadingWindow &w)
 {
     return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
 }
+
+struct NoSoundOutput : PlatformFacts
+{
+    bool HasSoundOutput() const override { return false; }
+};
 
 } // namespace
 
@@ -140,6 +149,43 @@ private slots:
         QVERIFY(library.MP2->FileName().isEmpty());
     }
 
+    // Without a sound device Recite shows a box; the box takes the activation,
+    // so the menu closes and is freed while the box is up. The item's
+    // handler must not touch the menu after the box (the sanitizer build
+    // sees any such touch).
+    void reciteWithoutASoundDeviceOutlivesTheFreedMenu()
+    {
+        SetPlatform(std::make_unique<NoSoundOutput>());
+        QPointer<frmMenu> menu = &openMenu(QStringLiteral("2-3"));
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QStringList warnings;
+        bool freedUnderTheBox = false;
+        SetMessageBoxHook([&](frmMessageBox &box) {
+            warnings << box.Tag;
+            // Answered once the menu is gone, or after ten seconds.
+            auto *poll = new QTimer(&box);
+            QElapsedTimer waited;
+            waited.start();
+            connect(poll, &QTimer::timeout, &box, [&, waited, poll] {
+                if (menu && waited.elapsed() < 10000)
+                    return;
+                poll->stop();
+                freedUnderTheBox = menu.isNull();
+                box.ClickButton(QStringLiteral("imgOK"));
+            });
+            poll->start(5);
+        });
+        const QPoint item = menu->imgRecite->geometry().center();
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+        SetMessageBoxHook(nullptr);
+        QCOMPARE(warnings, QStringList{NoSoundCardText});
+        QVERIFY(freedUnderTheBox);
+        QVERIFY(!Forms::Exists<frmMenu>());
+        QVERIFY(Forms::Get<frmImagesAndVideos>().MP2->FileName().isEmpty());
+        // A new menu opens as usual.
+        QVERIFY(QTest::qWaitForWindowActive(&openMenu(QStringLiteral("2-4"))));
+    }
+
     void translationItemsOpenThePopUp_data()
     {
         QTest::addColumn<QString>("item");
@@ -222,6 +268,23 @@ private slots:
         search.activateWindow();
         QTRY_VERIFY(!menuOpen());
         QVERIFY(search.isVisible());
+    }
+
+    void escClosesWhateverModifierIsHeld_data()
+    {
+        QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+        QTest::newRow("Esc") << Qt::KeyboardModifiers();
+        QTest::newRow("Shift+Esc") << Qt::KeyboardModifiers(Qt::ShiftModifier);
+        QTest::newRow("Ctrl+Esc") << Qt::KeyboardModifiers(Qt::ControlModifier);
+        QTest::newRow("Ctrl+Shift+Esc") << (Qt::ControlModifier | Qt::ShiftModifier);
+    }
+    void escClosesWhateverModifierIsHeld()
+    {
+        QFETCH(Qt::KeyboardModifiers, modifiers);
+        frmMenu *menu = &openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QTest::keyClick(menu, Qt::Key_Escape, modifiers);
+        QVERIFY(!menuOpen());
     }
 
     void hoverLightsOneItemAtATime()

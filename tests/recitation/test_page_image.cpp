@@ -376,7 +376,15 @@ private slots:
         // Nothing more happens after the end.
         QCOMPARE(box->Picture(), before);
         QCOMPARE(bars->Value(1), 500);
-        QCOMPARE(TestFiles::LogEntries().size(), hasRow ? 0 : 1);
+        // The missing file, with its surah and ayah, is logged before the end.
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), hasRow ? 1 : 2);
+        const QString &entry = log.last();
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Error Number")), QStringLiteral("53"));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Error Source")), GetImageFileName(hasRow ? QStringLiteral("99") : QString()));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Procudure Name")), QStringLiteral("SetPicture"));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Number")), QStringLiteral("2"));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Ayath Number")), QStringLiteral("7"));
     }
 };
 

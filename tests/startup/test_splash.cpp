@@ -18,6 +18,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,11 +124,36 @@ private slots:
         QVERIFY(splash.grab().toImage().pixelColor(236, 20) != QColor(Qt::white));
     }
 
+    // With the timer ticking fast and the box answered late, nothing of the
+    // start goes on behind the box: the home window is never made, the run
+    // ends, and the log names the missing file.
     void aMissingFontFileEndsBeforeAnythingElse()
     {
-        showSplash();
+        frmSplash::SetTimerInterval(5);
+        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { events << QStringLiteral("home shown"); });
+        SetMessageBoxHook([this](frmMessageBox &box) {
+            events << QStringLiteral("message ") + box.Tag + QLatin1Char('/') + QString::number(MessageButtons);
+            // Answered once the home window is there, or after sixty ticks' time.
+            auto *poll = new QTimer(&box);
+            QElapsedTimer waited;
+            waited.start();
+            connect(poll, &QTimer::timeout, &box, [&box, waited] {
+                if (Forms::Exists<frmHomeWindow>() || waited.elapsed() > 300)
+                    box.ClickButton(QStringLiteral("imgOK"));
+            });
+            poll->start(5);
+        });
+        QPointer<frmSplash> splash = &showSplash();
         QTRY_COMPARE(ends, 1);
         QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
+        QVERIFY(!Forms::Exists<frmHomeWindow>());
+        QVERIFY(splash && !splash->Timer1->isActive());
+        QCOMPARE(frmSplash::TickCount, 0);
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains(QStringLiteral("Error Number           : 53\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Error Source             : ") + fontFile() + QStringLiteral("\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Form Name              : frmSplash\r\nProcudure Name      : Form_Activate\r\n")));
         // Neither the program folder nor the system folder was touched.
         QVERIFY(!QFile::exists(program + QStringLiteral("/Riched32.dll")));
         QVERIFY(!QFile::exists(system + QStringLiteral("/SysBack.old")));

@@ -135,21 +135,42 @@ private slots:
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
-    void aDamagedDatabaseIsLoggedAndTheStartGoesOn()
+    // A database that cannot be opened ends the start like a missing one,
+    // and its failure stays in the log; the file is left as it was.
+    void aDamagedDatabaseEndsAfterTheMessageAndIsLogged_data()
     {
-        QVERIFY(QDir().mkpath(program + QStringLiteral("/Data1")));
-        QVERIFY(TestFiles::WriteAll(database(), QByteArray(4096, 'x')));
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("empty") << QStringLiteral("empty");
+        QTest::newRow("truncated") << QStringLiteral("truncated");
+        QTest::newRow("noisy") << QStringLiteral("noisy");
+        QTest::newRow("not a database") << QStringLiteral("text");
+    }
+    void aDamagedDatabaseEndsAfterTheMessageAndIsLogged()
+    {
+        QFETCH(QString, damage);
+        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
+        QByteArray bytes = TestFiles::ReadAll(database());
+        if (damage == QLatin1String("empty"))
+            bytes.clear();
+        else if (damage == QLatin1String("truncated"))
+            bytes.truncate(bytes.size() / 3);
+        else if (damage == QLatin1String("noisy"))
+            for (qsizetype i = 200; i < bytes.size(); i += 53)
+                bytes[i] = char(bytes[i] ^ 0xA5);
+        else
+            bytes = QByteArray(4096, 'x');
+        QVERIFY(TestFiles::WriteAll(database(), bytes));
+        screen = QSize(1024, 768); // no hint comes before the end
         SubMain();
         QVERIFY(!MainDatabase);
-        QCOMPARE(ends, 0);
-        QCOMPARE(events.size(), 1);
-        QVERIFY(events[0].startsWith(QStringLiteral("splash ")));
+        QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
         const QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains(QStringLiteral("Error Source             : ") + database() + QStringLiteral("\r\n")));
         QVERIFY(log[0].contains(QStringLiteral("Form Name              : MainModule\r\n")));
         QVERIFY(log[0].contains(QStringLiteral("Procudure Name      : Sub Main\r\n")));
         QVERIFY(log[0].contains(QStringLiteral("Surath Number          : 0\r\nSurath Name             : None\r\nAyath Number          : 0")));
-        QCOMPARE(TestFiles::ReadAll(database()), QByteArray(4096, 'x'));
+        QCOMPARE(TestFiles::ReadAll(database()), bytes);
     }
 
     void theScreenHint_data()

@@ -3,7 +3,9 @@
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
+#include "core/ScreenFitting.h"
 
+#include <QCloseEvent>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -248,6 +250,73 @@ private slots:
             box.ClickButton(QStringLiteral("imgNo"));
         });
         QCOMPARE(ShowMessageForm(QStringLiteral("Hover"), 2, 0, true), qint16(4));
+    }
+
+    // A close that is none of the box's own (the window manager's close,
+    // Alt+F4, close()) ends the box like Esc: the call returns 0. A box that
+    // only hid itself would leave its caller waiting for ever; here a late
+    // rescue unloads it so that the failure shows as a wrong answer.
+    static void CloseEachBoxFromOutside(const QString &how, bool *rescued)
+    {
+        *rescued = false;
+        SetMessageBoxHook([how, rescued](frmMessageBox &box) {
+            QPointer<frmMessageBox> self(&box);
+            QTimer::singleShot(20000, qApp, [self, rescued] {
+                if (self) {
+                    *rescued = true;
+                    self->Unload();
+                }
+            });
+            if (how == QLatin1String("close()"))
+                box.close();
+            else
+                QCoreApplication::postEvent(box.windowHandle(), new QCloseEvent);
+        });
+    }
+
+    void closeFromOutsideAnswersZero_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("set");
+        for (const char *how : {"close()", "close event"})
+            for (int set : {1, 2}) {
+                const QString tag = QStringLiteral("%1, set %2").arg(QLatin1String(how)).arg(set);
+                QTest::newRow(qPrintable(tag)) << QString::fromLatin1(how) << set;
+            }
+    }
+    void closeFromOutsideAnswersZero()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, set);
+        MessageResult = 3; // a stale result from an earlier box
+        bool rescued = false;
+        CloseEachBoxFromOutside(how, &rescued);
+        QCOMPARE(ShowMessageForm(QStringLiteral("Closed from outside"), set, 0, true), qint16(0));
+        QVERIFY(!rescued);
+        QCOMPARE(MessageResult, qint16(0));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(!(qobject_cast<frmMessageBox *>(w) && w->isVisible()));
+    }
+
+    // The low-resolution notice ends the program however it is closed.
+    void lowResolutionNoticeClosedFromOutsideEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("close()") << QStringLiteral("close()");
+        QTest::newRow("close event") << QStringLiteral("close event");
+    }
+    void lowResolutionNoticeClosedFromOutsideEnds()
+    {
+        QFETCH(QString, how);
+        SetScreenSizeSource([] { return QSize(640, 480); });
+        bool rescued = false;
+        CloseEachBoxFromOutside(how, &rescued);
+        QWidget window;
+        const bool ends = SetResolution(window);
+        SetScreenSizeSource({});
+        QVERIFY(ends);
+        QVERIFY(!rescued);
+        QCOMPARE(ended, 1);
     }
 
     void titleBandDragsEvenWhenWindowsAreFixed()
