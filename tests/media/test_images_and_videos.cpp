@@ -2,6 +2,7 @@
 // in Videos mode, the pictures restored in memory, a video played to its end
 // on the real player, the ayah menu from the related ayahs, the keys and
 // the closing that stops both players.
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -94,6 +95,18 @@ private slots:
         w.lstTitles->setCurrentRow(1);
         w.Form_Activate();
         QCOMPARE(w.lstTitles->currentRow(), 1);
+    }
+
+    void captionsAreReadable_data()
+    {
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmImagesAndVideos &w = open();
+        VERIFY_CAPTIONS(w, language);
     }
 
     void choosingAPictureShowsItRestoredInMemory()

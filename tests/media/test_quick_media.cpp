@@ -1,6 +1,7 @@
 // The quick-media window on the tiny sample data folder: a picture or a
 // video of an ayah's media reference with its title, modal and placed from
 // the caller, its keys, and a missing file.
+#include "CaptionCheck.h"
 #include "core/GlobalState.h"
 #include "media/MediaLibrary.h"
 #include "media/frmImagesAndVideos.h"
@@ -97,6 +98,24 @@ private slots:
         QCOMPARE(TestFiles::ReadAll(file), stored);
         QCOMPARE(CallingWindow + ActiveWindow, before);
         QCOMPARE(TestFiles::LogEntries().size(), 0);
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reference");
+        for (const char *language : {"English", "Malayalam"})
+            for (const char *reference : {"IMG-PH01", "VID-VD01"})
+                QTest::addRow("%s, %s", reference, language) << QString::fromLatin1(language) << QString::fromLatin1(reference);
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, reference);
+        QVERIFY(UseInterfaceLanguage(language));
+        QStringList problems;
+        showAndCheck(reference, [&](frmQuickMedia &q) { problems = CaptionProblems(q, language); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void videoReferencePlaysToItsEnd()

@@ -1,6 +1,7 @@
 // The pop-up text window on the fixture database: the three modes with their
 // titles, revelation lines and highlighting, the translator options, the
 // keys, and closing on deactivation but not behind its own notice.
+#include "CaptionCheck.h"
 #include "WindowTestSupport.h"
 #include "home/ModalAnswer.h"
 #include "core/Database.h"
@@ -138,6 +139,30 @@ private slots:
         // The options carry the Malayalam captions.
         QCOMPARE(DisplayToFontBytes(info->optMerquist->text()), GetMessage(25));
         QCOMPARE(DisplayToFontBytes(info->optDornavel->text()), GetMessage(26));
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("mode");
+        for (const char *language : {"English", "Malayalam"})
+            for (const char *mode : {"surah information", "English translation", "Malayalam translation"})
+                QTest::addRow("%s, %s", mode, language) << QString::fromLatin1(language) << QString::fromLatin1(mode);
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, mode);
+        QVERIFY(UseInterfaceLanguage(language));
+        if (mode == QLatin1String("surah information"))
+            MainModule::ShowSurathInfo(SurathWithLongestName(language), language);
+        else if (mode == QLatin1String("English translation"))
+            MainModule::ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        else
+            MainModule::ShowTranslation(2, 5, QStringLiteral("Malayalam"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        VERIFY_CAPTIONS(*info, language);
     }
 
     void meaningEqualToNameEndsTheTitle()

@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
@@ -156,6 +157,43 @@ private slots:
         });
         // The caller's size and boldness are overridden in Malayalam.
         QCOMPARE(ShowMessageForm(bytes, 2, 9, true), qint16(4));
+    }
+
+    // The label takes the data font only for a text in its encoding: a
+    // notice given in English in both languages keeps the English font, and
+    // every caption of the box fits.
+    void labelFontFollowsTheText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("bold");
+        const QString dataFont = QString::fromLatin1(MalayalamFontName);
+        const QString notice = QStringLiteral("Unexpected Error...!!!");
+        const QString malayalam = QString::fromLatin1("\x50\x6E\xC0 \x49\xE4\x68\x70\x77 ...?");
+        QTest::newRow("English notice, Malayalam interface") << "Malayalam" << notice << "Times New Roman" << 12 << true;
+        QTest::newRow("English notice, English interface") << "English" << notice << "Times New Roman" << 12 << true;
+        QTest::newRow("Malayalam text, Malayalam interface") << "Malayalam" << malayalam << dataFont << 13 << false;
+    }
+    void labelFontFollowsTheText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QVERIFY(UseInterfaceLanguage(language));
+        QStringList problems;
+        Hook([&](frmMessageBox &box) {
+            QCOMPARE(box.lblMessage->font().family(), family);
+            QCOMPARE(box.lblMessage->font().pointSize(), pointSize);
+            QCOMPARE(box.lblMessage->font().bold(), bold);
+            problems = CaptionProblems(box, language);
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        QCOMPARE(ShowMessageForm(text, 1, 0, true), qint16(1));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
     void englishLookKeepsCallersFont()
