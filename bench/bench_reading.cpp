@@ -2,6 +2,8 @@
 // full data folder: each step queries the ayah, loads and underlines its
 // page, puts the text, highlights it and fills the labels and the icon. The
 // steps that stay on their page and those to a new page are told apart.
+// The data folder: see BenchData.h.
+#include "BenchData.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
@@ -23,8 +25,7 @@ namespace {
 
 bool openFullDataFolder()
 {
-    // The full data folder beside the reader (build/bin/Data1).
-    const QString data = QStringLiteral(MARVENDI_BENCH_DATA);
+    const QString data = BenchDataFolder();
     SetProgramFolder(QDir::cleanPath(data + QStringLiteral("/..")));
     DataFolder = data;
     ImageFolder = DataFolder;
@@ -55,7 +56,8 @@ void BM_MalayalamNext(benchmark::State &state)
     QTemporaryDir logs;
     LogFolder = logs.path() + QLatin1Char('/');
     if (!openFullDataFolder()) {
-        state.SkipWithError("The full data folder (bin/Data1) is missing; build target sample_data_full");
+        state.SkipWithError(qPrintable(QStringLiteral("no data folder at %1 (build the target sample_data_full "
+                                                      "or set MARVENDI_BENCH_DATA)").arg(BenchDataFolder())));
         return;
     }
     // A Malayalam search record, so every step also runs the word-form rules.

@@ -22,6 +22,16 @@ QString DisplayToFontBytes(const QString &displayText)
     return out;
 }
 
+bool HoldsFontOnlyBytes(const QString &text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x80 && u <= 0xFF) || (u >= 0xF080 && u <= 0xF0FF))
+            return true;
+    }
+    return false;
+}
+
 QString FontTextFromBytes(const QByteArray &bytes)
 {
     return QString::fromLatin1(bytes);

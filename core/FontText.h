@@ -10,6 +10,11 @@
 QString FontBytesToDisplay(const QString &fontText);
 QString DisplayToFontBytes(const QString &displayText);
 
+// True when the text holds a byte from 0x80 (in either form): the conjuncts
+// and chillus that only the font's encoding gives. A text of plain ASCII
+// may be English as well as Malayalam.
+bool HoldsFontOnlyBytes(const QString &text);
+
 // Font-encoded text from raw bytes, and back.
 QString FontTextFromBytes(const QByteArray &bytes);
 QByteArray FontTextToBytes(const QString &fontText);

@@ -84,7 +84,6 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
 
     SetKeys({{VbKey::Enter, AnyShift, [this] { EnterPressed(); }},
              {VbKey::Escape, AnyShift, [this] { Unload(); }}});
-    SetLanguageTable({{QStringLiteral("lblMessage"), {}, {QString::fromLatin1(MalayalamFontName), 13, false}}});
 }
 
 void frmMessageBox::Choose(qint16 result)
@@ -115,9 +114,21 @@ void frmMessageBox::EnterPressed()
     }
 }
 
+bool frmMessageBox::ShowsMalayalamText(const QString &language) const
+{
+    // A notice given in English in both languages ("Unexpected Error...!!!")
+    // holds no byte of the font's encoding: it keeps the English look.
+    return language == QLatin1String("Malayalam") && HoldsFontOnlyBytes(Tag);
+}
+
 void frmMessageBox::OnChangeInterface(const QString &language)
 {
-    Q_UNUSED(language);
+    // The label's design font with the caller's size and weight, as the box
+    // had it before any language was applied.
+    if (!m_englishFont)
+        m_englishFont = lblMessage->font();
+    lblMessage->setFont(ShowsMalayalamText(language) ? QFont(QString::fromLatin1(MalayalamFontName), 13)
+                                                      : *m_englishFont);
 }
 
 void frmMessageBox::OnActivate()
@@ -141,7 +152,7 @@ void frmMessageBox::OnActivate()
     // The message, in the interface language's form; the label grows with it.
     QString text = Tag;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (InterfaceLanguage == QLatin1String("Malayalam"))
+    if (ShowsMalayalamText(InterfaceLanguage))
         text = FontBytesToDisplay(text);
     lblMessage->setText(text);
     const int width = lblMessage->width();

@@ -7,6 +7,7 @@
 
 #include <QLabel>
 #include <functional>
+#include <optional>
 
 class frmMessageBox : public SkinnedWindow
 {
@@ -33,8 +34,10 @@ protected:
 private:
     void Choose(qint16 result);
     void EnterPressed();
+    bool ShowsMalayalamText(const QString &language) const;
     bool m_laidOut = false;
     bool m_answered = false;   // a button chose the result
+    std::optional<QFont> m_englishFont;
 };
 
 qint16 ShowMessageForm(const QString &text, int buttonSet, int fontSize, bool bold);

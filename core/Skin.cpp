@@ -2,6 +2,7 @@
 
 #include "core/FontText.h"
 
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
 #include <QLinearGradient>
@@ -17,16 +18,44 @@ namespace {
 
 using namespace Colours;
 
-QHash<QString, ButtonPictures> &buttonCache()
+// A cached picture remembers whether its Malayalam words were drawn in a
+// fallback face because the data font was not installed yet (a message box
+// made at start-up, before the splash installs the font, draws the Malayalam
+// pictures of its buttons too). Such a picture is drawn again once the font
+// is there, so a later window never shows letters of another face.
+template <typename Picture>
+struct Cached {
+    Picture picture;
+    bool drawnWithoutDataFont = false;
+};
+
+QHash<QString, Cached<ButtonPictures>> &buttonCache()
 {
-    static QHash<QString, ButtonPictures> cache;
+    static QHash<QString, Cached<ButtonPictures>> cache;
     return cache;
 }
 
-QHash<QString, QPixmap> &pictureCache()
+QHash<QString, Cached<QPixmap>> &pictureCache()
 {
-    static QHash<QString, QPixmap> cache;
+    static QHash<QString, Cached<QPixmap>> cache;
     return cache;
+}
+
+bool DataFontInstalled()
+{
+    return QFontDatabase::hasFamily(QString::fromLatin1(MalayalamFontName));
+}
+
+// The cached picture of the key, or the one draw() makes (and caches).
+template <typename Picture, typename Draw>
+Picture CachedPicture(QHash<QString, Cached<Picture>> &cache, const QString &key, bool malayalamWords, Draw draw)
+{
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd() && !(it->drawnWithoutDataFont && DataFontInstalled()))
+        return it->picture;
+    Cached<Picture> entry{draw(), malayalamWords && !DataFontInstalled()};
+    cache.insert(key, entry);
+    return entry.picture;
 }
 
 QRect px(const QRect &twips)
@@ -180,11 +209,67 @@ void DrawGlyph(QPainter &p, Glyph glyph, const QRectF &box, const QColor &color)
 
 enum class Face { Normal, Hover, Held };
 
+QRectF ButtonOuter(QSize size)
+{
+    return QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+}
+
+// The box a button's words take: inside its edge, right of its symbol.
+QRectF ButtonWordsBox(const ButtonArt &art, QSize size, const QString &words, QRectF *glyphBox = nullptr)
+{
+    QRectF content = ButtonOuter(size).adjusted(4, 1, -4, -1);
+    if (art.glyph != Glyph::None) {
+        // Beside words the symbol takes a smaller square, leaving them room.
+        const qreal g = std::min(content.height(), content.width()) * (words.isEmpty() ? 1.0 : 0.72);
+        QRectF symbol(content.left(), content.top() + (content.height() - g) / 2.0, g, g);
+        if (words.isEmpty())
+            symbol.moveCenter(content.center());
+        if (glyphBox)
+            *glyphBox = symbol;
+        if (!words.isEmpty())
+            content.setLeft(symbol.right() + 1);
+    }
+    return content;
+}
+
+struct WordsSetting {
+    QFont font;
+    bool fits = false;
+};
+
+// The largest font that fits the words' box, up to the height's share. The
+// data font draws its letters small for their size, so it is sized up;
+// English words keep their line's height inside the button, Malayalam letters
+// only need their drawn shape to fit.
+WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
+{
+    const QString words = DisplayText(art.english, art.malayalam, language);
+    const QRectF outer = ButtonOuter(size);
+    const QRectF content = ButtonWordsBox(art, size, words);
+    const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
+    auto fontFor = [malayalam](int pixel) {
+        return malayalam ? MalayalamFont(pixel * 13 / 10, false) : EnglishFont(pixel, true);
+    };
+    auto fits = [&](const QFont &font) {
+        const QFontMetricsF m(font);
+        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
+                                          : m.capHeight() <= content.height() * 0.62;
+        return m.horizontalAdvance(words) <= content.width() && fitsHeight;
+    };
+    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
+    pixel = std::clamp(pixel, 7, 20);
+    for (; pixel > 7; --pixel) {
+        if (fits(fontFor(pixel)))
+            break;
+    }
+    return {fontFor(pixel), fits(fontFor(pixel))};
+}
+
 void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, Language language)
 {
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    const QRectF outer(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+    const QRectF outer = ButtonOuter(size);
     QPainterPath shape;
     const qreal radius = std::min<qreal>(7.0, outer.height() / 2.0);
     switch (art.shape) {
@@ -250,37 +335,13 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
     p.drawPath(shape);
 
     const QString words = DisplayText(art.english, art.malayalam, language);
-    QRectF content = outer.adjusted(4, 1, -4, -1);
-    if (art.glyph != Glyph::None) {
-        // Beside words the symbol takes a smaller square, leaving them room.
-        const qreal g = std::min(content.height(), content.width()) * (words.isEmpty() ? 1.0 : 0.72);
-        QRectF glyphBox(content.left(), content.top() + (content.height() - g) / 2.0, g, g);
-        if (words.isEmpty())
-            glyphBox.moveCenter(content.center());
-        DrawGlyph(p, art.glyph, glyphBox, text);
-        if (!words.isEmpty())
-            content.setLeft(glyphBox.right() + 1);
-    }
+    QRectF glyphBox;
+    const QRectF content = ButtonWordsBox(art, size, words, &glyphBox);
+    DrawGlyph(p, face == Face::Held && art.heldGlyph != Glyph::None ? art.heldGlyph : art.glyph, glyphBox, text);
     if (words.isEmpty())
         return;
-    // The largest font that fits the content box, up to the height's share.
-    // The data font draws its letters small for their size, so it is sized up.
     const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
-    auto fontFor = [malayalam](int pixel) {
-        return malayalam ? MalayalamFont(pixel * 13 / 10, false) : EnglishFont(pixel, true);
-    };
-    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
-    pixel = std::clamp(pixel, 7, 20);
-    for (; pixel > 7; --pixel) {
-        const QFontMetricsF m(fontFor(pixel));
-        // English words keep their line's height inside the button; Malayalam
-        // letters only need their drawn shape to fit.
-        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
-                                          : m.capHeight() <= content.height() * 0.62;
-        if (m.horizontalAdvance(words) <= content.width() && fitsHeight)
-            break;
-    }
-    const QFont font = fontFor(pixel);
+    const QFont font = SetButtonWords(art, size, language).font;
     p.setFont(font);
     // Malayalam words are centred on their drawn letters, whose box sits
     // high in the font's line.
@@ -366,28 +427,72 @@ void DrawPanel(QPainter &p, const Panel &panel)
     p.restore();
 }
 
+// How a caption's words are set: the largest size, from the caption's own
+// down to 7 pixels, at which they fit its box. Malayalam words on one line
+// are measured by their drawn letters (the data font's line is much taller
+// than its letters) and centred on them; words that need more lines are
+// wrapped and measured by their lines.
+struct CaptionSetting {
+    QString words;
+    QFont font;
+    bool malayalam = false;
+    bool oneLine = true;
+    bool fits = false;
+};
+
+CaptionSetting SetCaption(const Caption &caption, Language language)
+{
+    CaptionSetting set;
+    set.words = DisplayText(caption.english, caption.malayalam, language);
+    set.malayalam = language == Language::Malayalam && !caption.malayalam.isEmpty();
+    const QRect r = px(caption.twips);
+    for (int size = caption.pixelSize; size >= 7; --size) {
+        set.font = set.malayalam ? MalayalamFont(size + 2, caption.bold) : EnglishFont(size, caption.bold);
+        const QFontMetricsF m(set.font);
+        const qreal height = set.malayalam ? m.tightBoundingRect(set.words).height() : m.height();
+        if (m.horizontalAdvance(set.words) <= r.width() && height <= r.height()) {
+            set.oneLine = set.fits = true;
+            return set;
+        }
+        const QRect need = QFontMetrics(set.font).boundingRect(r, int(caption.align) | Qt::TextWordWrap, set.words);
+        if (need.width() <= r.width() && need.height() <= r.height()) {
+            set.oneLine = false;
+            set.fits = true;
+            return set;
+        }
+    }
+    set.oneLine = false;
+    return set;
+}
+
 void DrawCaption(QPainter &p, const Caption &caption, Language language)
 {
-    const QString words = DisplayText(caption.english, caption.malayalam, language);
-    if (words.isEmpty())
+    const CaptionSetting set = SetCaption(caption, language);
+    if (set.words.isEmpty())
         return;
-    const bool malayalam = language == Language::Malayalam && !caption.malayalam.isEmpty();
     p.save();
-    const QRect r = px(caption.twips);
-    // The words take the caption's size, or a smaller one where they would
-    // not fit the space the caption has.
-    for (int size = caption.pixelSize; size >= 7; --size) {
-        p.setFont(malayalam ? MalayalamFont(size + 2, caption.bold) : EnglishFont(size, caption.bold));
-        const QRect need = p.fontMetrics().boundingRect(r, int(caption.align) | Qt::TextWordWrap, words);
-        if (need.width() <= r.width() && need.height() <= r.height())
-            break;
+    p.setFont(set.font);
+    QRectF box = px(caption.twips);
+    int flags = int(caption.align) | Qt::TextWordWrap;
+    if (set.oneLine && set.malayalam) {
+        // The drawn letters, not the font's line, take the caption's place.
+        const QFontMetricsF m(set.font);
+        const QRectF ink = m.tightBoundingRect(set.words);
+        qreal inkTop = box.top() + (box.height() - ink.height()) / 2.0;
+        if (caption.align & Qt::AlignTop)
+            inkTop = box.top();
+        else if (caption.align & Qt::AlignBottom)
+            inkTop = box.bottom() - ink.height();
+        const qreal baseline = inkTop - ink.top();
+        box = QRectF(box.left(), baseline - m.ascent(), box.width(), m.height());
+        flags = int(caption.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     }
     if (!caption.dark) {
         p.setPen(QColor(0, 0, 0, 120));
-        p.drawText(r.translated(1, 1), int(caption.align) | Qt::TextWordWrap, words);
+        p.drawText(box.translated(1, 1), flags, set.words);
     }
     p.setPen(caption.dark ? Ink : Cream);
-    p.drawText(r, int(caption.align) | Qt::TextWordWrap, words);
+    p.drawText(box, flags, set.words);
     p.restore();
 }
 
@@ -493,69 +598,68 @@ QFont MalayalamFont(int pixelSize, bool bold)
     return f;
 }
 
-const ButtonPictures &Button(const ButtonArt &art, QSize size)
+ButtonPictures Button(const ButtonArt &art, QSize size)
 {
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7x%8")
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8x%9")
                             .arg(art.english, art.malayalam)
                             .arg(int(art.glyph))
                             .arg(int(art.shape))
                             .arg(art.held)
+                            .arg(int(art.heldGlyph))
                             .arg(art.pixelFont)
                             .arg(size.width())
                             .arg(size.height());
-    auto it = buttonCache().find(key);
-    if (it != buttonCache().end())
-        return *it;
-    ButtonPictures pictures;
-    const bool worded = IsWorded(art);
-    for (Language l : {Language::English, Language::Malayalam}) {
-        const int i = int(l);
-        if (!worded && l == Language::Malayalam) {
-            pictures.before[i] = pictures.before[0];
-            pictures.after[i] = pictures.after[0];
-            pictures.down[i] = pictures.down[0];
-            continue;
+    return CachedPicture(buttonCache(), key, !art.malayalam.isEmpty(), [&] {
+        ButtonPictures pictures;
+        const bool worded = IsWorded(art);
+        for (Language l : {Language::English, Language::Malayalam}) {
+            const int i = int(l);
+            if (!worded && l == Language::Malayalam) {
+                pictures.before[i] = pictures.before[0];
+                pictures.after[i] = pictures.after[0];
+                pictures.down[i] = pictures.down[0];
+                continue;
+            }
+            pictures.before[i] = Draw(art, size, Face::Normal, l);
+            pictures.after[i] = Draw(art, size, Face::Hover, l);
+            if (art.held)
+                pictures.down[i] = Draw(art, size, Face::Held, l);
         }
-        pictures.before[i] = Draw(art, size, Face::Normal, l);
-        pictures.after[i] = Draw(art, size, Face::Hover, l);
-        if (art.held)
-            pictures.down[i] = Draw(art, size, Face::Held, l);
-    }
-    return *buttonCache().insert(key, pictures);
+        return pictures;
+    });
 }
 
-const QPixmap &Background(const BackgroundArt &art, Language language)
+QPixmap Background(const BackgroundArt &art, Language language)
 {
     const QString key = QStringLiteral("back|%1|%2").arg(art.key).arg(int(language));
-    auto it = pictureCache().find(key);
-    if (it != pictureCache().end())
-        return *it;
-    return *pictureCache().insert(key, DrawBackground(art, language));
+    bool malayalamWords = language == Language::Malayalam && !art.titleMalayalam.isEmpty();
+    for (const Caption &caption : art.captions)
+        malayalamWords = malayalamWords || (language == Language::Malayalam && !caption.malayalam.isEmpty());
+    return CachedPicture(pictureCache(), key, malayalamWords, [&] { return DrawBackground(art, language); });
 }
 
-const QPixmap &RedBullet(QSize size)
+QPixmap RedBullet(QSize size)
 {
     const QString key = QStringLiteral("bullet|%1x%2").arg(size.width()).arg(size.height());
-    auto it = pictureCache().find(key);
-    if (it != pictureCache().end())
-        return *it;
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF r(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
-    QRadialGradient g(r.center() - QPointF(r.width() * 0.18, r.height() * 0.18), r.width() * 0.7);
-    g.setColorAt(0, QColor(0xff, 0x9a, 0x8a));
-    g.setColorAt(0.45, QColor(0xe0, 0x2b, 0x20));
-    g.setColorAt(1, QColor(0x8c, 0x0e, 0x0a));
-    p.setBrush(g);
-    p.setPen(QPen(QColor(0x5a, 0x08, 0x06), 1.0));
-    p.drawEllipse(r);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(255, 255, 255, 170));
-    p.drawEllipse(QRectF(r.left() + r.width() * 0.25, r.top() + r.height() * 0.18, r.width() * 0.28, r.height() * 0.2));
-    p.end();
-    return *pictureCache().insert(key, pm);
+    return CachedPicture(pictureCache(), key, false, [size] {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);
+        QRadialGradient g(r.center() - QPointF(r.width() * 0.18, r.height() * 0.18), r.width() * 0.7);
+        g.setColorAt(0, QColor(0xff, 0x9a, 0x8a));
+        g.setColorAt(0.45, QColor(0xe0, 0x2b, 0x20));
+        g.setColorAt(1, QColor(0x8c, 0x0e, 0x0a));
+        p.setBrush(g);
+        p.setPen(QPen(QColor(0x5a, 0x08, 0x06), 1.0));
+        p.drawEllipse(r);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 170));
+        p.drawEllipse(QRectF(r.left() + r.width() * 0.25, r.top() + r.height() * 0.18, r.width() * 0.28, r.height() * 0.2));
+        p.end();
+        return pm;
+    });
 }
 
 const QPixmap &PointerPicture()
@@ -586,6 +690,17 @@ const QCursor &PointerCursor()
 {
     static const QCursor cursor(PointerPicture(), 2, 1);
     return cursor;
+}
+
+bool CaptionFits(const Caption &caption, Language language)
+{
+    const CaptionSetting set = SetCaption(caption, language);
+    return set.words.isEmpty() || set.fits;
+}
+
+bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language)
+{
+    return DisplayText(art.english, art.malayalam, language).isEmpty() || SetButtonWords(art, size, language).fits;
 }
 
 void ClearCache()

@@ -8,7 +8,9 @@
 //
 // Geometry in the art descriptions is in twips (15 twips = 1 pixel), as the
 // windows give their layouts. Pictures are drawn once and cached, so a
-// window created again, or a message box created per message, reuses them.
+// window created again, or a message box created per message, reuses them;
+// Malayalam words drawn before the data font was installed are drawn again
+// once it is.
 #include <QColor>
 #include <QCursor>
 #include <QPixmap>
@@ -51,6 +53,7 @@ struct ButtonArt {
     Glyph glyph = Glyph::None;
     Shape shape = Shape::Pill;
     bool held = false;    // the button has a held ("Down") picture
+    Glyph heldGlyph = Glyph::None; // symbol of the held picture; None: the same as the others
     int pixelFont = 0;    // text height in pixels; 0 fits the height
 };
 
@@ -64,7 +67,7 @@ struct ButtonPictures {
 };
 
 // Draws (or takes from the cache) the pictures of a button of this size in pixels.
-const ButtonPictures &Button(const ButtonArt &art, QSize size);
+ButtonPictures Button(const ButtonArt &art, QSize size);
 
 enum class PanelKind {
     Paper, // cream area under text boxes and pictures
@@ -99,10 +102,10 @@ struct BackgroundArt {
 };
 
 // The window's background for one language (cached by key and language).
-const QPixmap &Background(const BackgroundArt &art, Language language);
+QPixmap Background(const BackgroundArt &art, Language language);
 
 // The red bullet shown beside a lit button.
-const QPixmap &RedBullet(QSize size = QSize(13, 13));
+QPixmap RedBullet(QSize size = QSize(13, 13));
 
 // The custom pointer of image buttons, red bullets and clickable labels.
 const QCursor &PointerCursor();
@@ -115,6 +118,11 @@ QFont MalayalamFont(int pixelSize, bool bold);
 
 // Text of a caption ready to draw in the language's font.
 QString DisplayText(const QString &english, const QString &malayalamBytes, Language language);
+
+// Whether the words fit where they are drawn: a caption's in its box, a
+// button's in its picture of this size (words that are not there fit).
+bool CaptionFits(const Caption &caption, Language language);
+bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language);
 
 // Drops every cached picture (tests that compare fresh drawings).
 void ClearCache();

@@ -1,5 +1,6 @@
 #include "core/SkinnedWindow.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -220,6 +221,22 @@ void SkinnedWindow::SetKeys(std::vector<KeyRow> rows)
 void SkinnedWindow::SetLanguageTable(std::vector<LanguageRow> rows)
 {
     m_languageRows = std::move(rows);
+    // A worded button that stands further left in Malayalam does so because
+    // its Malayalam words are longer: its Malayalam pictures reach from
+    // there to where its English ones end, and the control takes the size
+    // of the picture it shows.
+    for (const LanguageRow &row : m_languageRows) {
+        HeldButton *b = Find(row.control);
+        if (!b || !b->worded || b->row.pictureless || row.malayalamAt.left < 0
+            || row.malayalamAt.left >= b->row.place.x())
+            continue;
+        const QSize size((b->row.place.x() + b->row.place.width() - row.malayalamAt.left) / TwipsPerPixel,
+                         b->row.place.height() / TwipsPerPixel);
+        const Skin::ButtonPictures pictures = Skin::Button(b->row.art, size);
+        const int i = int(Skin::Language::Malayalam);
+        m_pictures.insert(PictureName(*b, ButtonFace::Before, Skin::Language::Malayalam), pictures.before[i]);
+        m_pictures.insert(PictureName(*b, ButtonFace::After, Skin::Language::Malayalam), pictures.after[i]);
+    }
 }
 
 // ---- buttons --------------------------------------------------------------
@@ -243,6 +260,12 @@ SkinnedWindow::HeldButton *SkinnedWindow::FindByName(const QString &name)
         if (b.row.name == name)
             return &b;
     return nullptr;
+}
+
+const Skin::ButtonArt *SkinnedWindow::ButtonArtOf(const QString &control) const
+{
+    const HeldButton *b = Find(control);
+    return b && !b->row.pictureless ? &b->row.art : nullptr;
 }
 
 ImageButton *SkinnedWindow::Button(const QString &control) const
@@ -389,7 +412,10 @@ void SkinnedWindow::ChangeInterface(const QString &language)
         if (!b.worded || b.row.pictureless || Keeps(b))
             continue;
         const QString name = PictureName(b, ButtonFace::Before, l);
-        b.image->SetPicture(m_pictures.value(name), name);
+        const QPixmap picture = m_pictures.value(name);
+        b.image->SetPicture(picture, name);
+        if (!picture.isNull())
+            b.image->resize(picture.size());
     }
     for (const LanguageRow &row : m_languageRows) {
         QWidget *w = findChild<QWidget *>(row.control);
@@ -415,6 +441,7 @@ void SkinnedWindow::ChangeInterface(const QString &language)
             w->move(at.left / TwipsPerPixel, at.top / TwipsPerPixel);
     }
     OnChangeInterface(language);
+    FitCaptions(*this);
 }
 
 // ---- keys -----------------------------------------------------------------
@@ -524,6 +551,7 @@ void SkinnedWindow::changeEvent(QEvent *event)
 void SkinnedWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    FitCaptions(*this);
     if (!event->spontaneous())
         ShowMaximizeWindow();
 }
@@ -605,12 +633,12 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *surface = qobject_cast<QWidget *>(watched);
     const QEvent::Type type = event->type();
-    const bool mouseEvent =
-        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
-    if (mouseEvent && surface && (m_alwaysDrag.contains(surface) || m_movableDrag.contains(surface))) {
-        // Only a mouse event is one.
+    const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove
+                         || type == QEvent::MouseButtonRelease;
+    QWidget *surface = isMouse ? qobject_cast<QWidget *>(watched) : nullptr;
+    if (surface && (m_alwaysDrag.contains(surface) || m_movableDrag.contains(surface))) {
+        // Known to be a mouse event only now; any other event is no QMouseEvent.
         auto *mouse = static_cast<QMouseEvent *>(event);
         switch (type) {
         case QEvent::MouseButtonPress:

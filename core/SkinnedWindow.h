@@ -143,9 +143,14 @@ public:
     // A held picture by its picture-box name ("picExitAfterEnglish", "picBackMalayalam").
     QPixmap Picture(const QString &pictureBox) const;
     QString ShownBackground() const { return m_backgroundName; }
+    // The design of the window's background and the art of a button (null
+    // for a control that is no image button of the window).
+    const Skin::BackgroundArt &BackgroundDesign() const { return m_backgroundArt; }
+    const Skin::ButtonArt *ButtonArtOf(const QString &control) const;
 
     // Applies the language's look: background, worded buttons' normal
-    // pictures, the language table, then OnChangeInterface.
+    // pictures, the language table, then OnChangeInterface; last, every
+    // caption is fitted to its control (core/CaptionFit.h).
     void ChangeInterface(const QString &language);
 
     // The key preview: runs the first key row that matches; true when one

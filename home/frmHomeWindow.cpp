@@ -63,6 +63,7 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
     // options and the web address over the web area.
     const QUrl web = QUrl::fromUserInput(MakerWebAddress());
     const QString webWords = web.isLocalFile() ? QStringLiteral("About this reader") : web.host();
+    const QString webWordsMalayalam = web.isLocalFile() ? Ml(u"ഈ വായനാസഹായിയെപ്പറ്റി") : QString();
     SetBackground({
         .key = HomeFormName,
         .titleEnglish = QStringLiteral("Zendrel"),
@@ -72,7 +73,7 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
             {QRect(8250, 1830, 2400, 300), QStringLiteral("Language"), Ml(u"ഭാഷ"), 13, true},
             {QRect(8655, 2340, 1140, 255), QStringLiteral("English"), Ml(u"ഇംഗ്ലീഷ്"), 14},
             {QRect(8655, 2730, 1470, 255), QStringLiteral("Malayalam"), Ml(u"മലയാളം"), 14},
-            {QRect(375, 7965, 3495, 690), webWords, QString(), 14, true, false,
+            {QRect(375, 7965, 3495, 690), webWords, webWordsMalayalam, 14, true, false,
              Qt::AlignCenter},
         },
     });

@@ -1,5 +1,6 @@
 #include "learning/frmLearning.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
@@ -30,18 +31,35 @@ bool IsMalayalam()
     return InterfaceLanguage == Malayalam;
 }
 
-// Titles of the two modes as the window shows them.
-QString TitleWords(const QString &picture)
+// The titles over the From and To lists, as the window shows them: the
+// words of a title picture ("picStartingAyaMalayalam") in the picture's
+// language; the To title in the interface language.
+struct TitleWords {
+    QString text;
+    bool malayalam = false;
+};
+
+TitleWords WordsOfTitle(const QString &picture)
 {
+    const bool malayalam = picture.endsWith(Malayalam);
+    auto words = [malayalam](const char *english, const char16_t *inMalayalam) {
+        return malayalam ? TitleWords{FontBytesToDisplay(MalayalamWords(inMalayalam)), true}
+                         : TitleWords{QString::fromLatin1(english), false};
+    };
     if (picture.startsWith(QLatin1String("picStartingAya")))
-        return picture.endsWith(Malayalam) ? FontBytesToDisplay(MalayalamWords(u"ആരംഭിക്കുന്ന ആയത്ത്"))
-                                           : QStringLiteral("Starting Aya");
+        return words("Starting Aya", u"ആരംഭിക്കുന്ന ആയത്ത്");
     if (picture.startsWith(QLatin1String("picSelectSura")))
-        return picture.endsWith(Malayalam) ? FontBytesToDisplay(MalayalamWords(u"സൂറത്ത് തിരഞ്ഞെടുക്കുക"))
-                                           : QStringLiteral("Select Sura");
-    if (picture == QLatin1String("picEndingAya"))
-        return QStringLiteral("Ending Aya");
-    return QString();
+        return words("Select Sura", u"സൂറത്ത് തിരഞ്ഞെടുക്കുക");
+    if (picture.startsWith(QLatin1String("picEndingAya")))
+        return words("Ending Aya", u"അവസാനിക്കുന്ന ആയത്ത്");
+    return {};
+}
+
+// Shows a title's words in the font of their language.
+void ShowTitle(QLabel &title, const TitleWords &words)
+{
+    title.setFont(words.malayalam ? QFont(QString::fromLatin1(MalayalamFontName), 13) : QFont(QStringLiteral("Arial"), 9));
+    SetCaption(title, words.text);
 }
 }
 
@@ -60,7 +78,7 @@ QLabel *frmLearning::NewLabel(QWidget *parent, const QString &name, const QRect 
 {
     auto *label = new QLabel(caption, parent);
     label->setObjectName(name);
-    label->setGeometry(TwipsToPixels(twips));
+    label->setGeometry(TwipsToPixels(CaptionPlace(twips)));
     label->setFont(QFont(QStringLiteral("Arial"), 9));
     label->setStyleSheet(QStringLiteral("color: white; background: transparent"));
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,13 +106,16 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
 
     FrameType = new QWidget(this);
     FrameType->setObjectName(QStringLiteral("FrameType"));
-    FrameType->setGeometry(TwipsToPixels({2865, 2850, 2940, 345}));
+    // The frame and its options are as tall as a line of the data font needs.
+    const QRect frameType = CaptionPlace({2865, 2850, 2940, 345});
+    FrameType->setGeometry(TwipsToPixels(frameType));
+    const int optionTop = (frameType.height() - CaptionLineTwips) / 2;
     optRange = new QRadioButton(QStringLiteral("Range"), FrameType);
     optRange->setObjectName(QStringLiteral("optRange"));
-    optRange->setGeometry(TwipsToPixels({120, 75, 1095, 255}));
+    optRange->setGeometry(TwipsToPixels({120, optionTop, 1095, CaptionLineTwips}));
     optSurath = new QRadioButton(QStringLiteral("Surath"), FrameType);
     optSurath->setObjectName(QStringLiteral("optSurath"));
-    optSurath->setGeometry(TwipsToPixels({1590, 105, 1245, 255}));
+    optSurath->setGeometry(TwipsToPixels({1590, optionTop, 1245, CaptionLineTwips}));
     for (QRadioButton *option : {optRange, optSurath}) {
         option->setFont(QFont(QStringLiteral("Arial"), 9));
         option->setStyleSheet(QStringLiteral("color: white"));
@@ -120,28 +141,28 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     cmbSeconds = NewList(this, QStringLiteral("cmbSeconds"), {6795, 3990, 885, 345});
     lblSeconds = NewLabel(this, QStringLiteral("lblSeconds"), {7770, 4065, 1200, 255}, QStringLiteral("Seconds"));
 
-    imgTitle1 = NewLabel(this, QStringLiteral("imgTitle1"), {2760, 4665, 1470, 225}, QString());
-    imgTitle2 = NewLabel(this, QStringLiteral("imgTitle2"), {2700, 5865, 1380, 195}, QString());
-    lblSurathNumberFrom = NewLabel(this, QStringLiteral("lblSurathNumberFrom"), {3555, 5040, 1200, 255},
+    imgTitle1 = NewLabel(this, QStringLiteral("imgTitle1"), {2760, 4665, 3600, 225}, QString());
+    imgTitle2 = NewLabel(this, QStringLiteral("imgTitle2"), {2700, 5865, 3600, 195}, QString());
+    lblSurathNumberFrom = NewLabel(this, QStringLiteral("lblSurathNumberFrom"), {3555, 5040, 1620, 255},
                                    QStringLiteral("Surah No"));
     cmbSurathNumberFrom = NewList(this, QStringLiteral("cmbSurathNumberFrom"), {3630, 5355, 765, 345});
-    lblSurathNameFrom = NewLabel(this, QStringLiteral("lblSurathNameFrom"), {5280, 5055, 1500, 255},
+    lblSurathNameFrom = NewLabel(this, QStringLiteral("lblSurathNameFrom"), {5280, 5055, 2160, 255},
                                  QStringLiteral("Surah Name"));
     cmbSurathNameFrom = NewList(this, QStringLiteral("cmbSurathNameFrom"), {4965, 5355, 2115, 345});
-    lblAyathNumberFrom = NewLabel(this, QStringLiteral("lblAyathNumberFrom"), {7575, 5055, 900, 255},
+    lblAyathNumberFrom = NewLabel(this, QStringLiteral("lblAyathNumberFrom"), {7575, 5055, 1800, 255},
                                   QStringLiteral("Aya No"));
     cmbAyathNumberFrom = NewList(this, QStringLiteral("cmbAyathNumberFrom"), {7560, 5370, 735, 345});
 
     FrameTo = new QWidget(this);
     FrameTo->setObjectName(QStringLiteral("FrameTo"));
-    FrameTo->setGeometry(TwipsToPixels({3060, 6180, 5850, 750}));
-    lblSurathNumberTo = NewLabel(FrameTo, QStringLiteral("lblSurathNumberTo"), {540, 90, 1200, 255},
+    FrameTo->setGeometry(TwipsToPixels({3060, 6180, 6540, 750}));
+    lblSurathNumberTo = NewLabel(FrameTo, QStringLiteral("lblSurathNumberTo"), {540, 90, 1620, 255},
                                  QStringLiteral("Surah No"));
     cmbSurathNumberTo = NewList(FrameTo, QStringLiteral("cmbSurathNumberTo"), {615, 375, 765, 345});
-    lblSurathNameTo = NewLabel(FrameTo, QStringLiteral("lblSurathNameTo"), {2220, 90, 1500, 255},
+    lblSurathNameTo = NewLabel(FrameTo, QStringLiteral("lblSurathNameTo"), {2220, 90, 2220, 255},
                                QStringLiteral("Surah Name"));
     cmbSurathNameTo = NewList(FrameTo, QStringLiteral("cmbSurathNameTo"), {1920, 375, 2115, 345});
-    lblAyathNumberTo = NewLabel(FrameTo, QStringLiteral("lblAyathNumberTo"), {4500, 90, 900, 255},
+    lblAyathNumberTo = NewLabel(FrameTo, QStringLiteral("lblAyathNumberTo"), {4500, 90, 1800, 255},
                                 QStringLiteral("Aya No"));
     cmbAyathNumberTo = NewList(FrameTo, QStringLiteral("cmbAyathNumberTo"), {4485, 375, 735, 345});
 
@@ -151,7 +172,7 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
                               QStringLiteral("Total Ayaths"));
     for (QLabel *label : {lblSurathName, lblTotalAyaths})
         label->setStyleSheet(QStringLiteral("color: red; background: transparent"));
-    lblReciting = NewLabel(this, QStringLiteral("lblReciting"), {3510, 8010, 5400, 285}, QString(28, u' '));
+    lblReciting = NewLabel(this, QStringLiteral("lblReciting"), {3510, 8010, 7800, 285}, QString(28, u' '));
     lblReciting->setFont(QFont(QStringLiteral("Times New Roman"), 9));
 
     // The page viewport, hidden until a lesson runs.
@@ -225,7 +246,7 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
 
     SetButtons({
         {.control = QStringLiteral("imgRecitation"), .name = QStringLiteral("Start"), .place = {915, 4500, 945, 540},
-         .art = {.glyph = Glyph::Play, .held = true}, .click = [this] { imgRecitation_Click(); },
+         .art = {.glyph = Glyph::Play, .held = true, .heldGlyph = Glyph::Stop}, .click = [this] { imgRecitation_Click(); },
          .tooltip = QStringLiteral("Shortcut : Alt-S"), .keep = [] { return LessonRunning; }},
         {.control = QStringLiteral("imgHelp"), .name = QStringLiteral("Help"), .place = {1470, 3960, 525, 240},
          .art = {.english = QStringLiteral("Help"), .malayalam = MalayalamWords(u"സഹായം")},
@@ -343,20 +364,21 @@ QString frmLearning::SurathNameShown(qint16 surath) const
 void frmLearning::SetStatus(const QString &text)
 {
     // Malayalam status texts are messages in the font's bytes.
-    lblReciting->setText(IsMalayalam() ? FontBytesToDisplay(text) : text);
+    SetCaption(*lblReciting, IsMalayalam() ? FontBytesToDisplay(text) : text);
 }
 
 void frmLearning::SetTitle1(const QString &picture)
 {
     m_title1 = picture;
-    imgTitle1->setText(TitleWords(picture));
+    ShowTitle(*imgTitle1, WordsOfTitle(picture));
 }
 
 void frmLearning::SetTitle2(const QString &picture)
 {
     m_title2 = picture;
     // The blank patch covers the To title; without it the title shows.
-    imgTitle2->setText(picture.isEmpty() ? TitleWords(QStringLiteral("picEndingAya")) : QString());
+    ShowTitle(*imgTitle2, picture.isEmpty() ? WordsOfTitle(QStringLiteral("picEndingAya") + InterfaceLanguage)
+                                            : TitleWords{});
 }
 
 // ---- activation and interface ----------------------------------------------
@@ -518,7 +540,7 @@ void frmLearning::cmbAyathNumberTemp_Click()
             picScrollBox_Resize();
         }
         lblTotalAyaths->setText(QString::number(GetTotalAyaths(CurrentSurath)));
-        lblSurathName->setText(SurathNameShown(CurrentSurath));
+        SetCaption(*lblSurathName, SurathNameShown(CurrentSurath));
     } while (guard.TakeRestart());
 }
 

@@ -9,4 +9,5 @@
 struct ReadingDesign;
 
 // marginLeft: where the words left of the labels begin (twips).
-QVector<Skin::Caption> FamilyCaptions(const ReadingDesign &design, int marginLeft);
+QVector<Skin::Caption> FamilyCaptions(const ReadingDesign &design, int marginLeft,
+                                      const QString &surathNameWords = QStringLiteral("Surah Name:"));

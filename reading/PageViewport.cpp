@@ -6,16 +6,61 @@
 #include "reading/ReadingWindow.h"
 
 #include <QAbstractScrollArea>
+#include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <cmath>
 
 namespace {
 constexpr int TwipsPerPixel = 15;
-constexpr int RoomForBarTwips = 260;   // the width rule's room for the vertical bar
 
 int roundHalfEven(double v)
 {
     return int(std::nearbyint(v));
+}
+
+// The width the vertical bar takes beside the page, as the bar is drawn.
+int VerticalBarWidth(const PageViewportParts &parts)
+{
+    const QScrollBar *bar = parts.m_cScroll ? parts.m_cScroll->Bar(1) : nullptr;
+    return bar ? bar->sizeHint().width() : parts.picScrollBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+// Keeps a scroll key that the viewport acted on from the lists of its window:
+// the window's key preview runs the key on the viewport first, then the key
+// would travel on to the list with the focus.
+class ScrollKeyGuard : public QObject
+{
+public:
+    static inline const QString Name = QStringLiteral("ScrollKeyGuard");
+
+    explicit ScrollKeyGuard(QObject *parent) : QObject(parent) { setObjectName(Name); }
+
+    void SetTaken(int keyCode) { m_taken = keyCode; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress && m_taken != 0
+            && VbKeyCode(static_cast<QKeyEvent *>(event)->key()) == m_taken) {
+            m_taken = 0;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    int m_taken = 0;
+};
+
+ScrollKeyGuard *GuardOf(const PageViewportParts &parts)
+{
+    if (!parts.picScrollBox)
+        return nullptr;
+    return dynamic_cast<ScrollKeyGuard *>(
+        parts.picScrollBox->findChild<QObject *>(ScrollKeyGuard::Name, Qt::FindDirectChildrenOnly));
 }
 }
 
@@ -41,15 +86,19 @@ PageViewportParts CreatePageViewport(QWidget *owner, const QRect &twips)
     parts.m_cScroll->Create(parts.picScrollBox);
     parts.m_cScroll->SetStyle(1);
     parts.m_cScroll->SetSmallChange(1, 7);
+
+    auto *guard = new ScrollKeyGuard(parts.picScrollBox);
+    for (QComboBox *list : owner->findChildren<QComboBox *>())
+        list->installEventFilter(guard);
     return parts;
 }
 
 void FitPageViewportWidth(const PageViewportParts &parts)
 {
-    if (parts.picScrollBox && parts.picClient)
-        parts.picScrollBox->resize(
-            roundHalfEven((parts.picClient->width() * TwipsPerPixel + RoomForBarTwips) / double(TwipsPerPixel)),
-            parts.picScrollBox->height());
+    if (!parts.picScrollBox || !parts.picClient)
+        return;
+    const int frame = parts.picScrollBox->width() - parts.picScrollBox->contentsRect().width();
+    parts.picScrollBox->resize(parts.picClient->width() + frame + VerticalBarWidth(parts), parts.picScrollBox->height());
 }
 
 void ResizePageViewportBars(const PageViewportParts &parts)
@@ -57,9 +106,8 @@ void ResizePageViewportBars(const PageViewportParts &parts)
     if (!parts.picScrollBox || !parts.m_cScroll || !parts.picClient)
         return;
     const QRect inner = parts.picScrollBox->contentsRect();
-    // The vertical bar takes the room the width rule leaves beside the page.
-    const int barWidth =
-        roundHalfEven(RoomForBarTwips / double(TwipsPerPixel)) - (parts.picScrollBox->width() - inner.width());
+    // The vertical bar takes its room beside the page.
+    const int barWidth = VerticalBarWidth(parts);
     const int overflow[2] = {parts.picClient->width() - (inner.width() - barWidth),
                              parts.picClient->height() - inner.height()};
     const int rows[2] = {inner.width() - barWidth, inner.height()};
@@ -112,11 +160,11 @@ void PageDragEnd(const PageViewportParts &parts, Qt::MouseButton button)
         parts.picClient->unsetCursor();
 }
 
-void PageScrollKey(const PageViewportParts &parts, int keyCode)
+bool PageScrollKey(const PageViewportParts &parts, int keyCode)
 {
     cScrollBars *bars = parts.m_cScroll;
     if (!bars)
-        return;
+        return false;
     const qint32 value = bars->Value(1);
     switch (keyCode) {
     case VbKey::PageUp:
@@ -131,5 +179,11 @@ void PageScrollKey(const PageViewportParts &parts, int keyCode)
     case VbKey::Down:
         bars->SetValue(1, value + bars->SmallChange(1));
         break;
+    default:
+        return false;
     }
+    const bool acted = parts.picScrollBox && parts.picScrollBox->isVisible() && bars->Visible(1);
+    if (ScrollKeyGuard *guard = GuardOf(parts))
+        guard->SetTaken(acted ? keyCode : 0);
+    return acted;
 }

@@ -1,5 +1,6 @@
 #include "reading/ReadingWindow.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
@@ -104,7 +105,7 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
     chkRecitation->setFocusPolicy(Qt::NoFocus);
 
     lblTotalAyaths = NewLabel(QStringLiteral("lblTotalAyaths"), design.totalAyaths);
-    lblSurathName = NewLabel(QStringLiteral("lblSurathName"), design.surathNameLabel);
+    lblSurathName = NewLabel(QStringLiteral("lblSurathName"), CaptionPlace(design.surathNameLabel));
     lblSurathName->setStyleSheet(QStringLiteral("color: white"));
     lblReciting = NewLabel(QStringLiteral("lblReciting"), design.reciting);
     lblReciting->hide();
@@ -235,7 +236,7 @@ void ReadingWindow::DeclareFamily(std::vector<ButtonRow> extraButtons, std::vect
     SetLanguageTable({
         {.control = QStringLiteral("lblSurathName"), .english = {QStringLiteral("Arial"), 11, false},
          .malayalam = {QString::fromLatin1(MalayalamFontName), 13, false},
-         .malayalamAt = {d.surathNameLeftMalayalam, d.surathNameLabel.y()}},
+         .malayalamAt = {d.surathNameLeftMalayalam, CaptionPlace(d.surathNameLabel).y()}},
         {.control = QStringLiteral("imgExit"), .malayalamAt = {d.exitLeftMalayalam, d.exit.y()}},
         {.control = QStringLiteral("imgHelp"), .malayalamAt = {d.helpLeftMalayalam, d.help.y()}},
         {.control = QStringLiteral("lblTotalAyaths"),
@@ -326,10 +327,11 @@ void ReadingWindow::cmbSurathNumber_Click()
     const QString caption = meaning == name ? name : name + QStringLiteral(" (") + meaning + QLatin1Char(')');
     const bool malayalam = InterfaceLanguage == QLatin1String("Malayalam");
     lblSurathName->setText(malayalam ? FontBytesToDisplay(caption) : caption);
-    // The designed width holds a short name only: widen the label to the
-    // name and its meaning, within the free stretch of the bottom band.
-    lblSurathName->resize(qBound(lblSurathName->width(), lblSurathName->sizeHint().width(), 420),
-                          lblSurathName->height());
+    // The designed width holds a short name only: the label takes the free
+    // stretch of the bottom band for the name and its meaning, and a longer
+    // one is set smaller.
+    lblSurathName->resize(std::max(lblSurathName->width(), 420), lblSurathName->height());
+    FitCaption(*lblSurathName);
     FillAyathCombo(s, *cmbAyathNumber);
     Guards.NumberDrivesName([&] {
         if (!cmbSurathName->SetText(malayalam ? FontBytesToDisplay(name) : name))

@@ -9,7 +9,7 @@
 
 namespace {
 const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
-                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10635, 2805, 1200, 210}};
+                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10725, 2805, 1110, 210}};
 }
 
 ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()

@@ -1,5 +1,6 @@
 #include "reading/frmInfo.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -204,8 +205,8 @@ void frmInfo::Fill()
         label->setFont(f);
     }
     const QString title = InfoTitle(surath, ayath, InterfaceLanguage);
-    lblTitle->setText(malayalamLook ? FontBytesToDisplay(title) : title);
-    lblRevelation->setText(malayalamLook ? FontBytesToDisplay(revelation) : revelation);
+    SetCaption(*lblTitle, malayalamLook ? FontBytesToDisplay(title) : title);
+    SetCaption(*lblRevelation, malayalamLook ? FontBytesToDisplay(revelation) : revelation);
 }
 
 bool frmInfo::ShowInvalidPlaceNotice()

@@ -2,6 +2,7 @@
 
 #include "core/FontText.h"
 #include "core/MainQueries.h"
+#include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
 #include "search/frmSearch.h"
@@ -35,13 +36,8 @@ ReadingDesign frmMalayalamTranslation::MalayalamDesign()
         .panels = {{{540, 1845, 7140, 3990}, Skin::PanelKind::Paper},
                    {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
                    {{7860, 2760, 2400, 3150}, Skin::PanelKind::Well}},
-        .captions = {{{570, 1380, 1080, 225}, QStringLiteral("Total Ayas:"), MalayalamWords(u"ആകെ ആയത്തുകൾ:"), 12},
-                     {{7935, 2790, 1500, 240}, QStringLiteral("Surah No"), MalayalamWords(u"സൂറ നമ്പർ"), 12},
-                     {{7935, 3480, 1500, 240}, QStringLiteral("Surah Name"), MalayalamWords(u"സൂറയുടെ പേര്"), 12},
-                     {{7935, 4290, 1500, 240}, QStringLiteral("Aya No"), MalayalamWords(u"ആയത്ത് നമ്പർ"), 12},
-                     {{8205, 5130, 1695, 225}, QStringLiteral("Continuous Recitation"), MalayalamWords(u"തുടർച്ചയായ പാരായണം"), 11},
-                     {{570, 8250, 1200, 255}, QStringLiteral("Surah:"), MalayalamWords(u"സൂറ:"), 14}},
     };
+    d.background.captions = FamilyCaptions(d, 570, QStringLiteral("Surah:"));
     return d;
 }
 

@@ -1,5 +1,6 @@
 #include "search/frmSearch.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -30,6 +31,8 @@ QRect px(int left, int top, int width, int height)
     return QRect(left / 15, top / 15, width / 15, height / 15);
 }
 
+// The options stand a little taller than in the design, as much as their
+// neighbours leave: a line of the data font is taller than one of "Arial".
 QRadioButton *makeOption(QWidget *parent, const char *name, const char *caption, QRect twips)
 {
     auto *option = new QRadioButton(QString::fromLatin1(caption), parent);
@@ -87,13 +90,13 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
                    .panels = {{QRect(3300, 1500, 3700, 6100)}, {QRect(7250, 1500, 4350, 5500)}}});
 
     Frame1 = makeFrame(this, "Frame1", {375, 1515, 2625, 870});
-    optMalayalam = makeOption(Frame1, "optMalayalam", "Malayalam", {150, 165, 2310, 255});
-    optEnglish = makeOption(Frame1, "optEnglish", "English", {150, 525, 1920, 255});
+    optMalayalam = makeOption(Frame1, "optMalayalam", "Malayalam", {150, 135, 2310, 315});
+    optEnglish = makeOption(Frame1, "optEnglish", "English", {150, 495, 1920, 315});
     optMalayalam->setChecked(true);
     Frame3 = makeFrame(this, "Frame3", {390, 2910, 2625, 1710});
-    optWordSearching = makeOption(Frame3, "optWordSearching", "Word Searching", {150, 330, 2450, 270});
+    optWordSearching = makeOption(Frame3, "optWordSearching", "Word Searching", {150, 308, 2450, 315});
     optSubjectSearching = makeOption(Frame3, "optSubjectSearching", "Subject Searching", {150, 675, 2450, 405});
-    optNameSearching = makeOption(Frame3, "optNameSearching", "Name Searching", {150, 1200, 2450, 285});
+    optNameSearching = makeOption(Frame3, "optNameSearching", "Name Searching", {150, 1185, 2450, 315});
     optWordSearching->setChecked(true);
 
     FrameEnglish = makeFrame(this, "FrameEnglish", {390, 5145, 2625, 3405});
@@ -154,22 +157,23 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     connect(lstSearchWords, &QListWidget::itemDoubleClicked, this, [this] { lstSearchWords_DblClick(); });
 
     Frame8 = makeFrame(this, "Frame8", {3450, 5655, 3390, 1005});
-    optSearchWordOnly = makeOption(Frame8, "optSearchWordOnly", "Search Word Only", {45, 90, 3300, 270});
+    optSearchWordOnly = makeOption(Frame8, "optSearchWordOnly", "Search Word Only", {45, 45, 3300, 315});
     optStartingWithTheWord =
-        makeOption(Frame8, "optStartingWithTheWord", "Starting with Search Word", {45, 375, 3300, 270});
-    optContainingWord = makeOption(Frame8, "optContainingWord", "Containing the Search Word", {45, 705, 3300, 270});
+        makeOption(Frame8, "optStartingWithTheWord", "Starting with Search Word", {45, 360, 3300, 315});
+    optContainingWord = makeOption(Frame8, "optContainingWord", "Containing the Search Word", {45, 690, 3300, 315});
     optStartingWithTheWord->setChecked(true);
     FrameTHSO = makeFrame(this, "FrameTHSO", {3315, 4845, 3600, 1815}, true);
     FrameTHSO->hide();
     Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
-    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 60, 1950, 285});
-    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1995, 75, 1305, 300});
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 30, 1950, 315});
+    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1995, 30, 1305, 315});
     optMerquist->setChecked(true);
     FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
 
     lblResultCount = new QLabel(this);
     lblResultCount->setObjectName(QStringLiteral("lblResultCount"));
-    lblResultCount->setGeometry(px(7395, 1710, 4080, 240));
+    const QRect countPlace = CaptionPlace({7395, 1710, 4080, 240});
+    lblResultCount->setGeometry(px(countPlace.x(), countPlace.y(), countPlace.width(), countPlace.height()));
     lblResultCount->setFont(QFont(QStringLiteral("Arial"), 10));
     lstSearchResults = new QListWidget(this);
     lstSearchResults->setObjectName(QStringLiteral("lstSearchResults"));
@@ -497,18 +501,18 @@ void frmSearch::ShowResultCount()
     const int n = lstSearchResults->count();
     if (InterfaceLanguage == QLatin1String("English")) {
         if (n == 0)
-            lblResultCount->setText(QStringLiteral(" No reults found"));
+            SetCaption(*lblResultCount, QStringLiteral(" No reults found"));
         else if (n == 1)
-            lblResultCount->setText(QStringLiteral(" 1 result found"));
+            SetCaption(*lblResultCount, QStringLiteral(" 1 result found"));
         else
-            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + QStringLiteral(" results found"));
+            SetCaption(*lblResultCount, QLatin1Char(' ') + QString::number(n) + QStringLiteral(" results found"));
     } else if (InterfaceLanguage == QLatin1String("Malayalam")) {
         if (n == 0)
-            lblResultCount->setText(malayalamMessage(28));
+            SetCaption(*lblResultCount, malayalamMessage(28));
         else if (n == 1)
-            lblResultCount->setText(QStringLiteral(" 1") + malayalamMessage(29));
+            SetCaption(*lblResultCount, QStringLiteral(" 1") + malayalamMessage(29));
         else
-            lblResultCount->setText(QLatin1Char(' ') + QString::number(n) + malayalamMessage(30));
+            SetCaption(*lblResultCount, QLatin1Char(' ') + QString::number(n) + malayalamMessage(30));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
@@ -376,6 +377,21 @@ private slots:
         QCOMPARE(leftOf("imgExit"), 9315);
         QCOMPARE(leftOf("imgAboutUs"), 10020);
         QCOMPARE(leftOf("imgHelp"), 10980);
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<bool>("malayalam");
+        QTest::newRow("English") << false;
+        QTest::newRow("Malayalam") << true;
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(bool, malayalam);
+        QVERIFY(InstallDataFontOnce());
+        frmHomeWindow &w = showHome();
+        (malayalam ? w.optMalayalam : w.optEnglish)->setChecked(true);
+        VERIFY_CAPTIONS(w, InterfaceLanguage);
     }
 
     void arrowKeysMoveTheLanguageChoice()

@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
@@ -208,6 +209,26 @@ private slots:
         QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKBefore"));
         QVERIFY(dialog.NoButtonLit);
         dialog.hide();
+    }
+
+    void captionsAreReadable_data()
+    {
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        LogError(5, QStringLiteral("an entry"), QString(), QStringLiteral("frmX"), QStringLiteral("P"), 0,
+                 QStringLiteral("None"), 0);
+        frmPassword dialog;
+        dialog.show();
+        VERIFY_CAPTIONS(dialog, language);
+        dialog.hide();
+        frmViewer viewer;
+        viewer.show();
+        ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
+        VERIFY_CAPTIONS(viewer, language);
     }
 
     void viewShowsEmptyWithoutALog()

@@ -1,6 +1,7 @@
 // The help, about, historic-lands and preface windows on real widgets: each
 // opens over the window that asked, shows its picture or text in the
 // interface language, and closing it brings that window back as it was.
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -435,6 +436,39 @@ private slots:
         QVERIFY(InfoTest::Gone<frmAboutUs>());
         QVERIFY(home.isVisible());
         QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("language");
+        for (const char *window : {"help", "about", "historic lands", "preface"})
+            for (const char *language : {"English", "Malayalam"})
+                QTest::addRow("%s, %s", window, language) << QString::fromLatin1(window) << QString::fromLatin1(language);
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, language);
+        InterfaceLanguage = language;
+        AskingWindow &asker = Asker(window == QLatin1String("historic lands") ? QStringLiteral("ImagesAndVideos")
+                                                                              : QStringLiteral("HomeWindow"));
+        QVERIFY(Activate(asker));
+        QWidget *shown = nullptr;
+        if (window == QLatin1String("help")) {
+            asker.imgHelp_Click();
+            shown = &Forms::Get<frmHelpWindow>();
+        } else if (window == QLatin1String("about")) {
+            QVERIFY(ShowWindowNamed(QStringLiteral("frmAboutUs")));
+            shown = &Forms::Get<frmAboutUs>();
+        } else if (window == QLatin1String("historic lands")) {
+            shown = &frmHistoricLands::ShowOver(&asker);
+        } else {
+            asker.imgPrint_Click();
+            shown = &Forms::Get<frmPreface>();
+        }
+        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        VERIFY_CAPTIONS(*shown, language);
     }
 
     // ---- historic lands ---------------------------------------------------

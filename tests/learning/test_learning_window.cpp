@@ -4,6 +4,7 @@
 // each run to its end, Stop and Esc, and every way of closing ending the
 // lesson and the recitation and returning to the calling window.
 #include "../reading/ReadingWindowTestSupport.h"
+#include "CaptionCheck.h"
 #include "TestFiles.h"
 #include "core/ErrorLog.h"
 #include "core/FileNameCodes.h"
@@ -16,6 +17,7 @@
 #include "core/PagePicture.h"
 #include "core/ProgramExit.h"
 #include "core/ScrollBars.h"
+#include "core/Skin.h"
 #include "core/WindowHooks.h"
 #include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
@@ -436,6 +438,35 @@ private slots:
         QVERIFY(!frmLearning::LessonRunning);
     }
 
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("state");
+        for (const char *language : {"English", "Malayalam"})
+            for (const char *state : {"range", "surah", "lesson"})
+                QTest::addRow("%s %s", language, state) << QString::fromLatin1(language) << QString::fromLatin1(state);
+    }
+
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, state);
+        QVERIFY(UseInterfaceLanguage(language));
+        // Three-digit numbers make the longest status line.
+        frmLearning &w = open(LastSurath);
+        if (state == QLatin1String("surah"))
+            w.optSurath->setChecked(true);
+        if (state == QLatin1String("lesson")) {
+            QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
+            w.imgRecitation_Click();
+            QVERIFY(frmLearning::LessonRunning);
+            QTRY_VERIFY_WITH_TIMEOUT(w.lblReciting->text().endsWith(QStringLiteral("( 2 )")), 30000);
+        }
+        VERIFY_CAPTIONS(w, language);
+        if (frmLearning::LessonRunning)
+            w.imgRecitation_Click();
+    }
+
     void helpAndMinimiseLeaveTheLessonRunning()
     {
         int help = 0;
@@ -595,8 +626,9 @@ private slots:
         frmLearning &w = open(1);
         w.imgRecitation_Click();
         QCoreApplication::processEvents();
-        // As wide as the page plus room for the vertical bar; 6015 twips high.
-        QCOMPARE(w.picScrollBox->width(), qRound((w.picClient->width() * 15 + 260) / 15.0));
+        // As wide as the page beside the vertical bar; 6015 twips high.
+        QCOMPARE(w.picScrollBox->viewport()->width(), w.picClient->width());
+        QVERIFY(!w.m_cScroll->Visible(0));
         QCOMPARE(w.picScrollBox->height(), 401);
         QVERIFY(w.picClient->height() > w.picScrollBox->height());
         QVERIFY(w.m_cScroll->Visible(1));
@@ -626,6 +658,12 @@ private slots:
         w.BackgroundMouseMove();
         w.imgRecitation_Click();
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
+        // During a lesson the button is a Stop button: its held picture
+        // carries the stop sign, not a pressed Play triangle.
+        const QSize size = w.Button(QStringLiteral("imgRecitation"))->size();
+        const QImage shown = w.Picture(QStringLiteral("picRecitationDown")).toImage();
+        QCOMPARE(shown, Skin::Button({.glyph = Skin::Glyph::Stop, .held = true}, size).down[0].toImage());
+        QVERIFY(shown != Skin::Button({.glyph = Skin::Glyph::Play, .held = true}, size).down[0].toImage());
         // While a lesson runs the button keeps its Stop picture under the pointer.
         w.ButtonMouseMove(QStringLiteral("imgRecitation"));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
@@ -639,6 +677,26 @@ private slots:
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRedButtonHelp")), QStringLiteral("picRedButton"));
         w.BackgroundMouseMove();
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRedButtonHelp")), QString());
+    }
+
+    // The Down key goes to the focused list only while the viewport is
+    // hidden; while a lesson shows the page, the page takes it.
+    void downKeyGoesToTheListOnlyWithoutThePage()
+    {
+        frmLearning &w = open(1);
+        w.activateWindow();
+        w.cmbSeconds->setFocus();
+        QTest::keyClick(w.cmbSeconds, Qt::Key_Down);
+        QCOMPARE(w.cmbSeconds->Text(), QStringLiteral("1"));
+        w.imgRecitation_Click();
+        QCoreApplication::processEvents();
+        QVERIFY(w.picScrollBox->isVisible());
+        w.m_cScroll->SetValue(1, 0);
+        w.cmbSeconds->setFocus();
+        QTest::keyClick(w.cmbSeconds, Qt::Key_Down);
+        QCOMPARE(w.m_cScroll->Value(1), 7);
+        QCOMPARE(w.cmbSeconds->Text(), QStringLiteral("1"));
+        w.imgRecitation_Click();
     }
 
     void scrollKeysMoveThePage()

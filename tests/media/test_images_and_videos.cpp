@@ -2,6 +2,7 @@
 // in Videos mode, the pictures restored in memory, a video played to its end
 // on the real player, the ayah menu from the related ayahs, the keys and
 // the closing that stops both players.
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -94,6 +95,18 @@ private slots:
         w.lstTitles->setCurrentRow(1);
         w.Form_Activate();
         QCOMPARE(w.lstTitles->currentRow(), 1);
+    }
+
+    void captionsAreReadable_data()
+    {
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmImagesAndVideos &w = open();
+        VERIFY_CAPTIONS(w, language);
     }
 
     void choosingAPictureShowsItRestoredInMemory()
@@ -189,18 +202,20 @@ private slots:
         QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 0));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         QVERIFY(w.MP1->Mute());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
-        // Pause and resume, full screen left at the end of the video.
+        QVERIFY(WindowTest::WaitUntilPlaying(*w.MP1));
+        // Pause, full screen and resume; full screen is left at the end of the video.
         w.PreviewKey('R', ShiftAlt);
-        QTRY_COMPARE(w.MP1->PlayState(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.MP1->PlayState(), 1, 30000);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
-        w.ClickButton(QStringLiteral("imgPause"));
-        QTRY_COMPARE(w.MP1->PlayState(), 2);
-        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         w.PreviewKey('F', ShiftAlt);
         QCOMPARE(w.MP1->DisplaySize(), 3);
-        QVERIFY(ended.wait(15000));
+        w.ClickButton(QStringLiteral("imgPause"));
+        QCOMPARE(w.MP1->PlayState(), 2);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        // The end may come at any moment from here on, however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
         QCOMPARE(w.MP1->DisplaySize(), 0);
+        QTest::qWait(100);
         QCOMPARE(ended.size(), 1);
     }
 

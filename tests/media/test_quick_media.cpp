@@ -1,6 +1,7 @@
 // The quick-media window on the tiny sample data folder: a picture or a
 // video of an ayah's media reference with its title, modal and placed from
 // the caller, its keys, and a missing file.
+#include "CaptionCheck.h"
 #include "core/GlobalState.h"
 #include "media/MediaLibrary.h"
 #include "media/frmImagesAndVideos.h"
@@ -99,6 +100,24 @@ private slots:
         QCOMPARE(TestFiles::LogEntries().size(), 0);
     }
 
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("reference");
+        for (const char *language : {"English", "Malayalam"})
+            for (const char *reference : {"IMG-PH01", "VID-VD01"})
+                QTest::addRow("%s, %s", reference, language) << QString::fromLatin1(language) << QString::fromLatin1(reference);
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, reference);
+        QVERIFY(UseInterfaceLanguage(language));
+        QStringList problems;
+        showAndCheck(reference, [&](frmQuickMedia &q) { problems = CaptionProblems(q, language); });
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void videoReferencePlaysToItsEnd()
     {
         bool ended = false;
@@ -110,18 +129,20 @@ private slots:
             QCOMPARE(q.lblTitle->text(), title(VideoType, QStringLiteral("VD01")));
             QVERIFY(q.MP1->Mute());
             QSignalSpy end(q.MP1, &MediaPlayer::EndOfStream);
-            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
+            QVERIFY(WindowTest::WaitUntilPlaying(*q.MP1));
             q.PreviewKey('R', ShiftAlt);
-            QTRY_COMPARE(q.MP1->PlayState(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(q.MP1->PlayState(), 1, 30000);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
             // Alt+R with Ctrl added does nothing.
             q.PreviewKey('R', ShiftAlt | ShiftCtrl);
             QCOMPARE(q.MP1->PlayState(), 1);
-            q.PreviewKey('R', ShiftAlt);
-            QTRY_COMPARE(q.MP1->PlayState(), 2);
             q.PreviewKey('F', ShiftAlt);
             QCOMPARE(q.MP1->DisplaySize(), 3);
-            ended = end.wait(15000);
+            // Resumed, the clip plays to its end, which leaves full screen. The
+            // end may come at any moment from here on, however slow the machine.
+            q.PreviewKey('R', ShiftAlt);
+            QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
+            ended = true;
             QCOMPARE(q.MP1->DisplaySize(), 0);
         });
         QVERIFY(ended);

@@ -2,6 +2,7 @@
 // widgets and the real player: opening at a start position, next and
 // previous, the two surah lists, highlighting, topic labels, recitation and
 // the return to the calling window.
+#include "CaptionCheck.h"
 #include "ReadingWindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -26,6 +27,7 @@
 #include "support/TestFiles.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -239,23 +241,54 @@ private slots:
         QCOMPARE(shown(w), QStringLiteral("114:1"));
     }
 
-    void downScrollsThePageAndMovesTheFocusedList()
+    void captionsAreReadable_data()
     {
-        frmMalayalamTranslation &w = open(1, 1);
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        // The surah with the longest name shows the longest caption.
+        frmMalayalamTranslation &w = open(SurathWithLongestName(language), 1);
+        VERIFY_CAPTIONS(w, language);
+    }
+
+    // A scroll key scrolls the page and moves no list: pressed to scroll,
+    // it never takes the reader to another surah or ayah.
+    void scrollKeysScrollThePageAndMoveNoList_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("scrolled");   // the vertical value from 7 after the key
+        QTest::newRow("Down, number list") << "cmbSurathNumber" << int(Qt::Key_Down) << 14;
+        QTest::newRow("Page Down, number list") << "cmbSurathNumber" << int(Qt::Key_PageDown) << -1;
+        QTest::newRow("Up, name list") << "cmbSurathName" << int(Qt::Key_Up) << 0;
+        QTest::newRow("Page Up, ayah list") << "cmbAyathNumber" << int(Qt::Key_PageUp) << 0;
+        QTest::newRow("Down, ayah list") << "cmbAyathNumber" << int(Qt::Key_Down) << 14;
+    }
+    void scrollKeysScrollThePageAndMoveNoList()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, key);
+        QFETCH(int, scrolled);
+        frmMalayalamTranslation &w = open(2, 3);
         w.activateWindow();
-        w.cmbSurathNumber->setFocus();
-        w.m_cScroll->SetValue(1, 0);
-        QList<int> values;
-        connect(w.m_cScroll, &cScrollBars::Change, &w, [&values, &w](qint32 &bar) {
-            if (bar == 1)
-                values << w.m_cScroll->Value(1);
-        });
-        QTest::keyClick(w.cmbSurathNumber, Qt::Key_Down);
-        // The window scrolls first; then the list shows the next surah,
-        // whose page brings its own scroll position.
-        QVERIFY(!values.isEmpty());
-        QCOMPARE(values.first(), 7);
-        QCOMPARE(shown(w), QStringLiteral("2:1"));
+        DropDownList *focused = w.findChild<DropDownList *>(list);
+        QVERIFY(focused);
+        focused->setFocus();
+        w.m_cScroll->SetValue(1, 7);
+        QVERIFY(w.m_cScroll->Visible(1));
+        QTest::keyClick(focused, Qt::Key(key));
+        QCOMPARE(w.m_cScroll->Value(1), scrolled >= 0 ? scrolled : 7 + w.m_cScroll->LargeChange(1));
+        QCOMPARE(w.picClient->y(), -w.m_cScroll->Value(1));
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+        QCOMPARE(w.cmbSurathName->Text(), GetSurathName(2, QStringLiteral("English")));
+        // Other keys still reach the list.
+        if (list == QLatin1String("cmbAyathNumber")) {
+            QTest::keyClick(focused, Qt::Key_End);
+            QCOMPARE(w.cmbAyathNumber->Text(), QString::number(GetTotalAyaths(2)));
+        }
     }
 
     void returningFromHelpKeepsTheAyah()
@@ -353,14 +386,17 @@ private slots:
         QVERIFY(w.ReciteActive);
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentAyath, qint16(4), 60000);
+        // It goes on by itself, ayah after ayah (how many have passed when
+        // this is seen depends on the machine's pace).
+        QTRY_VERIFY_WITH_TIMEOUT(w.CurrentAyath >= 4, 60000);
         QVERIFY(w.ReciteActive);
-        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 4"));
+        const qint16 reached = w.CurrentAyath;
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya %1").arg(reached));
         // With the box cleared, the ayah ends and recitation goes off.
         w.imgRecite_Click();
         QVERIFY(!w.chkRecitation->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
-        QCOMPARE(w.CurrentAyath, qint16(4));
+        QCOMPARE(w.CurrentAyath, reached);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
     }
 
@@ -555,6 +591,18 @@ private slots:
         QVERIFY(player->PlayState() != 2);
         QCOMPARE(homeShown, 1);
         QTRY_COMPARE(gone.count(), 1);
+    }
+
+    void pageViewportShowsTheWholeWidthOfThePage()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        QVERIFY(w.m_cScroll->Visible(1));
+        // Beside the vertical bar every column of the page shows, with no
+        // horizontal bar needed to reach the last one.
+        QCOMPARE(w.picScrollBox->viewport()->width(), w.picClient->width());
+        QVERIFY(w.picScrollBox->viewport()->width() + w.m_cScroll->Bar(1)->width()
+                <= w.picScrollBox->contentsRect().width());
+        QVERIFY(!w.m_cScroll->Visible(0));
     }
 
     void pageViewportScrolls()

@@ -3,6 +3,7 @@
 // translator options and the search record choose the English text,
 // switching translator highlights again, and every way of closing stops
 // the recitation.
+#include "CaptionCheck.h"
 #include "WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -427,6 +428,33 @@ private slots:
         QCOMPARE(w->Button(QStringLiteral("imgHelp"))->x(), 10800 / 15);
         QCOMPARE(w->ShownBackground(), QStringLiteral("picBackMalayalam"));
         QCOMPARE(w->cmbSurathName->Text(), FontBytesToDisplay(GetSurathName(2, Malayalam)));
+    }
+
+    void captionsAreReadable_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<QString>("language");
+        for (const QString &language : {English, Malayalam}) {
+            QTest::addRow("English, %s", qPrintable(language)) << 0 << language;
+            QTest::addRow("English and Malayalam, %s", qPrintable(language)) << 1 << language;
+            QTest::addRow("Arabic page, %s", qPrintable(language)) << 2 << language;
+        }
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        // The surah with the longest name shows the longest caption.
+        const qint16 surath = SurathWithLongestName(language);
+        ReadingWindow *w = nullptr;
+        if (window == 0)
+            w = &open<frmEnglishTranslation>(surath, 1);
+        else if (window == 1)
+            w = &open<frmEnglishMalayalam>(surath, 1);
+        else
+            w = &open<frmArabicTextOnly>(surath, 1);
+        VERIFY_CAPTIONS(*w, language);
     }
 
     void showingAnotherAyahClosesThePopUp()

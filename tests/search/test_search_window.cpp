@@ -2,6 +2,7 @@
 // options, an English search filling the result list and the record, the
 // ayah menu opening a reading window at a hit with the word highlighted and
 // the way back, the counts, the keys, and the on-screen Malayalam keyboard.
+#include "CaptionCheck.h"
 #include "../reading2/WindowTestSupport.h"
 #include "core/Database.h"
 #include "core/FontText.h"
@@ -484,6 +485,33 @@ private slots:
         frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
         QVERIFY(QTest::qWaitForWindowActive(&keyboard));
         QCOMPARE(keyboard.cmdClear->text(), FontBytesToDisplay(GetMessage(33)));
+    }
+
+    void captionsAreReadable_data()
+    {
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmSearch &search = showSearch();
+        // A subject search fills the results and their count.
+        search.optSubjectSearching->setChecked(true);
+        search.optEnglish->setChecked(true);
+        QVERIFY(search.lstSearchWords->count() > 0);
+        search.lstSearchWords->setCurrentRow(0);
+        search.imgSearch_Click();
+        QVERIFY(!search.lblResultCount->text().isEmpty());
+        VERIFY_CAPTIONS(search, language);
+        // The Malayalam letters and the on-screen keyboard.
+        search.optWordSearching->setChecked(true);
+        search.optMalayalam->setChecked(true);
+        VERIFY_CAPTIONS(search, language);
+        QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
+        frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+        QVERIFY(QTest::qWaitForWindowActive(&keyboard));
+        VERIFY_CAPTIONS(keyboard, language);
     }
 
     void hoverLightsOneButtonAndTheFrameButtonsTogether()

@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
@@ -158,6 +159,43 @@ private slots:
         QCOMPARE(ShowMessageForm(bytes, 2, 9, true), qint16(4));
     }
 
+    // The label takes the data font only for a text in its encoding: a
+    // notice given in English in both languages keeps the English font, and
+    // every caption of the box fits.
+    void labelFontFollowsTheText_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("pointSize");
+        QTest::addColumn<bool>("bold");
+        const QString dataFont = QString::fromLatin1(MalayalamFontName);
+        const QString notice = QStringLiteral("Unexpected Error...!!!");
+        const QString malayalam = QString::fromLatin1("\x50\x6E\xC0 \x49\xE4\x68\x70\x77 ...?");
+        QTest::newRow("English notice, Malayalam interface") << "Malayalam" << notice << "Times New Roman" << 12 << true;
+        QTest::newRow("English notice, English interface") << "English" << notice << "Times New Roman" << 12 << true;
+        QTest::newRow("Malayalam text, Malayalam interface") << "Malayalam" << malayalam << dataFont << 13 << false;
+    }
+    void labelFontFollowsTheText()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QFETCH(int, pointSize);
+        QFETCH(bool, bold);
+        QVERIFY(UseInterfaceLanguage(language));
+        QStringList problems;
+        Hook([&](frmMessageBox &box) {
+            QCOMPARE(box.lblMessage->font().family(), family);
+            QCOMPARE(box.lblMessage->font().pointSize(), pointSize);
+            QCOMPARE(box.lblMessage->font().bold(), bold);
+            problems = CaptionProblems(box, language);
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        QCOMPARE(ShowMessageForm(text, 1, 0, true), qint16(1));
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void englishLookKeepsCallersFont()
     {
         Hook([&](frmMessageBox &box) {
@@ -171,11 +209,20 @@ private slots:
         QCOMPARE(ShowMessageForm(QStringLiteral("Plain"), 1, 10, false), qint16(1));
     }
 
+    // The label holds every line of its text, measured in its own font (so
+    // whatever fonts the machine has), and its middle stays where it was.
     void labelGrowsAndStaysCentred()
     {
-        int oneLine = 0, manyLines = 0;
-        auto measure = [](frmMessageBox &box, int &height) {
+        const QString secondLine = QStringLiteral("Second line, long enough to wrap inside the label's width "
+                                                  "more than once, so the label grows");
+        int oneLine = 0, manyLines = 0, lineHeight = 0, lineSpacing = 0;
+        bool secondLineWraps = false;
+        auto measure = [&](frmMessageBox &box, int &height) {
             height = box.lblMessage->height();
+            const QFontMetrics metrics(box.lblMessage->font());
+            lineHeight = metrics.height();
+            lineSpacing = metrics.lineSpacing();
+            secondLineWraps = metrics.horizontalAdvance(secondLine) > box.lblMessage->width();
             const int middleTwips = (box.lblMessage->y() + box.lblMessage->height() / 2) * 15;
             // The label's middle stands 125 twips above the box's middle (within a pixel).
             QVERIFY2(qAbs(middleTwips - (2475 / 2 - 125)) <= 30, qPrintable(QString::number(middleTwips)));
@@ -183,11 +230,14 @@ private slots:
         };
         Hook([&](frmMessageBox &box) { measure(box, oneLine); });
         ShowMessageForm(QStringLiteral("Short"), 1, 0, true);
+        QVERIFY(oneLine >= lineHeight);
+        QVERIFY(oneLine >= 285 / 15); // never lower than its designed height
         Hook([&](frmMessageBox &box) { measure(box, manyLines); });
-        ShowMessageForm(QStringLiteral("First line\r\nSecond line, long enough to wrap inside the label's width "
-                                       "more than once, so the label grows"),
-                        1, 0, true);
-        QVERIFY(manyLines >= oneLine * 3);
+        ShowMessageForm(QStringLiteral("First line\r\n") + secondLine, 1, 0, true);
+        // The line break and at least one wrap: three lines, more than two lines high.
+        QVERIFY(secondLineWraps);
+        QVERIFY2(manyLines > lineHeight + lineSpacing,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px, %3 px apart").arg(manyLines).arg(lineHeight).arg(lineSpacing)));
     }
 
     void hoverLightsTheButtonUnderThePointer()

@@ -1,0 +1,37 @@
+#pragma once
+// What a window's test asks of every caption the window shows now: each
+// visible label, option, check box and push button has its text fit its box
+// by the metrics of its own font (whatever face the system resolved for it),
+// and a text in the data font's encoding is shown in the data font, never as
+// the bytes of another face. For skinned windows the words painted on the
+// background and on the visible buttons' pictures must fit their places too.
+// The answer lists the problems, one line each; empty when none.
+#include <QStringList>
+#include <QTest>
+#include <QtGlobal>
+
+class QWidget;
+
+QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
+
+// Fails the running test, listing the problems, when the window has any.
+#define VERIFY_CAPTIONS(window, interfaceLanguage)                                                                  \
+    do {                                                                                                           \
+        const QStringList captionProblems = CaptionProblems(window, interfaceLanguage);                             \
+        QVERIFY2(captionProblems.isEmpty(), qPrintable(captionProblems.join(u'\n')));                              \
+    } while (false)
+
+// The two interface languages as a test's data rows, in the column "language".
+void AddLanguageRows();
+// Makes the language the interface language, with the data font installed
+// (InstallDataFontOnce); false when the font could not be installed.
+bool UseInterfaceLanguage(const QString &language);
+
+// The surah whose name with its meaning makes the longest caption in the
+// language (the reading and learning windows show it under their lists).
+qint16 SurathWithLongestName(const QString &language);
+
+// Installs the data font as the reader does (restored in memory from the
+// tiny data folder's font file, or from the committed font when that folder
+// is not there), once per process; false when neither could be installed.
+bool InstallDataFontOnce();
