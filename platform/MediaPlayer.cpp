@@ -1,6 +1,7 @@
 #include "platform/MediaPlayer.h"
 
 #include <QAudioOutput>
+#include <QFile>
 #include <QMediaPlayer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
@@ -82,6 +83,27 @@ void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening
     QObject::connect(player, &QMediaPlayer::errorOccurred, player, finish);
 }
 
+void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
+{
+    // Qt's GStreamer player seeks its new pipeline before setSource returns,
+    // while the decoder, already started, may be linking its pads to the
+    // output in its own thread: each then waits for a lock the other holds,
+    // for ever. Read from a file opened here, the decoder gets its data only
+    // through this thread's event loop, so it cannot link anything before
+    // setSource has returned. A file that cannot be opened is handed over by
+    // name: the player fails on it before any decoder starts.
+    const QList<QFile *> before = player->findChildren<QFile *>(Qt::FindDirectChildrenOnly);
+    auto *file = url.isEmpty() ? nullptr : new QFile(url.toLocalFile(), player);
+    if (file && file->open(QIODevice::ReadOnly)) {
+        player->setSourceDevice(file, url);
+    } else {
+        delete file;
+        player->setSource(url);
+    }
+    // The player has let go of the file before (its pipeline is stopped).
+    qDeleteAll(before);
+}
+
 void MediaPlayer::SetFileName(const QString &path)
 {
     m_playRequested = false;
@@ -126,7 +148,7 @@ void MediaPlayer::openStandby()
     if (!m_standby || m_standbyOpening || m_standby->source() == m_standbyWanted)
         return;
     m_standby->stop();
-    m_standby->setSource(m_standbyWanted);
+    open(m_standby, m_standbyWanted);
     m_standbyOpening = !m_standbyWanted.isEmpty() && m_standby->mediaStatus() == QMediaPlayer::LoadingMedia;
 }
 
@@ -197,10 +219,9 @@ void MediaPlayer::apply()
     if (m_reload && !m_opening) {
         m_reload = false;
         m_player->stop();
-        // The same file again is opened anew, so that its end is reported again.
-        if (m_player->source() == m_url && !m_url.isEmpty())
-            m_player->setSource(QUrl());
-        m_player->setSource(m_url);
+        // The same file again is opened anew too (a new file handle), so
+        // that its end is reported again.
+        open(m_player, m_url);
         m_opening = !m_url.isEmpty() && m_player->mediaStatus() == QMediaPlayer::LoadingMedia;
     }
     if (m_reload)

@@ -69,6 +69,7 @@ protected:
 
 private:
     QMediaPlayer *newQtPlayer(QAudioOutput *audio);
+    static void open(QMediaPlayer *player, const QUrl &url);
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
     void onError(const QString &text);
