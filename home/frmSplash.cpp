@@ -7,7 +7,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/RichEditSwap.h"
-#include "core/WindowHooks.h"
+#include "core/HomeServices.h"
 #include "home/frmHomeWindow.h"
 
 #include <QEvent>
@@ -132,7 +132,7 @@ void frmSplash::Timer1_Timer()
     Label1->setText(Label1->text() + QLatin1Char('.'));
     if (TickCount >= 12) {
         Unload();
-        if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
+        if (!ShowHomeWindow())
             Forms::Get<frmHomeWindow>().show();
     }
     ++TickCount;

@@ -3,7 +3,8 @@
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/StoredText.h"
-#include "reading/WordForms.h"
+#include "ayahs/WordForms.h"
+#include "ayahs/WordLookups.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "reading/TranslatorChoice.h"
 
 #include "core/MainQueries.h"
+#include "core/SearchServices.h"
 #include "reading/ReadingWindow.h"
 #include "core/Skin.h"
-#include "search/frmSearch.h"
 
 #include <QButtonGroup>
 

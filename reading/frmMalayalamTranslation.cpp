@@ -2,10 +2,10 @@
 
 #include "core/FontText.h"
 #include "core/MainQueries.h"
+#include "core/SearchServices.h"
 #include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
-#include "search/frmSearch.h"
 
 ReadingDesign frmMalayalamTranslation::MalayalamDesign()
 {

@@ -5,7 +5,7 @@
 #include "core/GlobalState.h"
 #include "core/QuerySupport.h"
 #include "core/StoredText.h"
-#include "reading/WordForms.h"
+#include "ayahs/WordLookups.h"
 
 #include <QFont>
 #include <QListWidget>
