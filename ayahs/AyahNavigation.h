@@ -1,4 +1,6 @@
 #pragma once
+// ayahs/: what the windows that show or search ayahs share: navigation, page viewport, word forms, lookups.
+//
 // Moving through the book one ayah at a time, and the guards between the
 // surah-number and surah-name lists.
 #include <QString>

@@ -4,10 +4,10 @@
 #include "core/FileServices.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/RichEditSwap.h"
-#include "core/HomeServices.h"
 #include "home/frmHomeWindow.h"
 
 #include <QEvent>

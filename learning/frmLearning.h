@@ -1,4 +1,6 @@
 #pragma once
+// learning/: the learning-and-memorising window, opened by its name "frmLearning".
+//
 // The learning-and-memorising window: the stretch to recite (a range of
 // ayahs, or one whole surah), the repetitions and the pause, Start and Stop
 // of a lesson, and during a lesson the Arabic page of the ayah being

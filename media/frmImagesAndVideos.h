@@ -1,4 +1,6 @@
 #pragma once
+// media/: the images-and-videos window, its two players and the quick-media window (core/MediaServices.h).
+//
 // The images-and-videos window: the library's videos or pictures (two
 // modes, Videos first), the selected item's description and related ayahs,
 // the picture on show, the video player MP1 with its buttons, and the ayah

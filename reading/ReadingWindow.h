@@ -1,4 +1,6 @@
 #pragma once
+// reading/: the four reading windows, the pop-up text window and the ayah menu (core/ReadingServices.h).
+//
 // The reading-window family: one ayah at a time, with the surah-number,
 // surah-name and ayah lists driving each other, next and previous across
 // surah ends, recitation with continuous recitation, topic labels, surah

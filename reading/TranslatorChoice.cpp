@@ -2,8 +2,8 @@
 
 #include "core/MainQueries.h"
 #include "core/SearchServices.h"
-#include "reading/ReadingWindow.h"
 #include "core/Skin.h"
+#include "reading/ReadingWindow.h"
 
 #include <QButtonGroup>
 

@@ -1,8 +1,8 @@
 #include "reading/frmEnglishTranslation.h"
 
 #include "core/SearchServices.h"
-#include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
+#include "reading/FamilyCaptions.h"
 #include "reading/Highlight.h"
 
 namespace {

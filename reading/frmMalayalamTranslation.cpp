@@ -3,8 +3,8 @@
 #include "core/FontText.h"
 #include "core/MainQueries.h"
 #include "core/SearchServices.h"
-#include "reading/FamilyCaptions.h"
 #include "platform/RichTextBox.h"
+#include "reading/FamilyCaptions.h"
 #include "reading/Highlight.h"
 
 ReadingDesign frmMalayalamTranslation::MalayalamDesign()

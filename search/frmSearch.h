@@ -1,4 +1,6 @@
 #pragma once
+// search/: the search window and the record of the last search (core/SearchServices.h).
+//
 // The search window: the user picks the search language, the kind of search
 // (word, subject, name), the match mode and the English translator, chooses
 // a word from the word list (alphabet buttons filter it, the text box finds
