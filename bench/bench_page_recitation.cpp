@@ -1,7 +1,8 @@
 // Showing an ayah's page (read, restore, decode, underline, scroll) and
 // starting a recitation (copy, restore, hand to the player), over the full
 // data folder. Goals: under 3 ms a page, under 5 ms a recitation start.
-// The data folder is build/bin/Data1 unless MARVENDI_BENCH_DATA names another.
+// The data folder: see BenchData.h.
+#include "BenchData.h"
 #include "core/Database.h"
 #include "core/GlobalState.h"
 #include "core/PageImage.h"
@@ -80,16 +81,17 @@ void BM_StartRecitation(benchmark::State &state)
 }
 
 BENCHMARK(BM_ShowPage)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_StartRecitation)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+// Each step waits, untimed, for the player to settle; Google Benchmark would
+// size the count from the short timed part alone and never end, so the
+// count is fixed.
+BENCHMARK(BM_StartRecitation)->Iterations(50)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QString data = qEnvironmentVariable("MARVENDI_BENCH_DATA", QStringLiteral(MARVENDI_BENCH_DATA));
-    if (!data.endsWith(QLatin1Char('/')))
-        data += QLatin1Char('/');
+    const QString data = BenchDataFolder();
     LogFolder = QDir::tempPath() + QStringLiteral("/marvendi-bench-");
     DataFolder = ImageFolder = SoundFolder = data;
     MainDatabase = OpenMainDatabase(data + QStringLiteral("xlhq.qvd"));

@@ -18,6 +18,7 @@ constexpr char16_t DotReph = 0x0D4E;
 constexpr char16_t ChilluRr = 0x0D7C;
 constexpr char16_t LetterRra = 0x0D31;
 constexpr char16_t LetterNa = 0x0D28;
+constexpr char16_t LetterRa = 0x0D30;
 
 QString chars(std::initializer_list<char16_t> list)
 {
@@ -157,6 +158,15 @@ struct Cluster {
 QString encodeCluster(Cluster cl, QString *unconverted)
 {
     const Tables &t = tables();
+    // Letters the encoding lacks are left out first, so that no sign is
+    // written for a letter that is not there.
+    std::erase_if(cl.consonants, [&](char16_t c) {
+        if (rowFor(QString(QChar(c)), "cons"))
+            return false;
+        if (unconverted)
+            *unconverted += QChar(c);
+        return true;
+    });
     // Signs drawn after the consonant: ya and va, unless the pair is a conjunct (യ്യ, വ്വ).
     QByteArray post;
     while (cl.consonants.size() >= 2 && t.postSigns.contains(cl.consonants.back())
@@ -166,8 +176,8 @@ QString encodeCluster(Cluster cl, QString *unconverted)
     }
     // The ra sign, drawn before its consonant.
     bool ra = false;
-    if (cl.consonants.size() >= 2 && cl.consonants.back() == 0x0D30
-        && !isConjunct(cl.consonants[cl.consonants.size() - 2], 0x0D30)) {
+    if (cl.consonants.size() >= 2 && cl.consonants.back() == LetterRa
+        && !isConjunct(cl.consonants[cl.consonants.size() - 2], LetterRa)) {
         ra = true;
         cl.consonants.pop_back();
     }
@@ -298,14 +308,26 @@ QString FontTextToMalayalam(const QString &fontText)
     };
     QString out;
     const qsizetype n = fontText.size();
-    // Whether the consonant just written and the letter whose signs start at j
-    // form a conjunct of the table, so that a virama between them must stay visible.
-    auto joinsNext = [&](qsizetype j) {
+    // Where in `out` the last letter written with a ra or ya/va sign ends.
+    qsizetype signedLetterEnd = -1;
+    // Whether a visible virama after the consonant just written must be kept
+    // apart (ZWNJ) from the letter whose signs start at j: when converted back
+    // the two would join into a conjunct of the table, the ya, va or ra would
+    // become a sign, the signs of the letter before would move to it, or ൻ
+    // and റ would be read as ന്റ.
+    auto keepsViramaVisible = [&](qsizetype j) {
         while (is(rowAt(j, 1), "pre") || is(rowAt(j, 1), "ra"))
             ++j;
         const MalayalamEncodingRow *next = rowAt(j, 1);
-        return !out.isEmpty() && isConsonant(out.back().unicode()) && is(next, "cons")
-               && isConjunct(out.back().unicode(), next->unicode.front().unicode());
+        if (out.isEmpty() || !is(next, "cons"))
+            return false;
+        const char16_t letter = next->unicode.front().unicode();
+        if (out.back() == QChar(ChilluN))
+            return letter == LetterRra; // ൻ + virama + റ is read as ന്റ
+        if (!isConsonant(out.back().unicode()))
+            return false;
+        return out.size() == signedLetterEnd || isConjunct(out.back().unicode(), letter)
+               || t.postSigns.contains(letter) || letter == LetterRa;
     };
     qsizetype i = 0;
     while (i < n) {
@@ -315,11 +337,15 @@ QString FontTextToMalayalam(const QString &fontText)
             i += 2;
             continue;
         }
-        // Signs stored before their consonant: collect them, then the consonant.
+        // Signs stored before their consonant: collect them (two only when
+        // they form one sign, as ൈ does), then the consonant.
         qsizetype j = i;
         QByteArray pre;
-        while (j < n && pre.size() < 2 && (is(rowAt(j, 1), "pre")))
+        if (is(rowAt(j, 1), "pre")) {
             pre += char(fontText[j++].unicode());
+            if (is(rowAt(j, 1), "pre") && is(t.byBytes.value(pre + char(fontText[j].unicode()), nullptr), "pre"))
+                pre += char(fontText[j++].unicode());
+        }
         bool ra = false;
         if (is(rowAt(j, 1), "ra")) {
             ra = true;
@@ -327,19 +353,24 @@ QString FontTextToMalayalam(const QString &fontText)
         }
         if (pre.isEmpty() && !ra) {
             const MalayalamEncodingRow *row = rowAt(i, 1);
-            if (is(row, "virama") && joinsNext(i + 1)) {
+            if (is(row, "virama") && keepsViramaVisible(i + 1)) {
                 // A visible virama between two letters that would otherwise join.
                 out += row->unicode + QChar(Zwnj);
-            } else if (row)
+            } else if (row) {
                 out += row->unicode;
-            else if (fontText[i].unicode() < 0x80)
+                if (is(row, "post"))
+                    signedLetterEnd = out.size();
+            } else if (fontText[i].unicode() < 0x80)
                 out += fontText[i];
             ++i;
             continue;
         }
         const MalayalamEncodingRow *base = rowAt(j, 1);
         if (!is(base, "cons")) {
-            // A sign with nothing to stand before: keep what it means.
+            // A sign with nothing to stand before: keep what it means, apart
+            // from a consonant before it, which would otherwise take it.
+            if (!out.isEmpty() && isConsonant(out.back().unicode()))
+                out += QChar(Zwnj);
             for (qsizetype k = i; k < j; ++k)
                 out += rowAt(k, 1)->unicode;
             i = j;
@@ -347,10 +378,15 @@ QString FontTextToMalayalam(const QString &fontText)
         }
         out += base->unicode;
         ++j;
+        bool signs = ra;
         if (ra)
-            out += chars({Virama, 0x0D30});
-        while (is(rowAt(j, 1), "post"))
+            out += chars({Virama, LetterRa});
+        while (is(rowAt(j, 1), "post")) {
             out += rowAt(j++, 1)->unicode;
+            signs = true;
+        }
+        if (signs)
+            signedLetterEnd = out.size();
         if (!pre.isEmpty()) {
             const MalayalamEncodingRow *split = pre.size() == 1 ? rowAt(j, 1) : nullptr;
             const MalayalamEncodingRow *twoPart =

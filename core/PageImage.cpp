@@ -11,6 +11,8 @@
 #include "core/ScrambledFiles.h"
 #include "core/ScrollBars.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QImage>
 #include <QStringList>
 #include <array>
@@ -59,6 +61,37 @@ float leadingNumber(const QString &field)
     bool ok = false;
     const float value = digits.toFloat(&ok);
     return ok ? value : 0.0f;
+}
+
+// The last page decoded. Most steps from one ayah to the next stay on their
+// page, and decoding it is most of a step's work: the next ayah on the same
+// page only gets its own underline on a fresh copy of the page. The file's
+// size and time are part of the key, so a page file replaced is read anew.
+struct DecodedPage
+{
+    QString key;
+    QImage picture; // as the box draws on it, without underlines
+};
+
+DecodedPage &lastPage()
+{
+    static DecodedPage page;
+    return page;
+}
+
+QImage pagePicture(const QString &path)
+{
+    const QFileInfo file(path);
+    const QString key = path + QLatin1Char('|') + QString::number(file.size()) + QLatin1Char('|')
+                        + QString::number(file.lastModified().toMSecsSinceEpoch());
+    DecodedPage &last = lastPage();
+    if (last.key == key)
+        return last.picture;
+    QImage picture = QImage::fromData(ReadRestoredFile(path, ScrambledKind::Gif), "GIF");
+    if (!picture.isNull())
+        picture = picture.convertToFormat(PagePicture::DrawingFormat);
+    last = picture.isNull() ? DecodedPage{} : DecodedPage{key, picture};
+    return picture;
 }
 
 const std::array<std::pair<float, qint32>, 11> &scrollTable()
@@ -149,7 +182,7 @@ void SetPicture(qint16 surathNumber, qint16 ayathNumber, PagePicture &box, cScro
         return;
     }
 
-    const QImage picture = QImage::fromData(ReadRestoredFile(path, ScrambledKind::Gif), "GIF");
+    const QImage picture = pagePicture(path);
     if (picture.isNull()) {
         // No underline on the previous ayah's page: the box is emptied.
         logFailure(481, QStringLiteral("Invalid picture"), path, procedure, surathNumber, ayathNumber);

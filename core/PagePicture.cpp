@@ -16,8 +16,7 @@ void PagePicture::SetPicture(const QImage &picture)
     if (picture.isNull()) {
         m_picture = QImage();
     } else {
-        // Drawing needs a format that takes any colour.
-        m_picture = picture.convertToFormat(QImage::Format_RGB32);
+        m_picture = picture.convertToFormat(DrawingFormat);
         resize(m_picture.size());
     }
     update();

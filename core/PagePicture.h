@@ -15,6 +15,10 @@ public:
     static double MillimetresToPixels(double mm) { return mm * PixelsPerMillimetre; }
     static double PixelsToMillimetres(double px) { return px / PixelsPerMillimetre; }
 
+    // The format the held picture is kept in, so lines of any colour can be
+    // drawn on it; a picture given in it is taken without a copy.
+    static constexpr QImage::Format DrawingFormat = QImage::Format_RGB32;
+
     explicit PagePicture(QWidget *parent = nullptr);
 
     // Sets the picture (the box takes its size); a null image clears the

@@ -10,14 +10,25 @@
 #include "core/ScrambledFiles.h"
 #include "platform/MediaPlayer.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <limits>
 #include <memory>
+
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 const QString Module = QStringLiteral("MainModule");
+// The run's folder is named after the process, so a later run can tell
+// the folders of runs that have ended: "marvendi-recitation-<pid>-XXXXXX".
+const QString FolderPrefix = QStringLiteral("marvendi-recitation-");
 
 std::unique_ptr<QTemporaryDir> &folder()
 {
@@ -42,6 +53,16 @@ QString stoppedText()
     return english() ? NotRecitingText : GetMessage(32);
 }
 
+// True when the copy's WAV header is restored already (a prepared copy).
+bool headerRestored(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(15);
+    return head.size() == 15 && head.startsWith("RIFF") && head.mid(8, 7) == "WAVEfmt";
+}
+
 // The player's own failures (a file it cannot open or play) are logged.
 void logPlayerFailures(MediaPlayer &player)
 {
@@ -59,8 +80,16 @@ void logPlayerFailures(MediaPlayer &player)
 QString RecitationFolder()
 {
     auto &dir = folder();
+    if (dir && dir->isValid() && !QFileInfo(dir->path()).isDir()) {
+        // Removed under the run (a cleaner of temporary files): a new
+        // folder is made. Whatever now stands at the old name is not ours.
+        dir->setAutoRemove(false);
+        dir.reset();
+    }
     if (!dir) {
-        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/marvendi-recitation-XXXXXX"));
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QLatin1Char('/') + FolderPrefix
+                                              + QString::number(QCoreApplication::applicationPid())
+                                              + QStringLiteral("-XXXXXX"));
         static bool cleanupAdded = false;
         if (!cleanupAdded) {
             cleanupAdded = true;
@@ -74,6 +103,36 @@ QString RecitationFolder()
         return QString();
     }
     return dir->path() + QLatin1Char('/');
+}
+
+int RemoveFinishedRunsRecitationFolders(const QString &parent)
+{
+    static const QRegularExpression name(QStringLiteral("^") + QRegularExpression::escape(FolderPrefix)
+                                         + QStringLiteral("([1-9][0-9]{0,9})-[A-Za-z0-9]{6}$"));
+    const qint64 ownPid = QCoreApplication::applicationPid();
+    const uint owner = uint(geteuid());
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(parent).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        const QRegularExpressionMatch match = name.match(entry.fileName());
+        if (!match.hasMatch() || entry.isSymLink() || entry.ownerId() != owner)
+            continue;
+        bool ok = false;
+        const qint64 pid = match.captured(1).toLongLong(&ok);
+        if (!ok || pid == ownPid || pid > std::numeric_limits<pid_t>::max())
+            continue;
+        // Only a process that no longer exists: a live one (even of another
+        // program that took the number) keeps its folder.
+        if (kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (QDir(entry.absoluteFilePath()).removeRecursively())
+            ++removed;
+        else
+            LogError(75, QStringLiteral("Path/File access error"), entry.absoluteFilePath(), Module,
+                     QStringLiteral("RemoveFinishedRunsRecitationFolders"), 0, QStringLiteral("None"), 0);
+    }
+    return removed;
 }
 
 QString GetSoundFileName(qint16 surathNumber, qint16 ayathNumber)
@@ -137,7 +196,8 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
         player.Stop();
         return stoppedText();
     }
-    DecryptWav(path);
+    if (!headerRestored(path))
+        DecryptWav(path);
     logPlayerFailures(player);
     player.SetFileName(path);
     player.Play();
@@ -146,6 +206,19 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
                + QString::number(ayathNumber);
     return GetMessage(5) + QString::number(surathNumber) + GetMessage(6) + QStringLiteral(" ")
            + QString::number(ayathNumber);
+}
+
+void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber)
+{
+    if (!IsSoundCard())
+        return;
+    CopySoundFile(ayathNumber, surathNumber);
+    const QString path = GetSoundFileName(surathNumber, ayathNumber);
+    if (!IsFile(path))
+        return;
+    if (!headerRestored(path))
+        DecryptWav(path);
+    player.Prepare(path);
 }
 
 bool StopRecite(MediaPlayer &player, QLabel &label)

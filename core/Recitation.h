@@ -19,6 +19,12 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
 // Stops the player, clears its file name, deletes the copies, empties the
 // label and answers false (the callers keep it in their recitation flags).
 bool StopRecite(MediaPlayer &player, QLabel &label);
+// Makes the ayah's recitation ready ahead while another ayah plays: its
+// playable copy is made (copied, header restored) and the player opens it
+// behind the one playing, so that starting it later leaves almost nothing
+// to do. An ayah without a stored recitation, or a system without sound
+// output, gets nothing; the failure is for the recitation itself to report.
+void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber);
 // The full path of the ayah's temporary playable copy.
 QString GetSoundFileName(qint16 surathNumber, qint16 ayathNumber);
 // Copies the stored recitation to its temporary name unless that copy
@@ -28,8 +34,15 @@ void CopySoundFile(qint16 ayathNumber, qint16 surathNumber);
 void RemoveSoundFiles(qint16 surathNumber, qint16 ayathNumber);
 
 // The run's private folder of the temporary copies, with a closing "/";
-// created on first use (empty when it cannot be made), removed at exit.
+// created on first use and made anew when it has been removed meanwhile
+// (empty when it cannot be made), removed at exit.
 QString RecitationFolder();
+
+// At start-up: removes the folders of temporary copies that earlier runs of
+// the reader left in parent (a run ended by a signal leaves its folder) when
+// those runs no longer run. Only the reader's own folders go: by their name,
+// owned by this user, not links. Answers how many were removed.
+int RemoveFinishedRunsRecitationFolders(const QString &parent);
 
 // The fixed English texts.
 inline const QString NotRecitingText = QStringLiteral("Not Reciting");

@@ -633,10 +633,14 @@ void SkinnedWindow::mouseReleaseEvent(QMouseEvent *event)
 
 bool SkinnedWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget *surface = qobject_cast<QWidget *>(watched);
+    const QEvent::Type type = event->type();
+    const bool isMouse = type == QEvent::MouseButtonPress || type == QEvent::MouseMove
+                         || type == QEvent::MouseButtonRelease;
+    QWidget *surface = isMouse ? qobject_cast<QWidget *>(watched) : nullptr;
     if (surface && (m_alwaysDrag.contains(surface) || m_movableDrag.contains(surface))) {
+        // Known to be a mouse event only now; any other event is no QMouseEvent.
         auto *mouse = static_cast<QMouseEvent *>(event);
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton && (m_alwaysDrag.contains(surface) || WindowMovable)) {
                 StartDrag(surface, mouse);

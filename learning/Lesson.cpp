@@ -2,6 +2,8 @@
 
 #include "reading/ReadingNavigation.h"
 
+#include <QPointer>
+
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -9,6 +11,7 @@
 Lesson::Lesson(LessonHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
 {
     m_pause.setSingleShot(true);
+    m_pause.setTimerType(Qt::PreciseTimer); // a pause lasts its seconds, not about them
     connect(&m_pause, &QTimer::timeout, this, &Lesson::PauseEnded);
 }
 
@@ -62,6 +65,7 @@ bool Lesson::Normalise(LessonSettings &s, QString *why) const
 bool Lesson::Start(LessonSettings settings, QString *why)
 {
     // A new start always begins afresh: the old lesson and its pause go.
+    ++m_step;
     m_pause.stop();
     if (!Normalise(settings, why)) {
         SetState(State::Idle);
@@ -71,24 +75,49 @@ bool Lesson::Start(LessonSettings settings, QString *why)
     m_surath = settings.fromSurath;
     m_ayath = settings.fromAyath;
     m_repetitionDone = 0;
-    if (m_hooks.showPosition)
-        m_hooks.showPosition(m_surath, m_ayath);
-    Recite();
+    if (ShowPosition())
+        Recite();
     return true;
 }
 
 void Lesson::Stop()
 {
+    ++m_step;
     m_pause.stop();
     SetState(State::Idle);
 }
 
+bool Lesson::ShowPosition()
+{
+    if (!m_hooks.showPosition)
+        return true;
+    const quint64 step = ++m_step;
+    QPointer<Lesson> alive(this);
+    m_hooks.showPosition(m_surath, m_ayath);
+    return alive && m_step == step;
+}
+
 void Lesson::Recite()
 {
-    const double clip = m_hooks.recite ? m_hooks.recite(m_surath, m_ayath, m_repetitionDone + 1) : 0.0;
-    m_waitSeconds = PauseSeconds(clip, m_settings.ayathLengthFactor, m_settings.extraSeconds);
+    const quint64 step = ++m_step;
+    const int recitation = m_repetitionDone + 1;
+    // Until the player knows the clip's length, the pause is the extra seconds.
+    m_waitSeconds = PauseSeconds(0.0, m_settings.ayathLengthFactor, m_settings.extraSeconds);
     SetState(State::Reciting);
-    emit Recited(m_surath, m_ayath, m_repetitionDone + 1);
+    QPointer<Lesson> alive(this);
+    const RecitationStart start =
+        m_hooks.recite ? m_hooks.recite(m_surath, m_ayath, recitation) : RecitationStart::Playing;
+    if (!alive || m_step != step)
+        return;
+    emit Recited(m_surath, m_ayath, recitation);
+    if (alive && m_step == step && start == RecitationStart::Unplayable)
+        RecitationEnded();
+}
+
+void Lesson::ClipLengthKnown(double clipSeconds)
+{
+    if (m_state == State::Reciting)
+        m_waitSeconds = PauseSeconds(clipSeconds, m_settings.ayathLengthFactor, m_settings.extraSeconds);
 }
 
 void Lesson::RecitationEnded()
@@ -97,7 +126,14 @@ void Lesson::RecitationEnded()
     if (m_state != State::Reciting)
         return;
     SetState(State::Pause);
+    // Even no pause goes through the timer: the next step never runs inside
+    // the handler that reported this end.
     m_pause.start(int(qMin<qint64>(qint64(m_waitSeconds) * m_msPerSecond, std::numeric_limits<int>::max())));
+}
+
+void Lesson::RecitationFailed()
+{
+    RecitationEnded();
 }
 
 void Lesson::PauseEnded()
@@ -129,13 +165,13 @@ void Lesson::Advance()
         m_surath = qint16(m_surath + (SurathStep() > 0 ? 1 : -1));
         m_ayath = 1;
     }
-    if (m_hooks.showPosition)
-        m_hooks.showPosition(m_surath, m_ayath);
-    Recite();
+    if (ShowPosition())
+        Recite();
 }
 
 void Lesson::Finish()
 {
+    ++m_step;
     SetState(State::Idle);
     if (m_hooks.finished)
         m_hooks.finished();

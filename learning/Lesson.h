@@ -11,7 +11,9 @@
 // single-shot timer for the pause, so the window keeps handling its events
 // during a pause. Stopping (or a new start) stops the pause timer, so a
 // pause never outlives its lesson. The window supplies the work through
-// hooks: showing a position, reciting it, the surah lengths, the end.
+// hooks: showing a position, reciting it, the surah lengths, the end. A
+// hook may let events through (a message box): a step stopped, restarted
+// or freed meanwhile goes no further.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -28,6 +30,13 @@ struct LessonSettings
     qint16 extraSeconds = 0;        // 0 to 60
 };
 
+// What became of a recitation the lesson asked for.
+enum class RecitationStart {
+    Playing,    // it plays; its end, or its failure, is reported
+    Unplayable, // nothing could be played (logged): the lesson goes on
+    NoSound,    // no sound output: nothing plays and nothing ends
+};
+
 struct LessonHooks
 {
     // Ayahs of a surah (0: no such surah).
@@ -35,9 +44,9 @@ struct LessonHooks
     // Moves the shown position (the page with the ayah underlined).
     std::function<void(qint16 surath, qint16 ayath)> showPosition;
     // Starts reciting the ayah; recitation is its number (1 for the first
-    // time, 2 up to the count for the repetitions). Answers the clip length
-    // in seconds (0 when unknown or nothing plays).
-    std::function<double(qint16 surath, qint16 ayath, int recitation)> recite;
+    // time, 2 up to the count for the repetitions). The clip's length
+    // follows by ClipLengthKnown once the player knows it.
+    std::function<RecitationStart(qint16 surath, qint16 ayath, int recitation)> recite;
     // The lesson ended after the last ayah of the stretch.
     std::function<void()> finished;
 };
@@ -68,8 +77,15 @@ public:
     bool Start(LessonSettings settings, QString *why = nullptr);
     // Ends the lesson; a pause under way then has no effect.
     void Stop();
+    // The length of the clip being recited, once the player knows it: the
+    // pause is sized from it. A length that comes when no recitation is
+    // under way belongs to none and changes nothing.
+    void ClipLengthKnown(double clipSeconds);
     // The player's end of stream: the pause, then a repetition or the advance.
     void RecitationEnded();
+    // The recitation could not be played (the player failed on its file):
+    // the lesson goes on as after its end.
+    void RecitationFailed();
 
     State CurrentState() const { return m_state; }
     bool Running() const { return m_state != State::Idle; }
@@ -91,6 +107,8 @@ signals:
 private:
     void Recite();
     void PauseEnded();
+    // Shows the position; false when the step is over meanwhile.
+    bool ShowPosition();
     void Advance();
     void Finish();
     void SetState(State state);
@@ -103,5 +121,6 @@ private:
     qint16 m_repetitionDone = 0;
     qint16 m_waitSeconds = 0;
     int m_msPerSecond = 1000;
+    quint64 m_step = 0; // counts the lesson's steps, so a hook's step can tell it is over
     QTimer m_pause;
 };

@@ -2,6 +2,7 @@
 
 #include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
+#include "core/FileServices.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -229,6 +230,19 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
         this);
     // The end of a clip is handled after the handler that runs has finished.
     connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
+    // The pause is sized once the player knows the clip's length.
+    connect(MP1, &MediaPlayer::DurationKnown, this, [this](double seconds) {
+        m_lesson->ClipLengthKnown(seconds);
+        if (m_lesson->CurrentState() == Lesson::State::Reciting)
+            AyathWaitSeconds = m_lesson->AyathWaitSeconds();
+    });
+    // A file the player cannot play (logged by the recitation) ends its
+    // recitation, so the lesson goes on. Only the first failure counts: the
+    // rest come while the lesson pauses.
+    connect(MP1, &MediaPlayer::ErrorOccurred, this, [this](const QString &) {
+        if (MP1->Failed())
+            m_lesson->RecitationFailed();
+    });
 
     SetButtons({
         {.control = QStringLiteral("imgRecitation"), .name = QStringLiteral("Start"), .place = {915, 4500, 945, 540},
@@ -510,16 +524,24 @@ void frmLearning::cmbSurathNumberTemp_Click()
 void frmLearning::cmbAyathNumberTemp_Click()
 {
     ++m_positionsShown;
-    CurrentSurath = ListNumber(cmbSurathNumberTemp->Text());
-    CurrentAyath = ListNumber(cmbAyathNumberTemp->Text());
-    const QSize before = picClient->size();
-    SetPicture(CurrentSurath, CurrentAyath, *picClient, *m_cScroll);
-    if (picClient->size() != before) {
-        FitPageViewportWidth(Viewport());
-        picScrollBox_Resize();
-    }
-    lblTotalAyaths->setText(QString::number(GetTotalAyaths(CurrentSurath)));
-    SetCaption(*lblSurathName, SurathNameShown(CurrentSurath));
+    HandlerGuard guard(this, m_showingPosition);
+    if (!guard.Entered())
+        return;
+    do {
+        CurrentSurath = ListNumber(cmbSurathNumberTemp->Text());
+        CurrentAyath = ListNumber(cmbAyathNumberTemp->Text());
+        const QSize before = picClient->size();
+        // A missing page shows a message box before the end.
+        SetPicture(CurrentSurath, CurrentAyath, *picClient, *m_cScroll);
+        if (!guard.OwnerAlive())
+            return;
+        if (picClient->size() != before) {
+            FitPageViewportWidth(Viewport());
+            picScrollBox_Resize();
+        }
+        lblTotalAyaths->setText(QString::number(GetTotalAyaths(CurrentSurath)));
+        SetCaption(*lblSurathName, SurathNameShown(CurrentSurath));
+    } while (guard.TakeRestart());
 }
 
 void frmLearning::ShowPosition(qint16 surath, qint16 ayath)
@@ -533,18 +555,45 @@ void frmLearning::ShowPosition(qint16 surath, qint16 ayath)
         cmbAyathNumberTemp_Click();
 }
 
-double frmLearning::ReciteAyath(qint16 surath, qint16 ayath, int recitation)
+RecitationStart frmLearning::ReciteAyath(qint16 surath, qint16 ayath, int recitation)
 {
-    SetStatus(Lesson::RecitationStatus(StartRecite(*MP1, surath, ayath, true), recitation));
+    HandlerGuard guard(this, m_reciting);
+    // Asked again from inside the message box of the recitation under way:
+    // that one's player carries on, and its end moves the lesson on.
+    if (!guard.Entered())
+        return RecitationStart::Playing;
+    // Without sound output StartRecite shows a message box.
+    const QString status = StartRecite(*MP1, surath, ayath, true);
+    if (!guard.OwnerAlive())
+        return RecitationStart::NoSound;
+    SetStatus(Lesson::RecitationStatus(status, recitation));
     RepetitionDone = qint16(recitation - 1);
-    const double clip = MP1->FileName().isEmpty() ? 0.0 : MP1->Duration();
-    AyathWaitSeconds = Lesson::PauseSeconds(clip, AyathLengthFactor, ExtraSeconds);
-    return clip;
+    // The clip's length comes once the player has opened the file; until
+    // then the pause is the extra seconds.
+    AyathWaitSeconds = Lesson::PauseSeconds(0.0, AyathLengthFactor, ExtraSeconds);
+    if (!IsSoundCard())
+        return RecitationStart::NoSound;
+    // No file handed to the player: nothing to recite (StartRecite logged it).
+    return MP1->FileName().isEmpty() ? RecitationStart::Unplayable : RecitationStart::Playing;
 }
 
 // ---- lesson -----------------------------------------------------------------
 
 void frmLearning::imgRecitation_Click()
+{
+    // Starting may show a message box (no sound output, a missing page):
+    // a click that comes meanwhile runs after this one, and a window freed
+    // meanwhile is left alone.
+    HandlerGuard guard(this, m_startStop);
+    if (!guard.Entered())
+        return;
+    do {
+        if (!StartOrStopLesson(guard))
+            return;
+    } while (guard.TakeRestart());
+}
+
+bool frmLearning::StartOrStopLesson(const HandlerGuard &guard)
 {
     const QString procedure = QStringLiteral("imgRecitation_Click");
     FromSurath = ListNumber(cmbSurathNumberFrom->Text());
@@ -576,11 +625,16 @@ void frmLearning::imgRecitation_Click()
         // The flags go up before the first recitation, as the position
         // engine recites only during a lesson.
         ReciteOnChange = LessonRunning = true;
-        if (!m_lesson->Start(settings, &why)) {
+        const bool started = m_lesson->Start(settings, &why);
+        if (!guard.OwnerAlive())
+            return false;
+        if (!started) {
             ReciteOnChange = LessonRunning = false;
             LogStep(procedure, QStringLiteral("Lesson not started: ") + why);
-            return;
+            return true;
         }
+        if (!m_lesson->Running())
+            return true; // over already (stopped from a message box, or a one-ayah stretch that could not play)
         picScrollBox->resize(picScrollBox->width(), LessonViewportHeightTwips / TwipsPerPixel);
         picScrollBox->show();
         picScrollBox->raise();
@@ -592,6 +646,7 @@ void frmLearning::imgRecitation_Click()
         picScrollBox->hide();
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
     }
+    return true;
 }
 
 void frmLearning::MP1_EndOfStream()

@@ -3,6 +3,7 @@
 // ayahs, or one whole surah), the repetitions and the pause, Start and Stop
 // of a lesson, and during a lesson the Arabic page of the ayah being
 // recited, underlined, in a viewport laid over the selection area.
+#include "core/HandlerGuard.h"
 #include "core/SkinnedWindow.h"
 #include "learning/Lesson.h"
 #include "reading/PageViewport.h"
@@ -112,7 +113,9 @@ private:
     // The surah number a list shows; a text that is no number is logged and gives 0.
     qint16 ChosenSurath(DropDownList *list, const QString &procedure);
     void ShowPosition(qint16 surath, qint16 ayath);
-    double ReciteAyath(qint16 surath, qint16 ayath, int recitation);
+    RecitationStart ReciteAyath(qint16 surath, qint16 ayath, int recitation);
+    // One Start or Stop; false when the window was freed meanwhile.
+    bool StartOrStopLesson(const HandlerGuard &guard);
     void EndLessonState();
     void SetStatus(const QString &text);
     void SetTitle1(const QString &picture);
@@ -120,6 +123,9 @@ private:
 
     Lesson *m_lesson = nullptr;
     int m_positionsShown = 0;
+    // Handlers that may show a message box (the page, the recitation):
+    // never nested, and stopped when the window is freed under them.
+    HandlerState m_startStop, m_showingPosition, m_reciting;
     QString m_title1, m_title2;
 };
 

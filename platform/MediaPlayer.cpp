@@ -7,36 +7,70 @@
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
-    m_player = new QMediaPlayer(this);
     m_audio = new QAudioOutput(this);
-    m_player->setAudioOutput(m_audio);
+    m_player = newQtPlayer(m_audio);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { onStatusChanged(int(status)); });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString &text) {
-                if (m_opening) {
-                    m_opening = false;
-                    QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
-                }
-                emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
-            });
+}
+
+QMediaPlayer *MediaPlayer::newQtPlayer(QAudioOutput *audio)
+{
+    auto *player = new QMediaPlayer(this);
+    player->setAudioOutput(audio);
+    // Both Qt players report here; what the one behind says only tells
+    // whether it has opened its file.
+    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
+        if (player == m_player)
+            onStatusChanged(int(status));
+        else if (player == m_standby)
+            onStandbyStatusChanged(int(status));
+    });
+    connect(player, &QMediaPlayer::errorOccurred, this, [this, player](QMediaPlayer::Error, const QString &text) {
+        if (player == m_player)
+            onError(text);
+        else if (player == m_standby)
+            onStandbyStatusChanged(int(QMediaPlayer::InvalidMedia));
+    });
+    connect(player, &QMediaPlayer::durationChanged, this, [this, player](qint64 ms) {
+        if (player == m_player && ms > 0 && !m_url.isEmpty() && m_player->source() == m_url)
+            emit DurationKnown(double(ms) / 1000.0);
+    });
+    return player;
+}
+
+void MediaPlayer::onError(const QString &text)
+{
+    if (m_opening) {
+        m_opening = false;
+        QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+    }
+    // The file handed over will not play: no end follows.
+    if (!m_url.isEmpty() && m_player->source() == m_url) {
+        m_failed = true;
+        m_playRequested = false;
+    }
+    emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
 }
 
 MediaPlayer::~MediaPlayer()
 {
-    m_player->disconnect(this);
-    if (!m_opening) {
-        m_player->stop();
-        return;
+    retire(m_player, m_audio, m_opening);
+    if (m_standby)
+        retire(m_standby, m_standbyAudio, m_standbyOpening);
+}
+
+void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening)
+{
+    player->disconnect(this);
+    if (!opening) {
+        player->stop();
+        return; // deleted with this widget
     }
     // Still opening: the Qt player lives on until it has opened its file,
     // and is stopped and deleted then.
-    QMediaPlayer *player = m_player;
     player->setVideoOutput(nullptr);
     player->setParent(nullptr);
-    m_audio->setParent(player);
+    audio->setParent(player);
     auto finish = [player] {
         player->stop();
         player->deleteLater();
@@ -53,10 +87,82 @@ void MediaPlayer::SetFileName(const QString &path)
     m_playRequested = false;
     m_pauseRequested = false;
     m_loaded = false;
+    m_failed = false;
+    m_restarts = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    if (standbyHolds(m_url)) {
+        bringStandbyForward();
+        return;
+    }
+    if (m_url.isEmpty() && m_standby) {
+        // Nothing prepared outlives a stop (its file is deleted then).
+        m_standbyWanted = QUrl();
+        openStandby();
+    }
     m_reload = true;
     apply();
+}
+
+void MediaPlayer::Prepare(const QString &path)
+{
+    if (m_video || path.isEmpty())
+        return;
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (url == m_url)
+        return;
+    if (!m_standby) {
+        m_standbyAudio = new QAudioOutput(this);
+        m_standbyAudio->setMuted(m_audio->isMuted());
+        m_standby = newQtPlayer(m_standbyAudio);
+    }
+    m_standbyWanted = url;
+    openStandby();
+}
+
+void MediaPlayer::openStandby()
+{
+    // As in front, the player behind is never given a file while it opens one.
+    if (!m_standby || m_standbyOpening || m_standby->source() == m_standbyWanted)
+        return;
+    m_standby->stop();
+    m_standby->setSource(m_standbyWanted);
+    m_standbyOpening = !m_standbyWanted.isEmpty() && m_standby->mediaStatus() == QMediaPlayer::LoadingMedia;
+}
+
+void MediaPlayer::onStandbyStatusChanged(int status)
+{
+    if (m_standbyOpening && status != QMediaPlayer::LoadingMedia) {
+        m_standbyOpening = false;
+        // A file asked for while it was opening another.
+        QMetaObject::invokeMethod(this, &MediaPlayer::openStandby, Qt::QueuedConnection);
+    }
+}
+
+bool MediaPlayer::standbyHolds(const QUrl &url) const
+{
+    return m_standby && !m_standbyOpening && !m_opening && !url.isEmpty() && m_standby->source() == url
+           && m_standby->mediaStatus() == QMediaPlayer::LoadedMedia;
+}
+
+void MediaPlayer::bringStandbyForward()
+{
+    QMediaPlayer *before = m_player;
+    std::swap(m_player, m_standby);
+    std::swap(m_audio, m_standbyAudio);
+    m_standbyWanted = m_standby->source();
+    m_reload = false;
+    m_opening = false;
+    m_loaded = true;
+    // A clip replaced before its end stops at once.
+    if (before->playbackState() != QMediaPlayer::StoppedState)
+        before->stop();
+    // Its length was learnt behind; it is told as for any file handed over.
+    const QUrl url = m_url;
+    QMetaObject::invokeMethod(this, [this, url] {
+        if (m_url == url && m_player->source() == url && m_player->duration() > 0)
+            emit DurationKnown(double(m_player->duration()) / 1000.0);
+    }, Qt::QueuedConnection);
 }
 
 void MediaPlayer::Play()
@@ -112,6 +218,8 @@ void MediaPlayer::apply()
 
 int MediaPlayer::PlayState() const
 {
+    if (m_failed)
+        return 0;
     if (m_opening || m_reload)
         return m_playRequested ? 2 : m_pauseRequested ? 1 : 0; // where the player is heading
     switch (m_player->playbackState()) {
@@ -129,6 +237,8 @@ bool MediaPlayer::Mute() const
 void MediaPlayer::SetMute(bool mute)
 {
     m_audio->setMuted(mute);
+    if (m_standbyAudio)
+        m_standbyAudio->setMuted(mute);
 }
 
 double MediaPlayer::Duration() const
@@ -153,10 +263,27 @@ void MediaPlayer::ensureVideo()
 {
     if (m_video)
         return;
+    if (m_standby) {
+        // A player that shows video opens one file at a time.
+        retire(m_standby, m_standbyAudio, m_standbyOpening);
+        if (!m_standbyOpening) {
+            m_standby->deleteLater();
+            m_standbyAudio->deleteLater();
+        }
+        m_standby = nullptr;
+        m_standbyAudio = nullptr;
+        m_standbyOpening = false;
+    }
     m_video = new QVideoWidget(this);
     layout()->addWidget(m_video);
     m_player->setVideoOutput(m_video);
     m_video->setFullScreen(m_displaySize == 3);
+}
+
+bool MediaPlayer::PlayedToItsEnd() const
+{
+    // A clip of no known length cannot be told from an early end; it counts.
+    return m_player->position() > 0 || m_player->duration() <= 0;
 }
 
 void MediaPlayer::onStatusChanged(int status)
@@ -174,10 +301,17 @@ void MediaPlayer::onStatusChanged(int status)
             m_loaded = true;
         break;
     case QMediaPlayer::EndOfMedia:
-        if (m_playRequested && m_loaded && m_player->source() == m_url) {
-            m_playRequested = false;
-            emit EndOfStream(0);
+        if (!m_playRequested || !m_loaded || m_player->source() != m_url)
+            break;
+        if (!PlayedToItsEnd() && m_restarts < MaxRestarts) {
+            // The end of the file before: this file has not played yet.
+            ++m_restarts;
+            m_player->setPosition(0);
+            m_player->play();
+            break;
         }
+        m_playRequested = false;
+        emit EndOfStream(0);
         break;
     case QMediaPlayer::InvalidMedia:
         m_playRequested = false;

@@ -28,12 +28,22 @@ public:
     void Pause();
     void Stop();
 
+    // The file likely to be handed over next: it is opened ahead on a
+    // second player, so that handing it over and playing it leaves almost
+    // nothing to do. Another file handed over is opened as usual. Only for
+    // a player that shows no video.
+    void Prepare(const QString &path);
+
     // True while the file handed over is still being opened.
     bool Opening() const { return m_opening; }
+    // True once the player has failed on the file handed over (it will not
+    // play, and no end follows); a new file clears it.
+    bool Failed() const { return m_failed; }
 
     // 0 stopped, 1 paused, 2 playing.
     int PlayState() const;
-    // The clip length in seconds (0 while unknown).
+    // The clip length in seconds (0 while unknown: the player learns it
+    // only once it has opened the file; DurationKnown then says so).
     double Duration() const;
 
     // 0 the clip's own size within the control, 3 full screen; other values
@@ -51,12 +61,23 @@ signals:
     void EndOfStream(qint32 result);
     // The player could not open or play the file.
     void ErrorOccurred(const QString &description);
+    // The length in seconds of the file handed over has become known.
+    void DurationKnown(double seconds);
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QMediaPlayer *newQtPlayer(QAudioOutput *audio);
+    void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
+    void onError(const QString &text);
+    void openStandby();
+    void onStandbyStatusChanged(int status);
+    bool standbyHolds(const QUrl &url) const;
+    void bringStandbyForward();
+    bool PlayedToItsEnd() const;
+    static constexpr int MaxRestarts = 3;
     void ensureVideo();
     void apply();
 
@@ -66,15 +87,26 @@ private:
     QString m_fileName;
     QUrl m_url;
     int m_displaySize = 0;
-    // Guard against an end reported late for a file that was replaced:
-    // an end counts only while a play of the current file is under way and
-    // after the player has reported that file loaded.
+    // Each end is tied to the file it belongs to: an end counts only while
+    // a play of the current file is under way, after the player has
+    // reported that file loaded, and once that file has played (the
+    // position moved off its start). When a new file starts, the output may
+    // still report the end of the file before it, at position 0; that end
+    // is dropped and the new file is started again.
     bool m_playRequested = false;
     bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
+    int m_restarts = 0;            // starts again after an end of the file before
+    bool m_failed = false;         // the player failed on the file handed over
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let
     // finish first, and the requests made meanwhile are applied after it.
     bool m_opening = false;
     bool m_reload = false; // the file asked for is not yet handed over
+    // The player behind, opening the file prepared for next (none until a
+    // file is prepared).
+    QMediaPlayer *m_standby = nullptr;
+    QAudioOutput *m_standbyAudio = nullptr;
+    QUrl m_standbyWanted;
+    bool m_standbyOpening = false;
 };

@@ -128,6 +128,8 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
     MP1->hide();
     // The end of a clip is handled after the handler that runs has finished.
     connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
+    // The clip's length is known once the player has opened it: it plays.
+    connect(MP1, &MediaPlayer::DurationKnown, this, [this](double) { PrepareNextRecitation(); }, Qt::QueuedConnection);
 
     txtFocus = new QLineEdit(this);
     txtFocus->setObjectName(QStringLiteral("txtFocus"));
@@ -469,6 +471,23 @@ void ReadingWindow::RecitationStep()
         // Nothing could be played (StartRecite logged it): continuous
         // recitation would wait for an end that never comes.
         StopRecitationState();
+    }
+}
+
+void ReadingWindow::PrepareNextRecitation()
+{
+    if (!ReciteActive || !chkRecitation->isChecked()
+        || MP1->FileName() != GetSoundFileName(CurrentSurath, CurrentAyath))
+        return;
+    switch (NextAyathMove(CurrentSurath, CurrentAyath, GetTotalAyaths(CurrentSurath))) {
+    case NextMove::NextAyath:
+        PrepareRecitation(*MP1, CurrentSurath, qint16(CurrentAyath + 1));
+        break;
+    case NextMove::FirstOfNextSurath:
+        PrepareRecitation(*MP1, qint16(CurrentSurath + 1), 1);
+        break;
+    case NextMove::EndOfBook:
+        break;
     }
 }
 

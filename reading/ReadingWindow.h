@@ -145,6 +145,10 @@ protected:
 
 private:
     void RecitationStep();
+    // During continuous recitation, once the ayah shown plays: the next
+    // ayah's recitation is made ready (its copy, opened behind the player),
+    // so the change to it is almost silent.
+    void PrepareNextRecitation();
     void SetUpViewport();
     PageViewportParts Viewport() const;
     QLabel *NewLabel(const QString &name, const QRect &twips);

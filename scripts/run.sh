@@ -1,11 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything and starts the reader on its data folder.
+# Builds everything and the full sample data folder, then starts the reader on it.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$here/scripts/build.sh"
+bash "$here/scripts/full-data.sh"
 build="${MARVENDI_BUILD_DIR:-$here/build}"
-# The full sample data folder is made once, beside the executables.
-if cmake --build "$build" --target help 2>/dev/null | grep -q 'sample_data_full'; then
-  cmake --build "$build" --target sample_data_full
-fi
 exec "$build/bin/Marvendi" "$@"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the data builder need on Debian 12.
+# Installs what the build, the tests, the sanitizer build and the data builder
+# need on Debian 12.
 # Non-interactive and idempotent: only missing packages are installed.
 set -euo pipefail
 
@@ -12,13 +13,17 @@ packages=(
   fonts-hosny-amiri fonts-smc-rachana fonts-dejavu-core
   espeak-ng
   python3-fonttools libharfbuzz-bin
+  # The sanitizer build and the fuzz targets (scripts/sanitize.sh).
+  clang libclang-rt-14-dev llvm
 )
 # Node.js may come from elsewhere with its own npm; ask Debian only when it is absent.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  # Compared whole: a `grep -q` that stops reading early fails the pipe under pipefail.
+  status="$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)"
+  [ "$status" = "install ok installed" ] || missing+=("$p")
 done
 
 if [ "${#missing[@]}" -gt 0 ]; then

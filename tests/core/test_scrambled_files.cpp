@@ -94,7 +94,7 @@ private slots:
 
     void restoredSoundKeepsEverythingElse()
     {
-        QByteArray plain("RIFF\x24\x08\x00\x00WAVEfmt \x10\x00\x00\x00samples", 31);
+        QByteArray plain = QByteArrayLiteral("RIFF\x24\x08\x00\x00WAVEfmt \x10\x00\x00\x00samples");
         QByteArray stored = plain;
         ScrambleHeader(stored, ScrambledKind::Wav);
         QCOMPARE(stored.mid(4, 4), plain.mid(4, 4));

@@ -7,6 +7,7 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ScrambledFiles.h"
+#include "tools/datagen/DataFolder.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -191,6 +192,30 @@ private slots:
         QCOMPARE(restored.mid(4, 4), stored.mid(4, 4));
         QCOMPARE(restored.mid(15), stored.mid(15));
         QCOMPARE(int(uchar(restored.at(20))), 1); // PCM
+    }
+
+    // Recitations are short tones, but one lasts over a second (the lessons'
+    // pause counts whole seconds of a clip).
+    void recitationLengths_data()
+    {
+        QTest::addColumn<int>("surah");
+        QTest::addColumn<int>("ayah");
+        QTest::addColumn<bool>("overASecond");
+        QTest::newRow("1:1") << 1 << 1 << false;
+        QTest::newRow("the long one") << LongRecitation.surah << LongRecitation.ayah << true;
+        QTest::newRow("its neighbour") << LongRecitation.surah << LongRecitation.ayah + 1 << false;
+    }
+    void recitationLengths()
+    {
+        QFETCH(int, surah);
+        QFETCH(int, ayah);
+        QFETCH(bool, overASecond);
+        const QByteArray wav = ReadRestoredFile(StoredRecitationFileName(dataFolder, surah, ayah), ScrambledKind::Wav);
+        QVERIFY(wav.size() > 44);
+        const quint32 bytesPerSecond = qFromLittleEndian<quint32>(wav.constData() + 28);
+        const quint32 dataBytes = qFromLittleEndian<quint32>(wav.constData() + 40);
+        QVERIFY(bytesPerSecond > 0);
+        QCOMPARE(double(dataBytes) / bytesPerSecond >= 1.0, overASecond);
     }
 
     // A restored copy plays to its end on the real player.

@@ -73,6 +73,25 @@ private slots:
                                                      << fromHex("73 E2");
         QTest::newRow("ZWNJ keeps the virama visible")
             << QString::fromUtf16(u"\u0D15\u0D4D\u200C\u0D15") << fromHex("49 76 49");
+        // A visible virama before a letter that would otherwise join it as a
+        // sign (ya, va, ra) reads back with the ZWNJ that keeps it visible.
+        QTest::newRow("chillu k before ya") << QString::fromUtf16(u"\u0D7F\u0D2F") << fromHex("49 76 62");
+        QTest::newRow("visible virama before va")
+            << QString::fromUtf16(u"\u0D15\u0D4D\u200C\u0D35") << fromHex("49 76 68");
+        QTest::newRow("visible virama before ra, e sign")
+            << QString::fromUtf16(u"\u0D15\u0D4D\u200C\u0D30\u0D46") << fromHex("49 76 73 63");
+        // A visible virama after a letter with a ya or ra sign keeps the sign on that letter.
+        QTest::newRow("ya sign, then a visible virama")
+            << QString::fromUtf16(u"\u0D32\u0D4D\u0D2F\u0D4D\u200C\u0D15") << fromHex("65 79 76 49");
+        QTest::newRow("ra sign, then a visible virama")
+            << QString::fromUtf16(u"\u0D15\u0D4D\u0D30\u0D4D\u200C\u0D37") << fromHex("7B 49 76 6A");
+        QTest::newRow("chillu n, a visible virama, rra")
+            << QString::fromUtf16(u"\u0D7B\u0D4D\u200C\u0D31\u0D4D\u0D31") << fromHex("B3 76 E4");
+        QTest::newRow("ee sign alone before an e sign")
+            << QString::fromUtf16(u" \u0D47\u0D31\u0D46") << fromHex("20 74 73 64");
+        // A sign standing alone after a consonant (a ZWNJ between them) stays apart from it.
+        QTest::newRow("o sign alone after a consonant")
+            << QString::fromUtf16(u"\u0D39\u200C\u0D4A") << fromHex("6C 73 6D");
         QTest::newRow("line breaks pass") << QStringLiteral("ക\r\nക") << fromHex("49 0D 0A 49");
     }
 
@@ -95,7 +114,7 @@ private slots:
         const QString again = FontTextToMalayalam(bytes);
         QCOMPARE(MalayalamToFontText(again), bytes);
         if (!unicode.contains(QChar(0x200D)) && !unicode.contains(QChar(0x200C))
-            && !unicode.contains(QChar(0x0D7B)))
+            && !unicode.contains(QChar(0x0D7B)) && !unicode.contains(QChar(0x0D7F)))
             QCOMPARE(again, unicode);
     }
 
@@ -167,12 +186,29 @@ private slots:
         QCOMPARE(FontTextToMalayalam(fromHex("7E")), FontTextToMalayalam(fromHex("5B")));
     }
 
+    void unconvertibleCharactersAreReported_data()
+    {
+        QTest::addColumn<QString>("unicode");
+        QTest::addColumn<QString>("bytes");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("Latin letters and brackets")
+            << QStringLiteral("കടൽ Sea [1]") << fromHex("49 53 C2 20 20 31") << QStringLiteral("Sea[]");
+        // A letter the encoding lacks takes no sign with it: the ra or ya
+        // that followed it is written as a letter, not as a sign of nothing.
+        QTest::newRow("lacking letter before a ra")
+            << QString::fromUtf16(u"\u0D29\u0D4D\u0D30") << fromHex("63") << QString::fromUtf16(u"\u0D29");
+        QTest::newRow("lacking letter before a ya")
+            << QString::fromUtf16(u"\u0D29\u0D4D\u0D2F") << fromHex("62") << QString::fromUtf16(u"\u0D29");
+    }
     void unconvertibleCharactersAreReported()
     {
-        QString left;
-        const QString bytes = MalayalamToFontText(QStringLiteral("കടൽ Sea [1]"), &left);
-        QCOMPARE(toHex(bytes), toHex(fromHex("49 53 C2 20 20 31")));
-        QCOMPARE(left, QStringLiteral("Sea[]"));
+        QFETCH(QString, unicode);
+        QFETCH(QString, bytes);
+        QFETCH(QString, left);
+        QString leftOut;
+        QCOMPARE(toHex(MalayalamToFontText(unicode, &leftOut)), toHex(bytes));
+        QCOMPARE(leftOut, left);
+        QCOMPARE(toHex(MalayalamToFontText(FontTextToMalayalam(bytes))), toHex(bytes));
     }
 
     void displayRoundTrip()

@@ -5,7 +5,11 @@
 // lesson and the recitation and returning to the calling window.
 #include "../reading/ReadingWindowTestSupport.h"
 #include "CaptionCheck.h"
+#include "TestFiles.h"
 #include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
+#include "core/MessageBox.h"
+#include "core/ScrambledFiles.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -21,19 +25,25 @@
 #include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "search/frmSearch.h"
+#include "tools/datagen/DataFolder.h"
 
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
 class Facts : public PlatformFacts
 {
 public:
-    bool HasSoundOutput() const override { return true; }
+    explicit Facts(bool sound = true) : m_sound(sound) {}
+    bool HasSoundOutput() const override { return m_sound; }
+
+private:
+    bool m_sound;
 };
 
 QString Place(const DropDownList *surath, const DropDownList *ayath)
@@ -251,6 +261,121 @@ private slots:
         QVERIFY(w.MP1->FileName().isEmpty());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
         QVERIFY(w.isVisible());
+    }
+
+    // The pause grows with the clip: the real player on the tiny data
+    // folder's recitation of over a second, with factor 2 and 1 second.
+    void pauseSizedFromTheClipLength()
+    {
+        const auto surath = qint16(LongRecitation.surah);
+        const auto ayath = qint16(LongRecitation.ayah);
+        frmLearning &w = open(surath);
+        QVERIFY(w.cmbAyathNumberFrom->SetText(QString::number(ayath)));
+        chooseTo(w, surath, ayath);
+        QVERIFY(w.cmbAyathLength->SetText(QStringLiteral("2")));
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("1")));
+        QElapsedTimer clock;
+        qint64 pauseFrom = -1, pauseTo = -1;
+        connect(&w.CurrentLesson(), &Lesson::StateChanged, this, [&](Lesson::State state) {
+            if (state == Lesson::State::Pause)
+                pauseFrom = clock.elapsed();
+            else if (state == Lesson::State::Idle && pauseFrom >= 0)
+                pauseTo = clock.elapsed();
+        });
+        clock.start();
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(w.MP1->Duration() > 0, 10000);
+        const qint16 expected = qint16(std::floor(w.MP1->Duration()) * 2 + 1);
+        QVERIFY2(expected >= 3, qPrintable(QString::number(w.MP1->Duration())));
+        QTRY_COMPARE_WITH_TIMEOUT(frmLearning::AyathWaitSeconds, expected, 10000);
+        QCOMPARE(w.CurrentLesson().AyathWaitSeconds(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
+        QVERIFY(pauseFrom >= 0 && pauseTo >= pauseFrom);
+        // The pause never ends early; how late it ends depends on the machine.
+        const qint64 pause = pauseTo - pauseFrom;
+        QVERIFY2(pause >= expected * 1000 - 20 && pause < expected * 1000 + 20000, qPrintable(QString::number(pause)));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+    }
+
+    // Recitations that cannot be played (a stored file missing, one the
+    // player cannot decode) are logged, and the lesson goes on to its end.
+    void unplayableRecitationsDoNotStallTheLesson()
+    {
+        QTemporaryDir sounds;
+        const QString data = SoundFolder;
+        SoundFolder = sounds.path() + QLatin1Char('/');
+        QVERIFY(QFile::copy(StoredRecitationFileName(data, 1, 1), StoredRecitationFileName(SoundFolder, 1, 1)));
+        // 1:2 is missing; 1:3 has a sample format no decoder knows.
+        QByteArray damaged = ReadRestoredFile(StoredRecitationFileName(data, 1, 3), ScrambledKind::Wav).left(44)
+                             + QByteArray(256, '\x7F');
+        damaged.replace(20, 2, QByteArray("\x55\x55", 2));
+        ScrambleHeader(damaged, ScrambledKind::Wav);
+        QFile file(StoredRecitationFileName(SoundFolder, 1, 3));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+        file.close();
+
+        frmLearning &w = open(1);
+        chooseTo(w, 1, 3);
+        QStringList recited;
+        connect(&w.CurrentLesson(), &Lesson::Recited, this,
+                [&](qint16 s, qint16 a) { recited << QStringLiteral("%1:%2").arg(s).arg(a); });
+        w.imgRecitation_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 30000);
+        SoundFolder = data;
+        QCOMPARE(recited, (QStringList{QStringLiteral("1:1"), QStringLiteral("1:2"), QStringLiteral("1:3")}));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+        QVERIFY(!w.picScrollBox->isVisible());
+        const QString log = TestFiles::LogEntries().join(u'\n');
+        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, 2)), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral("MediaPlayer")), qPrintable(log));
+    }
+
+    // Without sound output Start shows its message box; what happens while
+    // it is up must not break the window: a second Start/Stop runs after
+    // the first, and a window closed meanwhile is left alone.
+    void messageBoxDuringStart_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::newRow("Start/Stop again") << "click";
+        QTest::newRow("window closed") << "close";
+    }
+    void messageBoxDuringStart()
+    {
+        QFETCH(QString, meanwhile);
+        SetPlatform(std::make_unique<Facts>(false));
+        frmLearning &w = open(1);
+        QPointer<frmLearning> window(&w);
+        int boxes = 0;
+        SetMessageBoxHook([&](frmMessageBox &box) {
+            if (++boxes == 1 && window) {
+                if (meanwhile == QLatin1String("click")) {
+                    window->imgRecitation_Click();
+                } else {
+                    window->close();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+            }
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        w.imgRecitation_Click();
+        SetMessageBoxHook(nullptr);
+        QCOMPARE(boxes, 1);
+        QVERIFY(!frmLearning::LessonRunning);
+        QVERIFY(!frmLearning::ReciteOnChange);
+        if (meanwhile == QLatin1String("close")) {
+            // Freed once the handler that was running has ended.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(window.isNull());
+            QCOMPARE(homeShown, 1);
+            return;
+        }
+        // Started, then stopped by the second click: all of the window agrees.
+        QVERIFY(window);
+        QVERIFY(!w.CurrentLesson().Running());
+        QVERIFY(!w.picScrollBox->isVisible());
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
     }
 
     void fromAfterToWithinASurah()

@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QMap>
+#include <QPointer>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -22,7 +23,10 @@ struct Recorder
     QStringList shown;      // "s:a"
     QStringList recited;    // "s:a#n"
     int finished = 0;
-    double clipSeconds = 0;
+    QStringList unplayable; // "s:a" that cannot be played
+    RecitationStart otherwise = RecitationStart::Playing;
+    // Run inside the recitation hook, as a message box would let events run.
+    std::function<void(const QString &place)> duringRecitation;
 
     LessonHooks Hooks()
     {
@@ -30,8 +34,11 @@ struct Recorder
                 .showPosition = [this](qint16 s, qint16 a) { shown << QStringLiteral("%1:%2").arg(s).arg(a); },
                 .recite =
                     [this](qint16 s, qint16 a, int n) {
-                        recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n);
-                        return clipSeconds;
+                        const QString place = QStringLiteral("%1:%2").arg(s).arg(a);
+                        recited << place + QStringLiteral("#%1").arg(n);
+                        if (duringRecitation)
+                            duringRecitation(place);
+                        return unplayable.contains(place) ? RecitationStart::Unplayable : otherwise;
                     },
                 .finished = [this] { ++finished; }};
     }
@@ -138,11 +145,18 @@ private slots:
         QFETCH(int, seconds);
         QCOMPARE(Lesson::PauseSeconds(clip, qint16(factor), qint16(extra)), qint16(seconds));
 
-        // The lesson keeps the length for every recitation of the ayah.
+        // Until the player knows the clip's length the pause is the extra
+        // seconds; the length sizes it once known.
         Recorder r;
-        r.clipSeconds = clip;
         Lesson lesson(r.Hooks());
         QVERIFY(lesson.Start(Range(2, 1, 2, 2, 2, qint16(factor), qint16(extra))));
+        QCOMPARE(lesson.AyathWaitSeconds(), qint16(extra));
+        lesson.ClipLengthKnown(clip);
+        QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
+        // A length reported during the pause belongs to no recitation.
+        lesson.SetMillisecondsPerSecond(1000);
+        lesson.RecitationEnded();
+        lesson.ClipLengthKnown(99.0);
         QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
     }
 
@@ -150,10 +164,10 @@ private slots:
     {
         // 7 x 2 + 5 = 19 seconds of 10 ms each.
         Recorder r;
-        r.clipSeconds = 7.8;
         Lesson lesson(r.Hooks());
         lesson.SetMillisecondsPerSecond(10);
         QVERIFY(lesson.Start(Range(2, 1, 2, 2, 1, 2, 5)));
+        lesson.ClipLengthKnown(7.8);
         QElapsedTimer clock;
         clock.start();
         lesson.RecitationEnded();
@@ -187,16 +201,18 @@ private slots:
     {
         QFETCH(bool, startAgain);
         Recorder r;
-        r.clipSeconds = 3;
         Lesson lesson(r.Hooks());
         lesson.SetMillisecondsPerSecond(20);   // a 60 ms pause
         QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 1, 0)));
+        lesson.ClipLengthKnown(3.0);
         lesson.RecitationEnded();
         QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
         lesson.Stop();
         QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
-        if (startAgain)
+        if (startAgain) {
             QVERIFY(lesson.Start(Range(3, 1, 3, 4, 1, 1, 0)));
+            lesson.ClipLengthKnown(3.0);
+        }
         // Long after the old pause would have run out, it has done nothing.
         QTest::qWait(200);
         QCOMPARE(r.finished, 0);
@@ -225,6 +241,107 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 2000);
         QTest::qWait(120);
         QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 2:2#1"));
+    }
+
+    // A recitation that cannot be played (a missing or damaged file) does
+    // not stall the lesson: it goes on as after an end, pause included.
+    void unplayableRecitationsGoOn_data()
+    {
+        QTest::addColumn<QStringList>("unplayable");
+        QTest::addColumn<bool>("reportedByPlayer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one ayah in the middle") << QStringList{"2:2"} << false << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::newRow("every ayah") << QStringList{"2:1", "2:2", "2:3"} << false
+                                    << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::newRow("the player fails on every file") << QStringList() << true
+                                                        << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+    }
+    void unplayableRecitationsGoOn()
+    {
+        QFETCH(QStringList, unplayable);
+        QFETCH(bool, reportedByPlayer);
+        QFETCH(QString, expected);
+        Recorder r;
+        r.unplayable = unplayable;
+        Lesson lesson(r.Hooks());
+        lesson.SetMillisecondsPerSecond(1);
+        // The player's failure comes as the recitation starts, as the window reports it.
+        if (reportedByPlayer)
+            connect(&lesson, &Lesson::Recited, &lesson, [&] { lesson.RecitationFailed(); }, Qt::QueuedConnection);
+        QVERIFY(lesson.Start(Range(2, 1, 2, 3, 2, 0, 1)));
+        QElapsedTimer clock;
+        clock.start();
+        while (lesson.Running() && clock.elapsed() < 10000) {
+            // The playable ones end as the player would.
+            if (lesson.CurrentState() == Lesson::State::Reciting && !reportedByPlayer
+                && !unplayable.contains(QStringLiteral("%1:%2").arg(lesson.CurrentSurath()).arg(lesson.CurrentAyath())))
+                lesson.RecitationEnded();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        QCOMPARE(r.recited.join(u' '), expected);
+        QCOMPARE(r.finished, 1);
+    }
+
+    // Without sound output nothing plays and nothing ends: the lesson stays
+    // on its first ayah until it is stopped.
+    void noSoundStaysOnTheFirstAyah()
+    {
+        Recorder r;
+        r.otherwise = RecitationStart::NoSound;
+        Lesson lesson(r.Hooks());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 3)));
+        QTest::qWait(50);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        QCOMPARE(r.recited, QStringList{"2:1#1"});
+        lesson.Stop();
+        QVERIFY(!lesson.Running());
+    }
+
+    // A recitation lets events through (a message box): the lesson may be
+    // stopped, started anew or freed before it returns; the old step then
+    // goes no further.
+    void stepOverWhileReciting_data()
+    {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stopped") << "stop" << "2:1#1 2:2#1";
+        QTest::newRow("started anew") << "restart" << "2:1#1 2:2#1 3:1#1";
+        QTest::newRow("freed") << "free" << "2:1#1 2:2#1";
+    }
+    void stepOverWhileReciting()
+    {
+        QFETCH(QString, during);
+        QFETCH(QString, expected);
+        Recorder r;
+        QPointer<Lesson> lesson = new Lesson(r.Hooks());
+        QList<int> recitedSignals;
+        connect(lesson, &Lesson::Recited, this, [&](qint16, qint16 a) { recitedSignals << a; });
+        r.unplayable = {QStringLiteral("2:2")};
+        bool done = false;
+        r.duringRecitation = [&](const QString &place) {
+            if (place != QLatin1String("2:2") || done)
+                return;
+            done = true;
+            if (during == QLatin1String("stop"))
+                lesson->Stop();
+            else if (during == QLatin1String("restart"))
+                QVERIFY(lesson->Start(Range(3, 1, 3, 4)));
+            else
+                delete lesson.data();
+        };
+        QVERIFY(lesson->Start(Range(2, 1, 2, 5)));
+        lesson->RecitationEnded();
+        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), expected.count(u' ') + 1, 2000);
+        QTest::qWait(50);
+        QCOMPARE(r.recited.join(u' '), expected);
+        // The step that was over reported no recitation and did not go on.
+        QVERIFY(!recitedSignals.contains(2));
+        if (during == QLatin1String("free")) {
+            QVERIFY(lesson.isNull());
+            return;
+        }
+        QCOMPARE(lesson->Running(), during == QLatin1String("restart"));
+        delete lesson.data();
     }
 
     void invalidStretch_data()

@@ -202,18 +202,20 @@ private slots:
         QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 0));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         QVERIFY(w.MP1->Mute());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
-        // Pause and resume, full screen left at the end of the video.
+        QVERIFY(WindowTest::WaitUntilPlaying(*w.MP1));
+        // Pause, full screen and resume; full screen is left at the end of the video.
         w.PreviewKey('R', ShiftAlt);
-        QTRY_COMPARE(w.MP1->PlayState(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w.MP1->PlayState(), 1, 30000);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
-        w.ClickButton(QStringLiteral("imgPause"));
-        QTRY_COMPARE(w.MP1->PlayState(), 2);
-        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         w.PreviewKey('F', ShiftAlt);
         QCOMPARE(w.MP1->DisplaySize(), 3);
-        QVERIFY(ended.wait(15000));
+        w.ClickButton(QStringLiteral("imgPause"));
+        QCOMPARE(w.MP1->PlayState(), 2);
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
+        // The end may come at any moment from here on, however slow the machine.
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
         QCOMPARE(w.MP1->DisplaySize(), 0);
+        QTest::qWait(100);
         QCOMPARE(ended.size(), 1);
     }
 

@@ -129,18 +129,20 @@ private slots:
             QCOMPARE(q.lblTitle->text(), title(VideoType, QStringLiteral("VD01")));
             QVERIFY(q.MP1->Mute());
             QSignalSpy end(q.MP1, &MediaPlayer::EndOfStream);
-            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
+            QVERIFY(WindowTest::WaitUntilPlaying(*q.MP1));
             q.PreviewKey('R', ShiftAlt);
-            QTRY_COMPARE(q.MP1->PlayState(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(q.MP1->PlayState(), 1, 30000);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
             // Alt+R with Ctrl added does nothing.
             q.PreviewKey('R', ShiftAlt | ShiftCtrl);
             QCOMPARE(q.MP1->PlayState(), 1);
-            q.PreviewKey('R', ShiftAlt);
-            QTRY_COMPARE(q.MP1->PlayState(), 2);
             q.PreviewKey('F', ShiftAlt);
             QCOMPARE(q.MP1->DisplaySize(), 3);
-            ended = end.wait(15000);
+            // Resumed, the clip plays to its end, which leaves full screen. The
+            // end may come at any moment from here on, however slow the machine.
+            q.PreviewKey('R', ShiftAlt);
+            QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
+            ended = true;
             QCOMPARE(q.MP1->DisplaySize(), 0);
         });
         QVERIFY(ended);

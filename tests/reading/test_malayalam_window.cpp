@@ -386,15 +386,66 @@ private slots:
         QVERIFY(w.ReciteActive);
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
-        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentAyath, qint16(4), 60000);
+        // It goes on by itself, ayah after ayah (how many have passed when
+        // this is seen depends on the machine's pace).
+        QTRY_VERIFY_WITH_TIMEOUT(w.CurrentAyath >= 4, 60000);
         QVERIFY(w.ReciteActive);
-        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 4"));
+        const qint16 reached = w.CurrentAyath;
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya %1").arg(reached));
         // With the box cleared, the ayah ends and recitation goes off.
         w.imgRecite_Click();
         QVERIFY(!w.chkRecitation->isChecked());
         QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
-        QCOMPARE(w.CurrentAyath, qint16(4));
+        QCOMPARE(w.CurrentAyath, reached);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
+    }
+
+    // While an ayah plays in continuous recitation, the next ayah's playable
+    // copy is made ready (its header restored), also across the end of a
+    // surah; with the box clear nothing is prepared.
+    void nextAyahPreparedWhileOnePlays_data()
+    {
+        QTest::addColumn<bool>("continuous");
+        QTest::addColumn<bool>("lastOfSurah");
+        QTest::newRow("next ayah") << true << false;
+        QTest::newRow("first ayah of the next surah") << true << true;
+        QTest::newRow("box clear") << false << false;
+    }
+    void nextAyahPreparedWhileOnePlays()
+    {
+        QFETCH(bool, continuous);
+        QFETCH(bool, lastOfSurah);
+        const qint16 surath = 1;
+        const qint16 ayath = lastOfSurah ? GetTotalAyaths(1) : qint16(2);
+        const qint16 nextSurath = lastOfSurah ? qint16(2) : surath;
+        const qint16 nextAyath = lastOfSurah ? qint16(1) : qint16(ayath + 1);
+        frmMalayalamTranslation &w = open(surath, ayath);
+        if (!continuous)
+            w.imgRecite_Click();
+        const QString copy = GetSoundFileName(nextSurath, nextAyath);
+        // What is ready when the ayah shown ends.
+        int ended = 0;
+        QByteArray readyAtEnd;
+        connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
+            if (++ended > 1)
+                return;
+            QFile file(copy);
+            if (file.open(QIODevice::ReadOnly))
+                readyAtEnd = file.read(15);
+        });
+        w.imgRecitation_Click();
+        QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
+        QTRY_VERIFY_WITH_TIMEOUT(ended > 0, 10000);
+        if (continuous) {
+            QCOMPARE(readyAtEnd.left(4), QByteArray("RIFF"));
+            QCOMPARE(readyAtEnd.mid(8, 7), QByteArray("WAVEfmt"));
+            QTRY_COMPARE_WITH_TIMEOUT(shown(w), QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath), 10000);
+        } else {
+            QVERIFY(readyAtEnd.isEmpty());
+        }
+        if (w.ReciteActive)
+            w.imgRecitation_Click();
+        QVERIFY(!QFile::exists(copy));
     }
 
     void lateEndOfAnEarlierClipSkipsNothing()

@@ -7,6 +7,7 @@
 #include "core/ResultList.h"
 #include "core/SkinnedWindow.h"
 #include "core/WindowHooks.h"
+#include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QTest>
 
 namespace {
@@ -72,6 +74,12 @@ bool Settle(QWidget &window)
         QTest::qWait(10);
     }
     return false;
+}
+
+bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs)
+{
+    const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
+    return qt && QTest::qWaitFor([&] { return player.PlayState() == 2 && qt->position() > 0; }, timeoutMs);
 }
 
 QString HitText(RichTextBox &box)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 
+class MediaPlayer;
 class QWidget;
 class RichTextBox;
 
@@ -28,6 +29,11 @@ void Finish();
 // Waits until a newly shown main window has the activation back from the
 // small window a maximised show puts up; false when it does not.
 bool Settle(QWidget &window);
+
+// Waits until the player's clip is really under way (its position has moved),
+// not only asked to play: a pause that comes while the clip still opens is
+// another case. False when it does not get there within the time.
+bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs = 30000);
 
 // The characters the box shows in the search-hit look (red, bold), in
 // order, without blanks.

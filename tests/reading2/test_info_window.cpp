@@ -3,6 +3,7 @@
 // keys, and closing on deactivation but not behind its own notice.
 #include "CaptionCheck.h"
 #include "WindowTestSupport.h"
+#include "home/ModalAnswer.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -24,12 +25,12 @@
 
 namespace {
 
-// Runs the event loop until the pop-up has filled itself (or gone).
+// Runs the event loop until the pop-up has filled itself (or gone); a
+// loaded machine may take its time.
 frmInfo *settledInfo()
 {
     QTest::qWait(20);
-    for (int i = 0; i < 50 && Forms::Exists<frmInfo>() && !Forms::Get<frmInfo>().isActiveWindow(); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }, 20000);
     return Forms::Exists<frmInfo>() ? &Forms::Get<frmInfo>() : nullptr;
 }
 
@@ -181,27 +182,31 @@ private slots:
         setRevelationPlace(20, QStringLiteral("XYZ"));
         int notices = 0;
         bool infoOpenBehindNotice = false;
-        QTimer::singleShot(100, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        // Answers the notice whenever it comes up, however long that takes.
+        const auto answer = [&](QWidget *top) {
+            auto *box = qobject_cast<QMessageBox *>(top);
             if (box && box->text() == QStringLiteral("Invalid Place")) {
                 ++notices;
                 infoOpenBehindNotice = Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isVisible();
                 box->accept();
             }
-        });
+        };
+        ModalAnswer::Next(QString(), answer, 60000);
         MainModule::ShowSurathInfo(20, QStringLiteral("English"));
-        QTest::qWait(300);
-        QCOMPARE(notices, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, 60000);
         QVERIFY(infoOpenBehindNotice);
-        QVERIFY(Forms::Exists<frmInfo>());
+        QTRY_VERIFY_WITH_TIMEOUT(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isVisible(), 20000);
         frmInfo &info = Forms::Get<frmInfo>();
-        QVERIFY(info.isVisible());
         QCOMPARE(info.lblTitle->text(), QStringLiteral("Surah 20 : ") + GetSurathName(20, QStringLiteral("English")) + QStringLiteral(" ( ")
                                             + GetSurathNameMeaning(20, QStringLiteral("English")) + QStringLiteral(" )"));
         QCOMPARE(info.lblRevelation->text(), QString());
-        // Back in front after the notice, it does not fill (nor warn) again.
-        QTest::qWait(100);
+        // Back in front after the notice, it does not fill (nor warn) again:
+        // a second notice would be answered and counted.
+        ModalAnswer::Next(QString(), answer, 60000);
+        QTest::qWait(300);
+        ModalAnswer::CancelAll();
         QCOMPARE(notices, 1);
+        QVERIFY(info.isVisible());
     }
 
     void closedWhileTheInvalidPlaceNoticeIsUp()
@@ -308,8 +313,7 @@ private slots:
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QTest::keyClick(info, Qt::Key_Escape);
-        QTest::qWait(20);
-        QVERIFY(!Forms::Exists<frmInfo>());
+        QTRY_VERIFY_WITH_TIMEOUT(!Forms::Exists<frmInfo>(), 20000);
         QVERIFY(InfoFormOpen);   // only RemoveInfoForm clears it
 
         // Another window of the reader becomes active: the pop-up closes.
@@ -326,8 +330,7 @@ private slots:
         QVERIFY(settledInfo());
         MainModule::RemoveInfoForm();
         QVERIFY(!InfoFormOpen);
-        QTest::qWait(20);
-        QVERIFY(!Forms::Exists<frmInfo>());
+        QTRY_VERIFY_WITH_TIMEOUT(!Forms::Exists<frmInfo>(), 20000);
         MainModule::RemoveInfoForm();   // nothing open: nothing happens
         QVERIFY(!InfoFormOpen);
     }

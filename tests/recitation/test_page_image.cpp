@@ -167,6 +167,53 @@ private slots:
         QCOMPARE(RedRows(box->Picture()), QList<int>{pixelRow(60)});
     }
 
+    // Steps that stay on their page decode it once: each ayah gets its own
+    // underline on the page as first decoded. A page file changed behind
+    // the reader with the same size and time is not read again (that is how
+    // the test sees it was not); a page file replaced at another time is
+    // read anew.
+    void samePageIsDecodedOnce()
+    {
+        setAyah(1, 1, 1, QStringLiteral("20,30,100"));
+        setAyah(1, 2, 1, QStringLiteral("20,60,100-20,70,100"));
+        setAyah(1, 3, 1, QStringLiteral("20,45,100"));
+        setAyah(1, 4, 2, QStringLiteral("20,90,100"));
+        SetPicture(1, 1, *box, *bars);
+        QCOMPARE(RedRows(box->Picture()), QList<int>{pixelRow(30)});
+        QCOMPARE(box->Picture().pixel(0, 0), qRgb(255, 255, 255));
+
+        // Page 1 rewritten in place as a black page of the same size and time.
+        const QString file = PageImageFileName(ImageFolder, 1);
+        const QDateTime time = QFileInfo(file).lastModified();
+        QImage black(456, 740, QImage::Format_Indexed8);
+        black.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
+        black.fill(1);
+        const QByteArray blackGif = StorePage(1, EncodeGif(black));
+        QCOMPARE(blackGif.size(), QFileInfo(file).size());
+        auto setTime = [&file](const QDateTime &when) {
+            QFile touched(file);
+            return touched.open(QIODevice::ReadWrite) && touched.setFileTime(when, QFileDevice::FileModificationTime);
+        };
+        QVERIFY(setTime(time));
+
+        SetPicture(1, 2, *box, *bars);
+        QCOMPARE(RedRows(box->Picture()), (QList<int>{pixelRow(60), pixelRow(70)}));
+        QCOMPARE(box->Picture().pixel(0, 0), qRgb(255, 255, 255));
+        QCOMPARE(bars->Value(1), 180);
+
+        // The same black page at another time: read anew.
+        QVERIFY(setTime(time.addSecs(5)));
+        SetPicture(1, 3, *box, *bars);
+        QCOMPARE(box->Picture().pixel(0, 0), qRgb(0, 0, 0));
+        QCOMPARE(RedRows(box->Picture()), QList<int>{pixelRow(45)});
+        // Another page, and back: each with its own underline only.
+        SetPicture(1, 4, *box, *bars);
+        QCOMPARE(RedRows(box->Picture()), QList<int>{pixelRow(90)});
+        SetPicture(1, 1, *box, *bars);
+        QCOMPARE(RedRows(box->Picture()), QList<int>{pixelRow(30)});
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
     void emptyCoordinateString()
     {
         setAyah(1, 1, 1, QString());

@@ -8,10 +8,13 @@
 #include "platform/MediaPlayer.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using namespace RecitationFixture;
 
@@ -341,6 +344,43 @@ private slots:
         QVERIFY(copiesIn(RecitationFolder()).isEmpty());
     }
 
+    // A copy made ready ahead is restored, left alone by its recitation,
+    // played, and deleted by the next stop; nothing is made ready without
+    // a stored recitation or without sound output, and nothing is logged.
+    void preparedAhead_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("stored recitation") << true << true;
+        QTest::newRow("no stored recitation") << false << true;
+        QTest::newRow("no sound output") << true << false;
+    }
+    void preparedAhead()
+    {
+        QFETCH(bool, stored);
+        QFETCH(bool, sound);
+        SetSoundOutput(sound);
+        const QByteArray storedBytes = stored ? StoreRecitation(2, 6, 200) : QByteArray();
+        MediaPlayer player;
+        PrepareRecitation(player, 2, 6);
+        const QString copy = GetSoundFileName(2, 6);
+        QCOMPARE(QFile::exists(copy), stored && sound);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+        if (!stored || !sound)
+            return;
+        const QByteArray prepared = TestFiles::ReadAll(copy);
+        QCOMPARE(prepared.left(4), QByteArray("RIFF"));
+        QCOMPARE(prepared.mid(8, 7), QByteArray("WAVEfmt"));
+        QCOMPARE(prepared.mid(15), storedBytes.mid(15));
+        QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
+        QCOMPARE(TestFiles::ReadAll(copy), prepared);
+        QVERIFY(ends.wait(5000));
+        StartRecite(player, 0, 0, false);
+        QVERIFY(!QFile::exists(copy));
+    }
+
     // The end of the run removes the copies and their folder.
     void exitRemovesTheFolder()
     {
@@ -357,6 +397,105 @@ private slots:
         QVERIFY(QFile::exists(GetSoundFileName(2, 5)));
         QVERIFY(RecitationFolder() != folder);
         StartRecite(player, 0, 0, false);
+    }
+
+    // A cleaner of temporary files removes the run's folder of copies while
+    // the reader runs: the next ayah is still recited, to its end.
+    void copyFolderRemovedMidRun()
+    {
+        StoreRecitation(2, 5);
+        StoreRecitation(2, 6, 250);
+        MediaPlayer player;
+        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
+        const QString before = RecitationFolder();
+        QVERIFY(QDir(before).removeRecursively());
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
+        QVERIFY(QFile::exists(GetSoundFileName(2, 6)));
+        QCOMPARE(player.FileName(), GetSoundFileName(2, 6));
+        QVERIFY(ends.wait(5000));
+        QCOMPARE(ends.count(), 1);
+        // The new folder is private too, and the stop empties it.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                            | QFileDevice::WriteOther;
+        QVERIFY(!(QFile::permissions(QDir(RecitationFolder()).path()) & others));
+        StartRecite(player, 0, 0, false);
+        QVERIFY(copiesIn(RecitationFolder()).isEmpty());
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // At start-up the folders of copies left by runs that have ended go;
+    // a running reader's folder and anything not the reader's stay.
+    void finishedRunsFoldersRemoved()
+    {
+        QTemporaryDir parent;
+        QVERIFY(parent.isValid());
+        // A process that has ended, and one that runs.
+        QProcess ended;
+        ended.start(QStringLiteral("sleep"), {QStringLiteral("0")});
+        QVERIFY(ended.waitForStarted());
+        const qint64 deadPid = ended.processId();
+        QVERIFY(ended.waitForFinished());
+        QProcess running;
+        running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
+        QVERIFY(running.waitForStarted());
+        const qint64 livePid = running.processId();
+        const qint64 ownPid = QCoreApplication::applicationPid();
+        auto folderName = [](qint64 pid, const char *tail) {
+            return QStringLiteral("marvendi-recitation-%1-%2").arg(pid).arg(QLatin1String(tail));
+        };
+        struct Entry { QString name; bool removed; };
+        const QList<Entry> folders{
+            {folderName(deadPid, "aB3xYz"), true},           // a run that has ended
+            {folderName(ownPid, "aB3xYz"), false},           // this run
+            {folderName(livePid, "aB3xYz"), false},          // another run still going
+            {QStringLiteral("marvendi-recitation-aB3xYz"), false},        // no process named
+            {folderName(deadPid, "aB3xYz-x"), false},        // not the reader's name
+            {QStringLiteral("other-%1-aB3xYz").arg(deadPid), false},
+        };
+        for (const Entry &entry : folders) {
+            QVERIFY(QDir(parent.path()).mkpath(entry.name));
+            QVERIFY(WriteFileBytes(parent.path() + u'/' + entry.name + QStringLiteral("/ycopyz.qvs"), "copy"));
+        }
+        // A link under the reader's name, pointing at a folder of someone
+        // else's files: neither goes.
+        const QString target = parent.path() + QStringLiteral("/elsewhere");
+        QVERIFY(QDir().mkpath(target));
+        QVERIFY(WriteFileBytes(target + QStringLiteral("/kept.txt"), "kept"));
+        const QString link = parent.path() + u'/' + folderName(deadPid, "lNk123");
+        QVERIFY(QFile::link(target, link));
+        // A file under the reader's name is no folder.
+        QVERIFY(WriteFileBytes(parent.path() + u'/' + folderName(deadPid, "fiLe12"), "file"));
+        // Another user's folder stays (only where this test may give one away).
+        QString foreign;
+        if (geteuid() == 0) {
+            foreign = parent.path() + u'/' + folderName(deadPid, "oTher1");
+            QVERIFY(QDir().mkpath(foreign));
+            QCOMPARE(chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        }
+
+        QCOMPARE(RemoveFinishedRunsRecitationFolders(parent.path()), 1);
+        for (const Entry &entry : folders)
+            QVERIFY2(QFileInfo::exists(parent.path() + u'/' + entry.name) != entry.removed, qPrintable(entry.name));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFile::exists(target + QStringLiteral("/kept.txt")));
+        QVERIFY(QFile::exists(parent.path() + u'/' + folderName(deadPid, "fiLe12")));
+        if (!foreign.isEmpty())
+            QVERIFY(QFileInfo(foreign).isDir());
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+        running.kill();
+        running.waitForFinished();
+    }
+
+    // This run's folder carries its process number, so that later runs
+    // can tell it from the folder of a run that has ended.
+    void ownFolderNamesTheRun()
+    {
+        const QString name = QFileInfo(QDir(RecitationFolder()).path()).fileName();
+        QVERIFY2(name.startsWith(QStringLiteral("marvendi-recitation-%1-").arg(QCoreApplication::applicationPid())),
+                 qPrintable(name));
+        QCOMPARE(RemoveFinishedRunsRecitationFolders(QFileInfo(QDir(RecitationFolder()).path()).path()), 0);
+        QVERIFY(QDir(RecitationFolder()).exists());
     }
 
     // A quick walk through many ayahs, stopping between them, while each

@@ -209,11 +209,20 @@ private slots:
         QCOMPARE(ShowMessageForm(QStringLiteral("Plain"), 1, 10, false), qint16(1));
     }
 
+    // The label holds every line of its text, measured in its own font (so
+    // whatever fonts the machine has), and its middle stays where it was.
     void labelGrowsAndStaysCentred()
     {
-        int oneLine = 0, manyLines = 0;
-        auto measure = [](frmMessageBox &box, int &height) {
+        const QString secondLine = QStringLiteral("Second line, long enough to wrap inside the label's width "
+                                                  "more than once, so the label grows");
+        int oneLine = 0, manyLines = 0, lineHeight = 0, lineSpacing = 0;
+        bool secondLineWraps = false;
+        auto measure = [&](frmMessageBox &box, int &height) {
             height = box.lblMessage->height();
+            const QFontMetrics metrics(box.lblMessage->font());
+            lineHeight = metrics.height();
+            lineSpacing = metrics.lineSpacing();
+            secondLineWraps = metrics.horizontalAdvance(secondLine) > box.lblMessage->width();
             const int middleTwips = (box.lblMessage->y() + box.lblMessage->height() / 2) * 15;
             // The label's middle stands 125 twips above the box's middle (within a pixel).
             QVERIFY2(qAbs(middleTwips - (2475 / 2 - 125)) <= 30, qPrintable(QString::number(middleTwips)));
@@ -221,11 +230,14 @@ private slots:
         };
         Hook([&](frmMessageBox &box) { measure(box, oneLine); });
         ShowMessageForm(QStringLiteral("Short"), 1, 0, true);
+        QVERIFY(oneLine >= lineHeight);
+        QVERIFY(oneLine >= 285 / 15); // never lower than its designed height
         Hook([&](frmMessageBox &box) { measure(box, manyLines); });
-        ShowMessageForm(QStringLiteral("First line\r\nSecond line, long enough to wrap inside the label's width "
-                                       "more than once, so the label grows"),
-                        1, 0, true);
-        QVERIFY(manyLines >= oneLine * 3);
+        ShowMessageForm(QStringLiteral("First line\r\n") + secondLine, 1, 0, true);
+        // The line break and at least one wrap: three lines, more than two lines high.
+        QVERIFY(secondLineWraps);
+        QVERIFY2(manyLines > lineHeight + lineSpacing,
+                 qPrintable(QStringLiteral("%1 px for lines of %2 px, %3 px apart").arg(manyLines).arg(lineHeight).arg(lineSpacing)));
     }
 
     void hoverLightsTheButtonUnderThePointer()

@@ -197,7 +197,10 @@ QByteArray recitation(const AyahRecord &ayah, bool speech)
         if (!spoken.isEmpty())
             return spoken;
     }
-    return ToneWav(ayah.surah * 7 + ayah.ayah, 0.35);
+    // Tones are short, so tests run quickly; one lasts over a second, so a
+    // lesson's pause, sized from the whole seconds of a clip, can be heard.
+    const bool longer = ayah.surah == LongRecitation.surah && ayah.ayah == LongRecitation.ayah;
+    return ToneWav(ayah.surah * 7 + ayah.ayah, longer ? LongRecitation.seconds : 0.35);
 }
 }
 

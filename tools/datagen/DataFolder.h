@@ -7,6 +7,15 @@
 #include <QString>
 #include <QStringList>
 
+// The one recitation tone that lasts over a second (the others last 0.35 s),
+// so that a lesson's pause sized from the whole seconds of a clip is heard.
+struct LongTone {
+    int surah;
+    int ayah;
+    double seconds;
+};
+inline constexpr LongTone LongRecitation{3, 2, 1.3};
+
 struct WriteOptions {
     QString programFolder;  // Data1 and Bismi.wav go here
     QString dataFontFile;   // the Malayalam font (plain TrueType)

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The sanitizer build: configures a second tree (build-asan/) with clang,
+# AddressSanitizer (LeakSanitizer on) and UndefinedBehaviorSanitizer, runs the
+# whole suite there under CTest, then runs each fuzz target for a bounded
+# time, seeded from the tiny data folder. Any finding fails the script.
+#
+#   MARVENDI_SANITIZE_BUILD_DIR  the tree (default: build-asan/ in the checkout)
+#   MARVENDI_JOBS                parallel build, test and fuzz jobs (default: nproc)
+#   MARVENDI_FUZZ_SECONDS        run time of each fuzz target (default 60; 0 skips them)
+#   MARVENDI_SANITIZE_TESTS      a CTest -R pattern to run only some tests (default: all)
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/setup.sh"
+build="${MARVENDI_SANITIZE_BUILD_DIR:-$here/build-asan}"
+jobs="${MARVENDI_JOBS:-$(nproc)}"
+fuzz_seconds="${MARVENDI_FUZZ_SECONDS:-60}"
+
+# Leaks that belong to the system's libraries only; see the file.
+export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0"
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+if command -v llvm-symbolizer >/dev/null 2>&1; then
+  ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+  export ASAN_SYMBOLIZER_PATH
+fi
+export QT_QPA_PLATFORM=offscreen
+
+echo "== sanitizer build in $build"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DMARVENDI_SANITIZE=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+echo "== the suite under the sanitizers"
+ctest_args=(--output-on-failure -j "$jobs")
+[ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
+(cd "$build" && ctest "${ctest_args[@]}")
+
+if [ "$fuzz_seconds" -le 0 ]; then
+  echo "== fuzz targets skipped (MARVENDI_FUZZ_SECONDS=$fuzz_seconds)"
+  exit 0
+fi
+fuzz="$build/fuzz"
+if [ ! -x "$fuzz/make_fuzz_seeds" ]; then
+  echo "== no fuzz targets in $build (they need clang)"
+  exit 0
+fi
+
+echo "== fuzz targets, $fuzz_seconds s each, $jobs at a time"
+rm -rf "$fuzz/seeds" "$fuzz/runs"
+mkdir -p "$fuzz/runs"
+"$fuzz/make_fuzz_seeds" "$build/testdata" "$fuzz/seeds"
+export MARVENDI_TEST_DATA="$build/testdata"
+
+run_target() {
+  local name="$1" out="$fuzz/runs/$1"
+  mkdir -p "$out/corpus" "$fuzz/seeds/$name"
+  local corpora=("$out/corpus" "$fuzz/seeds/$name")
+  # Inputs that once found a fault are run again every time.
+  [ -d "$here/tests/fuzz/regressions/$name" ] && corpora+=("$here/tests/fuzz/regressions/$name")
+  set +e
+  "$fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
+    -print_final_stats=1 -artifact_prefix="$out/" "${corpora[@]}" >"$out/log" 2>&1
+  echo $? >"$out/status"
+}
+
+targets=()
+for binary in "$fuzz"/fuzz_*; do
+  [ -x "$binary" ] && targets+=("${binary##*/fuzz_}")
+done
+running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  run_target "$name" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=0
+for name in "${targets[@]}"; do
+  status="$(cat "$fuzz/runs/$name/status" 2>/dev/null || echo missing)"
+  runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$fuzz/runs/$name/log" | grep -o '[0-9]*$' || true)"
+  if [ "$status" = "0" ]; then
+    echo "fuzz_$name: clean after ${runs:-?} runs"
+  else
+    failed=1
+    echo "fuzz_$name: FAILED (status $status); the end of its log ($fuzz/runs/$name/log):"
+    tail -n 40 "$fuzz/runs/$name/log"
+    ls "$fuzz/runs/$name"/crash-* "$fuzz/runs/$name"/leak-* "$fuzz/runs/$name"/timeout-* 2>/dev/null || true
+  fi
+done
+exit "$failed"
