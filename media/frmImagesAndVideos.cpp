@@ -514,19 +514,22 @@ void RegisterImagesAndVideosWindow()
     });
 }
 
+namespace {
+// The one library window, created hidden on first use.
+frmImagesAndVideos &library()
+{
+    return Forms::Get<frmImagesAndVideos>();
+}
+}
+
 void RegisterMediaServices()
 {
     Services<MediaServices>() = {
-        .ShowLibraryWindow = [] { Forms::Get<frmImagesAndVideos>().show(); },
-        .HideLibraryWindow = [] { Forms::Get<frmImagesAndVideos>().hide(); },
-        .StopLibraryVideo =
-            [] {
-                frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
-                StopRecite(*library.MP1, *library.Label1);
-            },
-        .ReciteOnLibraryPlayer = [](qint16 surath,
-                                    qint16 ayath) { StartRecite(*Forms::Get<frmImagesAndVideos>().MP2, surath, ayath, true); },
-        .StopLibraryRecitation = [](QLabel &status) { StopRecite(*Forms::Get<frmImagesAndVideos>().MP2, status); },
+        .ShowLibraryWindow = [] { library().show(); },
+        .HideLibraryWindow = [] { library().hide(); },
+        .StopLibraryVideo = [] { StopRecite(*library().MP1, *library().Label1); },
+        .ReciteOnLibraryPlayer = [](qint16 surath, qint16 ayath) { StartRecite(*library().MP2, surath, ayath, true); },
+        .StopLibraryRecitation = [](QLabel &status) { StopRecite(*library().MP2, status); },
         .ShowQuickMedia = &frmQuickMedia::ShowModal,
     };
 }

@@ -9,7 +9,6 @@
 #include "core/ReadingServices.h"
 #include "core/SearchServices.h"
 #include "media/frmImagesAndVideos.h"
-#include "platform/ImageButton.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmMenu.h"
 #include "search/frmSearch.h"
