@@ -1,3 +1,4 @@
+#include "app/AllServices.h"
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
 #include "core/StartUp.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     RegisterLearningWindow();
     RegisterSearchWindow();
     RegisterImagesAndVideosWindow();
+    RegisterAllServices();
     SubMain();
     const int code = QApplication::exec();
     RunExitCleanup();

@@ -4,6 +4,7 @@
 // steps that stay on their page and those to a new page are told apart.
 // The data folder: see BenchData.h.
 #include "BenchData.h"
+#include "app/AllServices.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
@@ -101,6 +102,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
+    RegisterAllServices();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 // median and the 90th percentile. Goal: median at most 20 ms, p90 at most
 // 40 ms.
 // The data folder is build/testdata/Data1 unless MARVENDI_BENCH_DATA names another.
+#include "app/AllServices.h"
 #include "core/Database.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -139,6 +140,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    RegisterAllServices();
     QString data = qEnvironmentVariable("MARVENDI_BENCH_DATA", QStringLiteral(MARVENDI_BENCH_TINY_DATA));
     if (!data.endsWith(QLatin1Char('/')))
         data += QLatin1Char('/');

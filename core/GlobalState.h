@@ -1,4 +1,6 @@
 #pragma once
+// core/: shared state (here), log, data, database, recitation, skinned windows, window registry, services.
+//
 // The state that the windows and modules share. There is no settings file:
 // every run starts from these values, and the start-up gives the folders theirs.
 #include <QString>

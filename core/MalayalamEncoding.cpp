@@ -402,3 +402,8 @@ QString FontTextToMalayalam(const QString &fontText)
     }
     return out.normalized(QString::NormalizationForm_C);
 }
+
+QString MalayalamWords(const char16_t *unicode)
+{
+    return MalayalamToFontText(QString::fromUtf16(unicode));
+}

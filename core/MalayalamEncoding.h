@@ -32,6 +32,8 @@ QByteArray MalayalamEncodingBytes();
 // out is appended to it. The result is the shown form: the letter ധ is the
 // byte 0x5B ("["), which stored text writes as "~" (see ReplaceBracket).
 QString MalayalamToFontText(const QString &unicode, QString *unconverted = nullptr);
+// Malayalam words written in the code in Unicode, in the font encoding.
+QString MalayalamWords(const char16_t *unicode);
 
 // Font-encoded text -> Unicode Malayalam in logical order (NFC, atomic
 // chillus). The inverse of MalayalamToFontText on the text it produces.

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cmath>
 
 namespace {
 std::function<QSize()> &screenSource()
@@ -81,4 +82,10 @@ bool SetResolution(QWidget &window)
         return true;
     }
     return false;
+}
+
+QRect TwipsToPixels(const QRect &twips)
+{
+    const auto pixels = [](int value) { return int(std::nearbyint(value / double(TwipsPerPixel))); };
+    return {pixels(twips.x()), pixels(twips.y()), pixels(twips.width()), pixels(twips.height())};
 }

@@ -3,6 +3,7 @@
 // of exactly 800 x 600 pixels; on any other screen a window becomes a normal
 // 800 x 600 window that can be dragged, and a screen lower than 600 or
 // narrower than 800 pixels ends the program after a notice.
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -10,6 +11,9 @@
 class QWidget;
 
 inline constexpr int TwipsPerPixel = 15;
+
+// A rectangle in twips as pixels, each value rounded half to even.
+QRect TwipsToPixels(const QRect &twips);
 
 // The screen size in pixels, from the screen-size source.
 qint16 GetScreenHeight();

@@ -1,6 +1,6 @@
 #include "home/AdministratorPassword.h"
 
-#include <QMessageAuthenticationCode>
+#include <QPasswordDigestor>
 #include <QSettings>
 #include <QStringList>
 #include <memory>
@@ -43,32 +43,12 @@ QString StoredHash()
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int dkLen)
 {
-    QByteArray derived;
+    // The length is signed here and unsigned in Qt: a negative one must not
+    // reach it as a huge request.
     if (iterations < 1 || dkLen < 1)
-        return derived;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; derived.size() < dkLen; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char((block >> 24) & 0xFF);
-        counter[1] = char((block >> 16) & 0xFF);
-        counter[2] = char((block >> 8) & 0xFF);
-        counter[3] = char(block & 0xFF);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype k = 0; k < t.size(); ++k)
-                t[k] = char(t[k] ^ u[k]);
-        }
-        derived += t;
-    }
-    derived.truncate(dkLen);
-    return derived;
+        return {};
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password, salt, iterations,
+                                              quint64(dkLen));
 }
 
 QString MakeHash(const QString &password, const QByteArray &salt, int iterations)

@@ -19,7 +19,8 @@ void SetSettingsFile(const QString &iniPath);
 // The hash in force: the setting when it is present, else the default.
 QString StoredHash();
 
-// PBKDF2 with HMAC-SHA256 (RFC 8018), dkLen bytes.
+// PBKDF2 with HMAC-SHA256 (RFC 8018), dkLen bytes; empty when iterations or
+// dkLen is below one.
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int dkLen);
 

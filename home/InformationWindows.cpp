@@ -1,9 +1,11 @@
 #include "home/InformationWindows.h"
 
 #include "core/Forms.h"
+#include "core/HomeServices.h"
 #include "core/WindowHooks.h"
 #include "home/frmAboutUs.h"
 #include "home/frmHelpWindow.h"
+#include "home/frmHistoricLands.h"
 #include "home/frmPreface.h"
 
 namespace {
@@ -24,4 +26,9 @@ void RegisterInformationWindows()
     Register<frmHelpWindow>(QStringLiteral("frmHelpWindow"));
     Register<frmPreface>(QStringLiteral("frmPreface"));
     Register<frmAboutUs>(QStringLiteral("frmAboutUs"));
+}
+
+void RegisterHomeServices()
+{
+    Services<HomeServices>() = {.ShowHistoricLandsOver = [](QWidget *owner) { frmHistoricLands::ShowOver(owner); }};
 }

@@ -1,4 +1,6 @@
 #pragma once
+// home/: the start-up, home, information and administration windows; the way home (core/HomeServices.h).
+//
 // The home window: the hub from which every main window is opened (by its
 // class, or by its name through ShowWindowNamed where the window is not
 // linked yet) and to which each returns, the one place where the interface language is chosen,

@@ -4,10 +4,10 @@
 #include "core/FileServices.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/RichEditSwap.h"
-#include "core/WindowHooks.h"
 #include "home/frmHomeWindow.h"
 
 #include <QEvent>
@@ -132,7 +132,7 @@ void frmSplash::Timer1_Timer()
     Label1->setText(Label1->text() + QLatin1Char('.'));
     if (TickCount >= 12) {
         Unload();
-        if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
+        if (!ShowHomeWindow())
             Forms::Get<frmHomeWindow>().show();
     }
     ++TickCount;

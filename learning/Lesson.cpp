@@ -1,6 +1,6 @@
 #include "learning/Lesson.h"
 
-#include "reading/ReadingNavigation.h"
+#include "ayahs/AyahNavigation.h"
 
 #include <QPointer>
 

@@ -6,23 +6,23 @@
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MainQueries.h"
+#include "core/MalayalamEncoding.h"
 #include "core/PageImage.h"
 #include "core/PagePicture.h"
 #include "core/Recitation.h"
+#include "core/ScreenFitting.h"
 #include "core/ScrollBars.h"
-#include "core/WindowHooks.h"
+#include "core/SearchServices.h"
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
-#include "reading/ReadingWindow.h"
-#include "search/frmSearch.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
 
 namespace {
 constexpr int LessonViewportHeightTwips = 6015;
-constexpr int TwipsPerPixel = 15;
 const QString English = QStringLiteral("English");
 const QString Malayalam = QStringLiteral("Malayalam");
 
@@ -722,9 +722,8 @@ void frmLearning::Form_Unload()
     picScrollBox->hide();
     SetStatus(StartRecite(*MP1, 0, 0, false));
     if (CallingWindow == QLatin1String("SearchWindow")) {
-        frmSearch &search = Forms::Get<frmSearch>();
-        search.show();
-    } else if (!ShowWindowNamed(QStringLiteral("HomeWindow"))) {
+        ShowSearchWindow();
+    } else if (!ShowHomeWindow()) {
         LogStep(QStringLiteral("Form_QueryUnload"), QStringLiteral("No home window to show"));
     }
 }

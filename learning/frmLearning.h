@@ -1,13 +1,15 @@
 #pragma once
+// learning/: the learning-and-memorising window, opened by its name "frmLearning".
+//
 // The learning-and-memorising window: the stretch to recite (a range of
 // ayahs, or one whole surah), the repetitions and the pause, Start and Stop
 // of a lesson, and during a lesson the Arabic page of the ayah being
 // recited, underlined, in a viewport laid over the selection area.
+#include "ayahs/AyahNavigation.h"
+#include "ayahs/PageViewport.h"
 #include "core/HandlerGuard.h"
 #include "core/SkinnedWindow.h"
 #include "learning/Lesson.h"
-#include "reading/PageViewport.h"
-#include "reading/ReadingNavigation.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -5,24 +5,21 @@
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MalayalamEncoding.h"
+#include "core/ReadingServices.h"
 #include "core/Recitation.h"
 #include "core/ResultList.h"
 #include "core/ScreenFitting.h"
-#include "core/WindowHooks.h"
-#include "home/frmHistoricLands.h"
 #include "media/MediaLibrary.h"
 #include "media/MediaPanes.h"
 #include "media/frmQuickMedia.h"
 #include "platform/MediaPlayer.h"
 #include "platform/RichTextBox.h"
-#include "reading/frmMenu.h"
 
 #include <QCloseEvent>
 #include <QEvent>
-#include <QEventLoop>
 #include <QMouseEvent>
-#include <QTimer>
 #include <cmath>
 #include <limits>
 
@@ -252,7 +249,7 @@ void frmImagesAndVideos::OnActivate()
 void frmImagesAndVideos::Form_Unload()
 {
     // Every way of closing comes here; it is never cancelled.
-    if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
+    if (!ShowHomeWindow())
         LogFailure(QStringLiteral("Form_QueryUnload"), QStringLiteral("No home window to show"));
     PlayVideo(*MP1, QString(), false);
     StopRecite(*MP2, *Label1);
@@ -502,10 +499,10 @@ void frmImagesAndVideos::lstRelatedAyaths_MouseDown(int button, int x, int y)
 
 void frmImagesAndVideos::imgCourtsey_Click()
 {
-    frmHistoricLands::ShowOver(this);
+    ShowHistoricLandsOver(this);
 }
 
-// ---- registry and the quick-media opener ---------------------------------------------------
+// ---- registry and services ------------------------------------------------------------------
 
 void RegisterImagesAndVideosWindow()
 {
@@ -517,28 +514,22 @@ void RegisterImagesAndVideosWindow()
     });
 }
 
-void ShowQuickMedia(const QString &reference, qint16 x, qint16 y)
+namespace {
+// The one library window, created hidden on first use.
+frmImagesAndVideos &library()
 {
-    QPointer<frmQuickMedia> window = new frmQuickMedia();
-    window->Tag = reference;
-    window->move(window->x() + x / TwipsPerPixel, window->y() + y / TwipsPerPixel);
-    QEventLoop loop;
-    bool closed = false;
-    auto finish = [&closed, &loop] {
-        closed = true;
-        loop.quit();
+    return Forms::Get<frmImagesAndVideos>();
+}
+}
+
+void RegisterMediaServices()
+{
+    Services<MediaServices>() = {
+        .ShowLibraryWindow = [] { library().show(); },
+        .HideLibraryWindow = [] { library().hide(); },
+        .StopLibraryVideo = [] { StopRecite(*library().MP1, *library().Label1); },
+        .ReciteOnLibraryPlayer = [](qint16 surath, qint16 ayath) { StartRecite(*library().MP2, surath, ayath, true); },
+        .StopLibraryRecitation = [](QLabel &status) { StopRecite(*library().MP2, status); },
+        .ShowQuickMedia = &frmQuickMedia::ShowModal,
     };
-    QObject::connect(window, &SkinnedWindow::Unloaded, &loop, finish);
-    QObject::connect(window, &QObject::destroyed, &loop, finish);
-    window->setWindowModality(Qt::ApplicationModal);
-    window->show();
-    window->raise();
-    window->activateWindow();
-    // Where the window system gives no activation, the opening runs from the queue.
-    QTimer::singleShot(0, window, [window] {
-        if (window && !window->Opened())
-            window->Form_Activate();
-    });
-    if (window && !closed)
-        loop.exec();
 }

@@ -1,4 +1,6 @@
 #pragma once
+// media/: the images-and-videos window, its two players and the quick-media window (core/MediaServices.h).
+//
 // The images-and-videos window: the library's videos or pictures (two
 // modes, Videos first), the selected item's description and related ayahs,
 // the picture on show, the video player MP1 with its buttons, and the ayah
@@ -6,6 +8,7 @@
 // with its hidden label Label1, which the ayah menu and the search window
 // use while the window may be hidden. Closing it goes home and stops both
 // players.
+#include "core/MediaServices.h"
 #include "core/SkinnedWindow.h"
 
 #include <QLabel>
@@ -83,7 +86,6 @@ private:
 // Called once by the start-up.
 void RegisterImagesAndVideosWindow();
 
-// Shows the ayah's picture or video (reference "VID"/"IMG", a separator and
-// the media identifier) in the quick-media window, placed x and y twips from
-// its designed place, modally; returns when it has been closed.
-void ShowQuickMedia(const QString &reference, qint16 x, qint16 y);
+// Registers what the library window and the quick-media window offer the
+// others (core/MediaServices.h). Called once by the start-up.
+void RegisterMediaServices();

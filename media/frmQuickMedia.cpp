@@ -10,7 +10,9 @@
 #include "platform/MediaPlayer.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
 namespace {
 
@@ -174,4 +176,30 @@ void frmQuickMedia::MP1_KeyPress()
 {
     MP1->Play();
     MP1->SetDisplaySize(0);
+}
+
+void frmQuickMedia::ShowModal(const QString &reference, qint16 x, qint16 y)
+{
+    QPointer<frmQuickMedia> window = new frmQuickMedia();
+    window->Tag = reference;
+    window->move(window->x() + x / TwipsPerPixel, window->y() + y / TwipsPerPixel);
+    QEventLoop loop;
+    bool closed = false;
+    auto finish = [&closed, &loop] {
+        closed = true;
+        loop.quit();
+    };
+    QObject::connect(window, &SkinnedWindow::Unloaded, &loop, finish);
+    QObject::connect(window, &QObject::destroyed, &loop, finish);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    // Where the window system gives no activation, the opening runs from the queue.
+    QTimer::singleShot(0, window, [window] {
+        if (window && !window->Opened())
+            window->Form_Activate();
+    });
+    if (window && !closed)
+        loop.exec();
 }

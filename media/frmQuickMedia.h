@@ -40,6 +40,11 @@ public:
     // The open quick-media window, if any (tests close it).
     static frmQuickMedia *Current();
 
+    // Opens a fresh window on the reference, moved x and y twips from its
+    // designed place, modally; returns when it has been closed. Registered
+    // as the quick-media service (ShowQuickMedia, core/MediaServices.h).
+    static void ShowModal(const QString &reference, qint16 x, qint16 y);
+
 protected:
     void OnActivate() override;
     void Form_Unload() override;

@@ -1,4 +1,6 @@
 #pragma once
+// platform/: what stands in for the operating system (media player, rich text, buttons, lists, these facts).
+//
 // What the program asks of the operating system: which platform family it
 // runs on, where the system and Windows folders are, and whether a sound
 // output exists. On Linux the answer is "not the Windows 95 family" and the

@@ -1,9 +1,10 @@
 #include "reading/Highlight.h"
 
+#include "ayahs/WordForms.h"
+#include "ayahs/WordLookups.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/StoredText.h"
-#include "reading/WordForms.h"
 
 #include <cmath>
 

@@ -38,12 +38,6 @@ QList<TextMark> PlanHighLight(const QString &boxText, const QString &word,
 void HighLightText(RichTextBox &box, const QString &word, const QString &searchLanguage,
                    const QString &textLanguage);
 
-// Equivalents in the other language, as shown (stored forms converted
-// back), or "***" when there is none. The English word comes in stored form
-// ("@" for an apostrophe), the Malayalam one as shown ("[").
-QString GetMeaningMalayalam(const QString &englishWord);
-QString GetMeaningEnglish(const QString &malayalamWord);
-
 // VB's Val on a short piece of text: blanks, tabs and line feeds are
 // skipped; digits with at most one decimal point are read; reading stops at
 // the first other character. ok is false when no digit was read.

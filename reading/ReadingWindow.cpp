@@ -4,22 +4,20 @@
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
-#include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MainQueries.h"
 #include "core/MalayalamEncoding.h"
+#include "core/MediaServices.h"
 #include "core/PageImage.h"
 #include "core/PagePicture.h"
 #include "core/Recitation.h"
 #include "core/ScrollBars.h"
-#include "core/WindowHooks.h"
-#include "media/frmImagesAndVideos.h"
+#include "core/SearchServices.h"
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
 #include "reading/InfoWindowHooks.h"
-#include "reading/PageViewport.h"
 #include "reading/TopicReferences.h"
-#include "search/frmSearch.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -28,7 +26,6 @@
 #include <cmath>
 
 namespace {
-constexpr int TwipsPerPixel = 15;
 const QString NoMedia = QStringLiteral("****");
 
 int roundHalfEven(double v)
@@ -47,32 +44,6 @@ void SetChromePlaces(ReadingDesign &d, int helpLeft)
     d.helpBullet = {11040, 6405, 420, 420};
     d.minimize = {11190, 210, 330, 330};
     d.close = {11550, 210, 330, 330};
-}
-
-QString MalayalamWords(const char16_t *unicode)
-{
-    return MalayalamToFontText(QString::fromUtf16(unicode));
-}
-
-QRect TwipsToPixels(const QRect &twips)
-{
-    return {roundHalfEven(twips.x() / double(TwipsPerPixel)), roundHalfEven(twips.y() / double(TwipsPerPixel)),
-            roundHalfEven(twips.width() / double(TwipsPerPixel)),
-            roundHalfEven(twips.height() / double(TwipsPerPixel))};
-}
-
-qint16 ListNumber(const QString &text, bool *ok)
-{
-    int end = 0;
-    while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 0x80)
-        ++end;
-    bool converted = end > 0;
-    const int value = converted ? text.left(end).toInt(&converted) : 0;
-    if (converted && value > 32767)
-        converted = false;
-    if (ok)
-        *ok = converted;
-    return converted ? qint16(value) : 0;
 }
 
 ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design.formName), m_design(design)
@@ -692,10 +663,10 @@ void ReadingWindow::Form_Unload()
     ReciteActive = ReciteOnChange;
     ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
     if (CallingWindow == QLatin1String("SearchWindow")) {
-        Forms::Get<frmSearch>().show();
+        ShowSearchWindow();
     } else if (CallingWindow == QLatin1String("Image-Video")) {
-        Forms::Get<frmImagesAndVideos>().show();
-    } else if (!ShowWindowNamed(QStringLiteral("HomeWindow"))) {
+        ShowLibraryWindow();
+    } else if (!ShowHomeWindow()) {
         LogStep(QStringLiteral("Form_QueryUnload"), QStringLiteral("No home window to show"));
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+// reading/: the four reading windows, the pop-up text window and the ayah menu (core/ReadingServices.h).
+//
 // The reading-window family: one ayah at a time, with the surah-number,
 // surah-name and ayah lists driving each other, next and previous across
 // surah ends, recitation with continuous recitation, topic labels, surah
@@ -10,10 +12,12 @@
 // (ShowAyathText), extra work of an opening (OnStartPosition), its own
 // interface rows (OnChangeInterface), extra keys and buttons (passed to
 // DeclareFamily). Everything else is shared.
+#include "ayahs/AyahNavigation.h"
+#include "ayahs/PageViewport.h"
 #include "core/HandlerGuard.h"
+#include "core/MalayalamEncoding.h"
+#include "core/ScreenFitting.h"
 #include "core/SkinnedWindow.h"
-#include "reading/PageViewport.h"
-#include "reading/ReadingNavigation.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -163,10 +167,3 @@ private:
 // Places shared by the reading windows' chrome (exit, preface, help,
 // minimise and close with their bullets), in twips.
 void SetChromePlaces(ReadingDesign &design, int helpLeft);
-// Malayalam words given in Unicode, in the font's byte encoding.
-QString MalayalamWords(const char16_t *unicode);
-
-// A rectangle in twips as pixels (15 twips = 1 pixel).
-QRect TwipsToPixels(const QRect &twips);
-// Leading digits of a list text as a number, rounded (0 when there are none).
-qint16 ListNumber(const QString &text, bool *ok = nullptr);

@@ -1,11 +1,13 @@
 #include "reading/ReadingWindows.h"
 
 #include "core/Forms.h"
+#include "core/ReadingServices.h"
 #include "core/WindowHooks.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
+#include "reading/frmMenu.h"
 
 namespace {
 template <class W>
@@ -26,4 +28,9 @@ void RegisterReadingWindows()
     registerWindow<frmEnglishTranslation>(QStringLiteral("frmEnglishTranslation"));
     registerWindow<frmEnglishMalayalam>(QStringLiteral("frmEnglishMalayalam"));
     registerWindow<frmArabicTextOnly>(QStringLiteral("frmArabicTextOnly"));
+}
+
+void RegisterReadingServices()
+{
+    Services<ReadingServices>() = {.ShowMenu = &frmMenu::Open};
 }

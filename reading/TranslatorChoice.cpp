@@ -1,9 +1,9 @@
 #include "reading/TranslatorChoice.h"
 
 #include "core/MainQueries.h"
-#include "reading/ReadingWindow.h"
+#include "core/SearchServices.h"
 #include "core/Skin.h"
-#include "search/frmSearch.h"
+#include "reading/ReadingWindow.h"
 
 #include <QButtonGroup>
 

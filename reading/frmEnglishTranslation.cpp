@@ -1,9 +1,9 @@
 #include "reading/frmEnglishTranslation.h"
 
-#include "reading/FamilyCaptions.h"
+#include "core/SearchServices.h"
 #include "platform/RichTextBox.h"
+#include "reading/FamilyCaptions.h"
 #include "reading/Highlight.h"
-#include "search/frmSearch.h"
 
 namespace {
 const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},

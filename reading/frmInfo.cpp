@@ -6,10 +6,10 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/SearchServices.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
 #include "reading/TranslatorChoice.h"
-#include "search/frmSearch.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,10 +2,10 @@
 
 #include "core/FontText.h"
 #include "core/MainQueries.h"
-#include "reading/FamilyCaptions.h"
+#include "core/SearchServices.h"
 #include "platform/RichTextBox.h"
+#include "reading/FamilyCaptions.h"
 #include "reading/Highlight.h"
-#include "search/frmSearch.h"
 
 ReadingDesign frmMalayalamTranslation::MalayalamDesign()
 {

@@ -2,19 +2,19 @@
 
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
-#include "core/HandlerGuard.h"
 #include "core/GlobalState.h"
-#include "core/Recitation.h"
+#include "core/HandlerGuard.h"
+#include "core/MediaServices.h"
 #include "core/ResultList.h"
+#include "core/ScreenFitting.h"
+#include "core/SearchServices.h"
 #include "core/Skin.h"
-#include "media/frmImagesAndVideos.h"
 #include "platform/ImageButton.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmInfo.h"
 #include "reading/frmMalayalamTranslation.h"
-#include "search/frmSearch.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -24,7 +24,6 @@
 namespace {
 
 const QString FormName = QStringLiteral("frmMenu");
-constexpr int TwipsPerPixel = 15;
 
 struct MenuItem
 {
@@ -192,8 +191,8 @@ void frmMenu::SwitchTo(const QString &procedure)
     window.show();
     window.raise();
     window.activateWindow();
-    Forms::Get<frmImagesAndVideos>().hide();
-    Forms::Get<frmSearch>().hide();
+    HideLibraryWindow();
+    HideSearchWindow();
 }
 
 void frmMenu::imgSwM_Click()
@@ -245,11 +244,10 @@ void frmMenu::imgRecite_Click()
     qint16 surath = 0;
     qint16 ayath = 0;
     if (EntryAyath(QStringLiteral("imgRecite_Click"), surath, ayath)) {
-        frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
-        StopRecite(*library.MP1, *library.Label1);
+        StopLibraryVideo();
         // Without a sound device this shows a box; the menu loses the
         // activation to it and is unloaded and freed meanwhile.
-        StartRecite(*library.MP2, surath, ayath, true);
+        ReciteOnLibraryPlayer(surath, ayath);
         if (!guard.OwnerAlive())
             return;
     }
@@ -314,7 +312,7 @@ QRect MenuPlace(const QRect &screenArea, int left, int bottom, QSize outerSize)
     return place;
 }
 
-void ShowMenu(const QString &entry, qint16 x, qint16 y)
+void frmMenu::Open(const QString &entry, qint16 x, qint16 y)
 {
     frmMenu &menu = Forms::Get<frmMenu>();
     menu.show();

@@ -3,8 +3,10 @@
 // switch to one of the four reading windows at the ayah, show the ayah's
 // Malayalam or English translation in the pop-up text window, or recite the
 // ayah on the library window's hidden player. It closes on Esc and as soon
-// as it loses the activation; the recitation item closes it itself.
+// as it loses the activation; the recitation item closes it itself. The
+// other windows open it through ShowMenu (core/ReadingServices.h).
 #include "core/HandlerGuard.h"
+#include "core/ReadingServices.h"
 
 #include <QWidget>
 #include <array>
@@ -51,6 +53,11 @@ public:
 
     void CloseMenu();
 
+    // Opens the menu for a result-list entry with its left edge at x and its
+    // bottom edge at y (screen twips), moved as little as needed to lie fully
+    // on the screen. Registered as the ayah menu service.
+    static void Open(const QString &entry, qint16 x, qint16 y);
+
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -73,11 +80,6 @@ private:
     // loses the activation and is freed.
     HandlerState m_itemRunning;
 };
-
-// Opens the menu for a result-list entry with its left edge at x and its
-// bottom edge at y (screen twips), moved as little as needed to lie fully
-// on the screen.
-void ShowMenu(const QString &entry, qint16 x, qint16 y);
 
 // Where the menu stands for a wanted left and bottom (pixels): the rectangle
 // moved into the screen's available area.

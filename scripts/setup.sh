@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ccache pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-  libsqlite3-dev libbenchmark-dev
+  libsqlite3-dev libbenchmark-dev libgif-dev
   xvfb xauth
   fonts-hosny-amiri fonts-smc-rachana fonts-dejavu-core
   espeak-ng

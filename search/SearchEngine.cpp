@@ -1,11 +1,11 @@
 #include "search/SearchEngine.h"
 
+#include "ayahs/WordLookups.h"
 #include "core/Database.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/QuerySupport.h"
 #include "core/StoredText.h"
-#include "reading/WordForms.h"
 
 #include <QFont>
 #include <QListWidget>

@@ -5,14 +5,13 @@
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
+#include "core/HomeServices.h"
 #include "core/MainQueries.h"
 #include "core/MalayalamEncoding.h"
-#include "core/Recitation.h"
+#include "core/MediaServices.h"
+#include "core/ReadingServices.h"
 #include "core/ResultList.h"
 #include "core/StoredText.h"
-#include "core/WindowHooks.h"
-#include "media/frmImagesAndVideos.h"
-#include "reading/frmMenu.h"
 #include "search/SearchEngine.h"
 #include "search/frmCharacterMap.h"
 
@@ -662,10 +661,9 @@ void frmSearch::Form_Unload()
     // Closing is never refused: home first, then the menu's recitation ends.
     if (Forms::Exists<frmCharacterMap>())
         Forms::Get<frmCharacterMap>().Unload();
-    if (!ShowWindowNamed(QStringLiteral("HomeWindow")))
+    if (!ShowHomeWindow())
         LogStep(QStringLiteral("Form_QueryUnload"), QStringLiteral("No home window to show"));
-    frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
-    StopRecite(*media.MP2, *Label1);
+    StopLibraryRecitation(*Label1);
 }
 
 void frmSearch::closeEvent(QCloseEvent *event)
@@ -684,22 +682,11 @@ void RegisterSearchWindow()
     });
 }
 
-QString SearchQueryRecord()
+void RegisterSearchServices()
 {
-    return Forms::Get<frmSearch>().Tag;
-}
-
-QString SearchHighlightText(const QString &record)
-{
-    return record.mid(9);
-}
-
-QString SearchLanguageLetter(const QString &record)
-{
-    return record.mid(8, 1);
-}
-
-QString SearchTranslatorKey(const QString &record)
-{
-    return record.left(8);
+    Services<SearchServices>() = {
+        .ShowWindow = [] { Forms::Get<frmSearch>().show(); },
+        .HideWindow = [] { Forms::Get<frmSearch>().hide(); },
+        .QueryRecord = [] { return Forms::Get<frmSearch>().Tag; },
+    };
 }

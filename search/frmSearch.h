@@ -1,4 +1,6 @@
 #pragma once
+// search/: the search window and the record of the last search (core/SearchServices.h).
+//
 // The search window: the user picks the search language, the kind of search
 // (word, subject, name), the match mode and the English translator, chooses
 // a word from the word list (alphabet buttons filter it, the text box finds
@@ -8,6 +10,7 @@
 // reading windows take the text to highlight. A result's ayah menu opens a
 // reading window at that ayah; closing it comes back here.
 #include "core/HandlerGuard.h"
+#include "core/SearchServices.h"
 #include "core/SkinnedWindow.h"
 
 #include <QFrame>
@@ -107,12 +110,7 @@ private:
 // Called once by the start-up.
 void RegisterSearchWindow();
 
-// The record kept in the search window's tag (creating the window, hidden,
-// when it does not exist yet).
-QString SearchQueryRecord();
-
-// The parts of a record: the highlight text (characters 10 on), the search
-// language letter (character 9) and the translator key (characters 1 to 8).
-QString SearchHighlightText(const QString &record);
-QString SearchLanguageLetter(const QString &record);
-QString SearchTranslatorKey(const QString &record);
+// Registers what the search window offers the others
+// (core/SearchServices.h): showing and hiding it, and its record, read from
+// its tag. Called once by the start-up.
+void RegisterSearchServices();

@@ -178,9 +178,18 @@ private slots:
                 QCOMPARE(decoded.pixel(x, y) | 0xFF000000u, image.pixel(x, y) | 0xFF000000u);
     }
 
-    void gifRefusesImagesWithoutPalette()
+    void gifRefusesImagesItCannotHold_data()
     {
-        QImage image(4, 4, QImage::Format_RGB32);
+        QTest::addColumn<QImage>("image");
+        QTest::newRow("no palette") << QImage(4, 4, QImage::Format_RGB32);
+        QImage wide(65536, 1, QImage::Format_Indexed8); // a GIF side has 16 bits
+        wide.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        wide.fill(0);
+        QTest::newRow("wider than a GIF side") << wide;
+    }
+    void gifRefusesImagesItCannotHold()
+    {
+        QFETCH(QImage, image);
         QVERIFY(EncodeGif(image).isEmpty());
     }
 

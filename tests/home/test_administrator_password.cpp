@@ -44,6 +44,14 @@ private slots:
                              << QByteArray("ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43");
         QTest::newRow("c=4096") << QByteArray("password") << QByteArray("salt") << 4096
                                 << QByteArray("c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a");
+        // The RFC 6070 inputs under SHA-256: a key cut inside its second
+        // block, and NUL bytes inside password and salt.
+        QTest::newRow("c=4096 40 bytes")
+            << QByteArray("passwordPASSWORDpassword") << QByteArray("saltSALTsaltSALTsaltSALTsaltSALTsalt") << 4096
+            << QByteArray("348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9");
+        QTest::newRow("c=4096 with NUL bytes")
+            << QByteArray("pass\0word", 9) << QByteArray("sa\0lt", 5) << 4096
+            << QByteArray("89b69d0516f829893c696226650a8687");
     }
     void pbkdf2MatchesKnownVectors()
     {
@@ -54,6 +62,14 @@ private slots:
         const QByteArray key =
             AP::Pbkdf2Sha256(password, salt, iterations, int(expectedHex.size() / 2));
         QCOMPARE(key.toHex(), expectedHex);
+    }
+
+    void pbkdf2RefusesNoRoundsAndNoLength()
+    {
+        QVERIFY(AP::Pbkdf2Sha256("password", "salt", 0, 32).isEmpty());
+        QVERIFY(AP::Pbkdf2Sha256("password", "salt", -5, 32).isEmpty());
+        QVERIFY(AP::Pbkdf2Sha256("password", "salt", 1, 0).isEmpty());
+        QVERIFY(AP::Pbkdf2Sha256("password", "salt", 1, -1).isEmpty());
     }
 
     void defaultHashIsTheBuiltInPasswordAndHoldsNoClearText()

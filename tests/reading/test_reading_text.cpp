@@ -2,13 +2,14 @@
 // Malayalam word forms, topic references, moving through the book and the
 // guards between the two surah lists.
 #include "ReadingTestData.h"
+#include "ayahs/AyahNavigation.h"
+#include "ayahs/WordForms.h"
+#include "ayahs/WordLookups.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "reading/Highlight.h"
-#include "reading/ReadingNavigation.h"
 #include "reading/TopicReferences.h"
-#include "reading/WordForms.h"
 
 #include <QFile>
 #include <QTemporaryDir>

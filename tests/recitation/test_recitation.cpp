@@ -494,7 +494,10 @@ private slots:
         const QString name = QFileInfo(QDir(RecitationFolder()).path()).fileName();
         QVERIFY2(name.startsWith(QStringLiteral("marvendi-recitation-%1-").arg(QCoreApplication::applicationPid())),
                  qPrintable(name));
-        QCOMPARE(RemoveFinishedRunsRecitationFolders(QFileInfo(QDir(RecitationFolder()).path()).path()), 0);
+        // The shared temporary folder may hold folders of other runs, ended
+        // or still going (tests run side by side): only this run's own
+        // folder is sure to be there after the sweep.
+        RemoveFinishedRunsRecitationFolders(QFileInfo(QDir(RecitationFolder()).path()).path());
         QVERIFY(QDir(RecitationFolder()).exists());
     }
 

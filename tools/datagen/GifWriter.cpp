@@ -1,140 +1,63 @@
 #include "tools/datagen/GifWriter.h"
 
-#include <unordered_map>
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
-void putWord(QByteArray &out, int value)
+int appendToArray(GifFileType *gif, const GifByteType *bytes, int length)
 {
-    out.append(char(value & 0xFF));
-    out.append(char((value >> 8) & 0xFF));
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(bytes), length);
+    return length;
 }
 
-// Collects variable-width codes, least significant bit first, into
-// sub-blocks of at most 255 bytes.
-class CodeWriter {
-public:
-    explicit CodeWriter(QByteArray &out) : m_out(out) {}
-    void put(int code, int width)
-    {
-        m_bits |= quint32(code) << m_count;
-        m_count += width;
-        while (m_count >= 8) {
-            pushByte(char(m_bits & 0xFF));
-            m_bits >>= 8;
-            m_count -= 8;
-        }
-    }
-    void finish()
-    {
-        if (m_count > 0)
-            pushByte(char(m_bits & 0xFF));
-        m_bits = 0;
-        m_count = 0;
-        flushBlock();
-        m_out.append('\0'); // block terminator
-    }
+using ColourMap = std::unique_ptr<ColorMapObject, decltype(&GifFreeMapObject)>;
 
-private:
-    void pushByte(char byte)
-    {
-        m_block.append(byte);
-        if (m_block.size() == 255)
-            flushBlock();
-    }
-    void flushBlock()
-    {
-        if (m_block.isEmpty())
-            return;
-        m_out.append(char(m_block.size()));
-        m_out.append(m_block);
-        m_block.clear();
-    }
-    QByteArray &m_out;
-    QByteArray m_block;
-    quint32 m_bits = 0;
-    int m_count = 0;
-};
+// The image's colours padded with black to the power of two a GIF table holds.
+ColourMap gifColourMap(const QList<QRgb> &colours)
+{
+    std::vector<GifColorType> table(size_t(1) << GifBitSize(int(colours.size())), GifColorType{0, 0, 0});
+    for (qsizetype i = 0; i < colours.size(); ++i)
+        table[size_t(i)] = GifColorType{GifByteType(qRed(colours.at(i))), GifByteType(qGreen(colours.at(i))),
+                                        GifByteType(qBlue(colours.at(i)))};
+    return ColourMap(GifMakeMapObject(int(table.size()), table.data()), &GifFreeMapObject);
+}
 }
 
 QByteArray EncodeGif(const QImage &indexed)
 {
+    constexpr int MaxSide = 0xFFFF; // a GIF stores each side in 16 bits
     if (indexed.isNull() || indexed.format() != QImage::Format_Indexed8 || indexed.colorCount() < 1
-        || indexed.colorCount() > 256)
+        || indexed.colorCount() > 256 || indexed.width() > MaxSide || indexed.height() > MaxSide)
         return {};
+    const ColourMap colourMap = gifColourMap(indexed.colorTable());
+    if (!colourMap)
+        return {};
+
+    QByteArray out;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&out, appendToArray, &error);
+    if (!gif)
+        return {};
+    EGifSetGifVersion(gif, true);
     const int width = indexed.width();
     const int height = indexed.height();
-    int tableBits = 1;
-    while ((1 << tableBits) < indexed.colorCount())
-        ++tableBits;
-    const int tableSize = 1 << tableBits;
-
-    QByteArray out("GIF89a");
-    putWord(out, width);
-    putWord(out, height);
-    out.append(char(0x80 | ((tableBits - 1) << 4) | (tableBits - 1))); // global table, colour resolution, size
-    out.append('\0');                                                   // background colour index
-    out.append('\0');                                                   // aspect ratio
-    const QList<QRgb> colours = indexed.colorTable();
-    for (int i = 0; i < tableSize; ++i) {
-        const QRgb c = i < colours.size() ? colours.at(i) : qRgb(0, 0, 0);
-        out.append(char(qRed(c)));
-        out.append(char(qGreen(c)));
-        out.append(char(qBlue(c)));
+    // One global table, whole canvas, not interlaced.
+    bool ok = EGifPutScreenDesc(gif, width, height, colourMap->BitsPerPixel, 0, colourMap.get()) == GIF_OK
+              && EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_OK;
+    // giflib masks the line it is given in place, so it gets a copy.
+    std::vector<GifPixelType> row(static_cast<size_t>(width));
+    for (int y = 0; ok && y < height; ++y) {
+        const uchar *line = indexed.constScanLine(y);
+        std::copy(line, line + width, row.begin());
+        ok = EGifPutLine(gif, row.data(), width) == GIF_OK;
     }
-    // Image descriptor: whole canvas, no local table, not interlaced.
-    out.append(',');
-    putWord(out, 0);
-    putWord(out, 0);
-    putWord(out, width);
-    putWord(out, height);
-    out.append('\0');
-
-    const int minCodeSize = tableBits < 2 ? 2 : tableBits;
-    out.append(char(minCodeSize));
-    const int clearCode = 1 << minCodeSize;
-    const int endCode = clearCode + 1;
-    CodeWriter writer(out);
-    std::unordered_map<quint32, int> dictionary; // (prefix code << 8 | byte) -> code
-    dictionary.reserve(8192);
-    int nextCode = endCode + 1;
-    int codeWidth = minCodeSize + 1;
-    writer.put(clearCode, codeWidth);
-    int prefix = -1;
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = indexed.constScanLine(y);
-        for (int x = 0; x < width; ++x) {
-            const int pixel = row[x];
-            if (prefix < 0) {
-                prefix = pixel;
-                continue;
-            }
-            const quint32 key = (quint32(prefix) << 8) | quint32(pixel);
-            const auto found = dictionary.find(key);
-            if (found != dictionary.end()) {
-                prefix = found->second;
-                continue;
-            }
-            writer.put(prefix, codeWidth);
-            if (nextCode < 4096) {
-                dictionary.emplace(key, nextCode);
-                if (nextCode == (1 << codeWidth) && codeWidth < 12)
-                    ++codeWidth;
-                ++nextCode;
-            } else {
-                writer.put(clearCode, codeWidth);
-                dictionary.clear();
-                nextCode = endCode + 1;
-                codeWidth = minCodeSize + 1;
-            }
-            prefix = pixel;
-        }
-    }
-    if (prefix >= 0)
-        writer.put(prefix, codeWidth);
-    writer.put(endCode, codeWidth);
-    writer.finish();
-    out.append(';'); // trailer
-    return out;
+    // Closing writes the trailer and frees the encoder, also after a failure.
+    if (EGifCloseFile(gif, &error) != GIF_OK)
+        ok = false;
+    return ok ? out : QByteArray();
 }
 
 QImage ToIndexedPage(const QImage &drawn, const QList<QRgb> &accentColours)

@@ -1,6 +1,6 @@
 #pragma once
-// A small GIF89a encoder (LZW) for palette images: Qt reads GIF but cannot
-// write it.
+// GIF89a pages for palette images: Qt reads GIF but cannot write it, so
+// giflib encodes them.
 #include <QByteArray>
 #include <QImage>
 #include <QList>

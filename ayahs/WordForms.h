@@ -19,11 +19,3 @@ struct WordFormHit
 // Searches the base and then its forms, exactly, each from the start of the
 // work copy; the first form (in the rule's order) that occurs anywhere wins.
 WordFormHit FindWordForm(const QString &base, const QString &workCopy, WordFormBranch branch);
-
-// The verb lookups of the search tables (bound parameters; a failure is
-// logged and answers as "no row").
-// Level of a verb whose stem is cut differently: 1 cuts two letters, 2 cuts
-// one, any other value three; 0 when the word is not listed.
-qint16 GetVerbLevel(const QString &word);
-// True when the two letters are a listed verb ending.
-bool CompareVerbLetter(const QString &letters);

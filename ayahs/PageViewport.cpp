@@ -1,9 +1,9 @@
-#include "reading/PageViewport.h"
+#include "ayahs/PageViewport.h"
 
 #include "core/PagePicture.h"
+#include "core/ScreenFitting.h"
 #include "core/ScrollBars.h"
 #include "core/SkinnedWindow.h"
-#include "reading/ReadingWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QComboBox>
@@ -14,8 +14,6 @@
 #include <cmath>
 
 namespace {
-constexpr int TwipsPerPixel = 15;
-
 int roundHalfEven(double v)
 {
     return int(std::nearbyint(v));

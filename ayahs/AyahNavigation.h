@@ -1,9 +1,15 @@
 #pragma once
+// ayahs/: what the windows that show or search ayahs share: navigation, page viewport, word forms, lookups.
+//
 // Moving through the book one ayah at a time, and the guards between the
 // surah-number and surah-name lists.
+#include <QString>
 #include <QtGlobal>
 
 inline constexpr qint16 LastSurath = 114;
+
+// Leading digits of a surah or ayah list's text as a number (0 when there are none).
+qint16 ListNumber(const QString &text, bool *ok = nullptr);
 
 enum class NextMove { NextAyath, FirstOfNextSurath, EndOfBook };
 enum class PreviousMove { PreviousAyath, LastOfPreviousSurath, None };

@@ -1,11 +1,9 @@
-// Lookups in the search tables used by the highlighter: equivalents of a
-// word in the other language and the two verb lookups of the word forms.
+#include "ayahs/WordLookups.h"
+
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/GlobalState.h"
 #include "core/StoredText.h"
-#include "reading/Highlight.h"
-#include "reading/WordForms.h"
 
 namespace {
 

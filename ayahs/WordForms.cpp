@@ -1,4 +1,6 @@
-#include "reading/WordForms.h"
+#include "ayahs/WordForms.h"
+
+#include "ayahs/WordLookups.h"
 
 #include <vector>
 
