@@ -64,7 +64,7 @@ void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening
 {
     player->disconnect(this);
     if (!opening) {
-        player->stop();
+        letGo(player);
         return; // deleted with this widget
     }
     // Still opening: the Qt player lives on until it has opened its file,
@@ -73,7 +73,7 @@ void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening
     player->setParent(nullptr);
     audio->setParent(player);
     auto finish = [player] {
-        player->stop();
+        letGo(player);
         player->deleteLater();
     };
     QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player, [finish](QMediaPlayer::MediaStatus status) {
@@ -81,6 +81,16 @@ void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening
             finish();
     });
     QObject::connect(player, &QMediaPlayer::errorOccurred, player, finish);
+}
+
+void MediaPlayer::letGo(QMediaPlayer *player)
+{
+    // Qt's GStreamer player, destroyed with its decoder still in place,
+    // hears that decoder's pads go while half destroyed; without a source
+    // it has none left.
+    player->stop();
+    player->setSource(QUrl());
+    qDeleteAll(player->findChildren<QFile *>(Qt::FindDirectChildrenOnly));
 }
 
 void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
