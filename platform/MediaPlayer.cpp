@@ -101,9 +101,13 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
     // for ever. Read from a file opened here, the decoder gets its data only
     // through this thread's event loop, so it cannot link anything before
     // setSource has returned. A file that cannot be opened is handed over by
-    // name: the player fails on it before any decoder starts.
+    // name: the player fails on it before any decoder starts. A video is
+    // handed over by name too: its bytes, pumped through this thread, fall
+    // behind on a loaded machine, and a video is opened alone, never as one
+    // of a chain of quick changes.
     const QList<QFile *> before = player->findChildren<QFile *>(Qt::FindDirectChildrenOnly);
-    auto *file = url.isEmpty() ? nullptr : new QFile(url.toLocalFile(), player);
+    const bool byName = url.isEmpty() || m_video;
+    auto *file = byName ? nullptr : new QFile(url.toLocalFile(), player);
     if (file && file->open(QIODevice::ReadOnly)) {
         player->setSourceDevice(file, url);
     } else {

@@ -69,7 +69,7 @@ protected:
 
 private:
     QMediaPlayer *newQtPlayer(QAudioOutput *audio);
-    static void open(QMediaPlayer *player, const QUrl &url);
+    void open(QMediaPlayer *player, const QUrl &url);
     static void letGo(QMediaPlayer *player);
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
