@@ -30,7 +30,10 @@ namespace {
 frmInfo *settledInfo()
 {
     QTest::qWait(20);
-    QTest::qWaitFor([] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }, 20000);
+    // The callers check what is left: a pop-up that has gone, or one that
+    // never settled, fails their own checks.
+    static_cast<void>(QTest::qWaitFor(
+        [] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }, 20000));
     return Forms::Exists<frmInfo>() ? &Forms::Get<frmInfo>() : nullptr;
 }
 
