@@ -1,6 +1,5 @@
 #include "app/AllServices.h"
 #include "core/ProgramExit.h"
-#include "core/Recitation.h"
 #include "core/StartUp.h"
 #include "home/InformationWindows.h"
 #include "home/StartUpWindows.h"
@@ -10,7 +9,6 @@
 #include "search/frmSearch.h"
 
 #include <QApplication>
-#include <QDir>
 
 int main(int argc, char **argv)
 {
@@ -20,9 +18,6 @@ int main(int argc, char **argv)
     // The run ends only through the exit routine, never because the last
     // window closed (between the splash and the home window none is shown).
     QApplication::setQuitOnLastWindowClosed(false);
-    // Folders of recitation copies left by runs that ended without their
-    // exit routine (a signal, a crash) go now.
-    RemoveFinishedRunsRecitationFolders(QDir::tempPath());
     RegisterStartUpWindows();
     RegisterInformationWindows();
     RegisterReadingWindows();

@@ -56,8 +56,3 @@ QString StoredRecitationFileName(const QString &soundFolder, int surath, int aya
            + EncryptAyathNumber(QString::number(ayath)) + QStringLiteral(".qvx");
 }
 
-QString TemporaryRecitationName(int surath, int ayath)
-{
-    return QStringLiteral("y") + EncryptSurathNumber(QString::number(surath)) + QStringLiteral("b")
-           + EncryptAyathNumber(QString::number(ayath)) + QStringLiteral("z.qvs");
-}

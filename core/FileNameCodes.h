@@ -11,4 +11,3 @@ QString EncryptString(const QString &digits);
 // Full names built with the codes; folders end with a separator.
 QString PageImageFileName(const QString &imageFolder, int pageNumber);      // x<code>.qvd
 QString StoredRecitationFileName(const QString &soundFolder, int surath, int ayath); // <s>b<a>.qvx
-QString TemporaryRecitationName(int surath, int ayath);                     // y<s>b<a>z.qvs

@@ -110,8 +110,23 @@ void Lesson::Recite()
     if (!alive || m_step != step)
         return;
     emit Recited(m_surath, m_ayath, recitation);
-    if (alive && m_step == step && start == RecitationStart::Unplayable)
+    if (!alive || m_step != step)
+        return;
+    if (start == RecitationStart::Unplayable)
         RecitationEnded();
+    else if (start == RecitationStart::Playing)
+        PrepareNext();
+}
+
+void Lesson::PrepareNext()
+{
+    if (!m_hooks.prepare)
+        return;
+    qint16 surath = m_surath;
+    qint16 ayath = m_ayath;
+    if (m_repetitionDone >= m_settings.repetitionCount - 1 && !NextPosition(surath, ayath))
+        return;
+    m_hooks.prepare(surath, ayath, qint64(m_waitSeconds) * m_msPerSecond);
 }
 
 void Lesson::ClipLengthKnown(double clipSeconds)
@@ -149,21 +164,30 @@ void Lesson::PauseEnded()
     Recite();
 }
 
-void Lesson::Advance()
+bool Lesson::NextPosition(qint16 &surath, qint16 &ayath) const
 {
     const qint16 total = m_hooks.totalAyaths ? m_hooks.totalAyaths(m_surath) : 0;
+    surath = m_surath;
+    ayath = m_ayath;
     if (m_surath == m_settings.toSurath) {
-        if (m_ayath >= m_settings.toAyath) {
-            Finish();
-            return;
-        }
-        ++m_ayath;
+        if (m_ayath >= m_settings.toAyath)
+            return false;
+        ++ayath;
     } else if (m_ayath < total) {
-        ++m_ayath;
+        ++ayath;
     } else {
         // A new surah always starts at its ayah 1.
-        m_surath = qint16(m_surath + (SurathStep() > 0 ? 1 : -1));
-        m_ayath = 1;
+        surath = qint16(m_surath + (SurathStep() > 0 ? 1 : -1));
+        ayath = 1;
+    }
+    return true;
+}
+
+void Lesson::Advance()
+{
+    if (!NextPosition(m_surath, m_ayath)) {
+        Finish();
+        return;
     }
     if (ShowPosition())
         Recite();

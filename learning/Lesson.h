@@ -44,9 +44,13 @@ struct LessonHooks
     // Moves the shown position (the page with the ayah underlined).
     std::function<void(qint16 surath, qint16 ayath)> showPosition;
     // Starts reciting the ayah; recitation is its number (1 for the first
-    // time, 2 up to the count for the repetitions). The clip's length
-    // follows by ClipLengthKnown once the player knows it.
+    // time, 2 up to the count for the repetitions). The clip's length is
+    // told by ClipLengthKnown, at once when the player knows it.
     std::function<RecitationStart(qint16 surath, qint16 ayath, int recitation)> recite;
+    // The recitation that comes next, once the present one plays: it can be
+    // queued behind it after the pause (in milliseconds), so that it follows
+    // exactly when the pause runs out.
+    std::function<void(qint16 surath, qint16 ayath, qint64 pauseMs)> prepare;
     // The lesson ended after the last ayah of the stretch.
     std::function<void()> finished;
 };
@@ -110,6 +114,9 @@ private:
     // Shows the position; false when the step is over meanwhile.
     bool ShowPosition();
     void Advance();
+    // The position after the present one (false at the end of the stretch).
+    bool NextPosition(qint16 &surath, qint16 &ayath) const;
+    void PrepareNext();
     void Finish();
     void SetState(State state);
 

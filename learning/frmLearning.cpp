@@ -226,16 +226,11 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
         {.totalAyaths = [](qint16 surath) { return GetTotalAyaths(surath); },
          .showPosition = [this](qint16 s, qint16 a) { ShowPosition(s, a); },
          .recite = [this](qint16 s, qint16 a, int n) { return ReciteAyath(s, a, n); },
+         .prepare = [this](qint16 s, qint16 a, qint64 pauseMs) { PrepareRecitation(*MP1, s, a, pauseMs); },
          .finished = [this] { EndLessonState(); }},
         this);
     // The end of a clip is handled after the handler that runs has finished.
     connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
-    // The pause is sized once the player knows the clip's length.
-    connect(MP1, &MediaPlayer::DurationKnown, this, [this](double seconds) {
-        m_lesson->ClipLengthKnown(seconds);
-        if (m_lesson->CurrentState() == Lesson::State::Reciting)
-            AyathWaitSeconds = m_lesson->AyathWaitSeconds();
-    });
     // A file the player cannot play (logged by the recitation) ends its
     // recitation, so the lesson goes on. Only the first failure counts: the
     // rest come while the lesson pauses.
@@ -568,9 +563,11 @@ RecitationStart frmLearning::ReciteAyath(qint16 surath, qint16 ayath, int recita
         return RecitationStart::NoSound;
     SetStatus(Lesson::RecitationStatus(status, recitation));
     RepetitionDone = qint16(recitation - 1);
-    // The clip's length comes once the player has opened the file; until
-    // then the pause is the extra seconds.
-    AyathWaitSeconds = Lesson::PauseSeconds(0.0, AyathLengthFactor, ExtraSeconds);
+    // The clip's length is known from its header as it starts: the pause is
+    // sized from it at once (no clip gives the extra seconds alone).
+    m_lesson->ClipLengthKnown(MP1->Duration());
+    AyathWaitSeconds = Lesson::PauseSeconds(MP1->FileName().isEmpty() ? 0.0 : MP1->Duration(), AyathLengthFactor,
+                                            ExtraSeconds);
     if (!IsSoundCard())
         return RecitationStart::NoSound;
     // No file handed to the player: nothing to recite (StartRecite logged it).

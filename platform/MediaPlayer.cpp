@@ -1,10 +1,18 @@
 #include "platform/MediaPlayer.h"
 
+#include "platform/RecitationStream.h"
+
 #include <QAudioOutput>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
+
+struct MediaPlayer::Sound
+{
+    QString name;
+    SoundClip clip;
+};
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
@@ -18,20 +26,10 @@ QMediaPlayer *MediaPlayer::newQtPlayer(QAudioOutput *audio)
 {
     auto *player = new QMediaPlayer(this);
     player->setAudioOutput(audio);
-    // Both Qt players report here; what the one behind says only tells
-    // whether it has opened its file.
-    connect(player, &QMediaPlayer::mediaStatusChanged, this, [this, player](QMediaPlayer::MediaStatus status) {
-        if (player == m_player)
-            onStatusChanged(int(status));
-        else if (player == m_standby)
-            onStandbyStatusChanged(int(status));
-    });
-    connect(player, &QMediaPlayer::errorOccurred, this, [this, player](QMediaPlayer::Error, const QString &text) {
-        if (player == m_player)
-            onError(text);
-        else if (player == m_standby)
-            onStandbyStatusChanged(int(QMediaPlayer::InvalidMedia));
-    });
+    connect(player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) { onStatusChanged(int(status)); });
+    connect(player, &QMediaPlayer::errorOccurred, this,
+            [this](QMediaPlayer::Error, const QString &text) { onError(text); });
     connect(player, &QMediaPlayer::durationChanged, this, [this, player](qint64 ms) {
         if (player == m_player && ms > 0 && !m_url.isEmpty() && m_player->source() == m_url)
             emit DurationKnown(double(ms) / 1000.0);
@@ -56,8 +54,6 @@ void MediaPlayer::onError(const QString &text)
 MediaPlayer::~MediaPlayer()
 {
     retire(m_player, m_audio, m_opening);
-    if (m_standby)
-        retire(m_standby, m_standbyAudio, m_standbyOpening);
 }
 
 void MediaPlayer::retire(QMediaPlayer *player, QAudioOutput *audio, bool opening)
@@ -120,6 +116,7 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
 
 void MediaPlayer::SetFileName(const QString &path)
 {
+    dropSound();
     m_playRequested = false;
     m_pauseRequested = false;
     m_loaded = false;
@@ -127,82 +124,117 @@ void MediaPlayer::SetFileName(const QString &path)
     m_restarts = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
-    if (standbyHolds(m_url)) {
-        bringStandbyForward();
-        return;
-    }
-    if (m_url.isEmpty() && m_standby) {
-        // Nothing prepared outlives a stop (its file is deleted then).
-        m_standbyWanted = QUrl();
-        openStandby();
-    }
     m_reload = true;
     apply();
 }
 
-void MediaPlayer::Prepare(const QString &path)
+bool MediaPlayer::SetSound(const QString &name, const QByteArray &wav)
 {
-    if (m_video || path.isEmpty())
-        return;
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (url == m_url)
-        return;
-    if (!m_standby) {
-        m_standbyAudio = new QAudioOutput(this);
-        m_standbyAudio->setMuted(m_audio->isMuted());
-        m_standby = newQtPlayer(m_standbyAudio);
+    QString why;
+    std::optional<SoundClip> clip = SoundClip::FromWav(wav, &why);
+    if (!clip) {
+        SetFileName(QString());
+        m_failed = true;
+        emit ErrorOccurred(name + QStringLiteral(": ") + why);
+        return false;
     }
-    m_standbyWanted = url;
-    openStandby();
-}
-
-void MediaPlayer::openStandby()
-{
-    // As in front, the player behind is never given a file while it opens one.
-    if (!m_standby || m_standbyOpening || m_standby->source() == m_standbyWanted)
-        return;
-    m_standby->stop();
-    open(m_standby, m_standbyWanted);
-    m_standbyOpening = !m_standbyWanted.isEmpty() && m_standby->mediaStatus() == QMediaPlayer::LoadingMedia;
-}
-
-void MediaPlayer::onStandbyStatusChanged(int status)
-{
-    if (m_standbyOpening && status != QMediaPlayer::LoadingMedia) {
-        m_standbyOpening = false;
-        // A file asked for while it was opening another.
-        QMetaObject::invokeMethod(this, &MediaPlayer::openStandby, Qt::QueuedConnection);
+    if (!m_url.isEmpty()) {
+        // A file loaded on the Qt player goes first.
+        m_url = QUrl();
+        m_playRequested = m_pauseRequested = false;
+        m_reload = true;
+        apply();
     }
+    // The sound playing stops; one that has ended leaves the stream as it
+    // is, so the sound queued behind it can go on.
+    if (m_stream && m_stream->Holds(m_playingClip))
+        dropSound();
+    m_playRequested = false;
+    m_failed = false;
+    m_fileName = name;
+    m_sound = std::make_unique<Sound>(Sound{name, std::move(*clip)});
+    if (!m_stream) {
+        m_stream = new RecitationStream(this);
+        m_stream->SetMuted(m_audio->isMuted());
+        connect(m_stream, &RecitationStream::ClipEnded, this, &MediaPlayer::onClipEnded);
+    }
+    return true;
 }
 
-bool MediaPlayer::standbyHolds(const QUrl &url) const
+void MediaPlayer::PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs)
 {
-    return m_standby && !m_standbyOpening && !m_opening && !url.isEmpty() && m_standby->source() == url
-           && m_standby->mediaStatus() == QMediaPlayer::LoadedMedia;
+    if (!m_sound || !m_stream || !m_playRequested || !m_stream->Holds(m_playingClip))
+        return;
+    std::optional<SoundClip> clip = SoundClip::FromWav(wav);
+    if (!clip)
+        return; // its own recitation reports it
+    if (m_preparedClip && m_preparedName == name && m_preparedSamples == clip->samples
+        && m_stream->Holds(m_preparedClip))
+        return;
+    DropPreparedSound();
+    const quint64 id = ++m_lastClip;
+    if (!m_stream->Queue(id, *clip, silenceMs * 1000))
+        return;
+    m_preparedClip = id;
+    m_preparedName = name;
+    m_preparedSamples = clip->samples;
 }
 
-void MediaPlayer::bringStandbyForward()
+void MediaPlayer::DropPreparedSound()
 {
-    QMediaPlayer *before = m_player;
-    std::swap(m_player, m_standby);
-    std::swap(m_audio, m_standbyAudio);
-    m_standbyWanted = m_standby->source();
-    m_reload = false;
-    m_opening = false;
-    m_loaded = true;
-    // A clip replaced before its end stops at once.
-    if (before->playbackState() != QMediaPlayer::StoppedState)
-        before->stop();
-    // Its length was learnt behind; it is told as for any file handed over.
-    const QUrl url = m_url;
-    QMetaObject::invokeMethod(this, [this, url] {
-        if (m_url == url && m_player->source() == url && m_player->duration() > 0)
-            emit DurationKnown(double(m_player->duration()) / 1000.0);
-    }, Qt::QueuedConnection);
+    if (m_preparedClip && m_stream)
+        m_stream->Unqueue(m_preparedClip);
+    m_preparedClip = 0;
+    m_preparedName.clear();
+    m_preparedSamples.clear();
+}
+
+QString MediaPlayer::PreparedSound() const
+{
+    return m_preparedClip && m_stream->Holds(m_preparedClip) ? m_preparedName : QString();
+}
+
+void MediaPlayer::playSound()
+{
+    if (m_playRequested && m_stream->Holds(m_playingClip))
+        return;
+    m_playRequested = true;
+    const bool prepared = m_preparedClip && m_preparedName == m_sound->name
+                          && m_preparedSamples == m_sound->clip.samples && m_stream->Holds(m_preparedClip);
+    if (prepared) {
+        m_playingClip = m_preparedClip;
+    } else {
+        m_playingClip = ++m_lastClip;
+        m_stream->Play(m_playingClip, m_sound->clip);
+    }
+    m_preparedClip = 0;
+    m_preparedName.clear();
+    m_preparedSamples.clear();
+}
+
+void MediaPlayer::onClipEnded(quint64 id)
+{
+    if (id != m_playingClip || !m_playRequested)
+        return;
+    m_playRequested = false;
+    emit EndOfStream(0);
+}
+
+void MediaPlayer::dropSound()
+{
+    if (m_stream)
+        m_stream->Stop();
+    m_sound.reset();
+    m_playingClip = 0;
+    DropPreparedSound();
 }
 
 void MediaPlayer::Play()
 {
+    if (m_sound) {
+        playSound();
+        return;
+    }
     if (m_url.isEmpty())
         return;
     m_playRequested = true;
@@ -213,6 +245,10 @@ void MediaPlayer::Play()
 void MediaPlayer::Pause()
 {
     // A pause asked for while the file opens is kept and applied once it is open.
+    if (m_sound) {
+        Stop(); // a recitation is not resumed: it starts again
+        return;
+    }
     m_playRequested = false;
     m_pauseRequested = true;
     if (!m_opening && !m_reload)
@@ -223,6 +259,12 @@ void MediaPlayer::Stop()
 {
     m_playRequested = false;
     m_pauseRequested = false;
+    if (m_sound) {
+        m_stream->Stop();
+        m_playingClip = 0;
+        DropPreparedSound();
+        return;
+    }
     apply();
 }
 
@@ -255,6 +297,8 @@ int MediaPlayer::PlayState() const
 {
     if (m_failed)
         return 0;
+    if (m_sound)
+        return m_playRequested && m_stream->Holds(m_playingClip) ? 2 : 0;
     if (m_opening || m_reload)
         return m_playRequested ? 2 : m_pauseRequested ? 1 : 0; // where the player is heading
     switch (m_player->playbackState()) {
@@ -272,12 +316,14 @@ bool MediaPlayer::Mute() const
 void MediaPlayer::SetMute(bool mute)
 {
     m_audio->setMuted(mute);
-    if (m_standbyAudio)
-        m_standbyAudio->setMuted(mute);
+    if (m_stream)
+        m_stream->SetMuted(mute);
 }
 
 double MediaPlayer::Duration() const
 {
+    if (m_sound)
+        return double(m_sound->clip.DurationUs()) / 1e6;
     return double(m_player->duration()) / 1000.0;
 }
 
@@ -298,17 +344,6 @@ void MediaPlayer::ensureVideo()
 {
     if (m_video)
         return;
-    if (m_standby) {
-        // A player that shows video opens one file at a time.
-        retire(m_standby, m_standbyAudio, m_standbyOpening);
-        if (!m_standbyOpening) {
-            m_standby->deleteLater();
-            m_standbyAudio->deleteLater();
-        }
-        m_standby = nullptr;
-        m_standbyAudio = nullptr;
-        m_standbyOpening = false;
-    }
     m_video = new QVideoWidget(this);
     layout()->addWidget(m_video);
     m_player->setVideoOutput(m_video);

@@ -1,16 +1,21 @@
 #pragma once
 // The media player of the windows: a file name, play, pause and stop, the
 // clip length, the display size of a video, and the end-of-stream event.
-// It plays through Qt Multimedia with an audio output attached (without one
-// the player never reports the end of a clip when no sound device exists).
-// A video picture appears only once the player itself is shown; a hidden
-// player, as the recitation players are, never creates one.
+// A file (a video) plays through Qt Multimedia with an audio output attached
+// (without one the player never reports the end of a clip when no sound
+// device exists). A recitation is a sound held in memory and plays on the
+// player's recitation stream, one audio output that stays open while
+// recitation goes on, so the next clip can follow without a gap. A video
+// picture appears only once the player itself is shown; a hidden player, as
+// the recitation players are, never creates one.
 #include <QUrl>
+#include <memory>
 #include <QWidget>
 
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
+class RecitationStream;
 
 class MediaPlayer : public QWidget
 {
@@ -28,11 +33,19 @@ public:
     void Pause();
     void Stop();
 
-    // The file likely to be handed over next: it is opened ahead on a
-    // second player, so that handing it over and playing it leaves almost
-    // nothing to do. Another file handed over is opened as usual. Only for
-    // a player that shows no video.
-    void Prepare(const QString &path);
+    // A sound to recite: its name (it becomes the file name) and its WAV
+    // bytes, as SetFileName loads a file. False, with ErrorOccurred, when
+    // the bytes hold no PCM WAV: nothing is loaded then.
+    bool SetSound(const QString &name, const QByteArray &wav);
+    // The sound likely to be recited next, queued behind the one playing
+    // after silenceMs of silence: when it is then set and played after the
+    // present one has ended, it goes on without a gap. Anything else set
+    // and played starts afresh.
+    void PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs);
+    // Takes the sound queued to follow off again.
+    void DropPreparedSound();
+    // The name of the sound queued to follow (empty when none is).
+    QString PreparedSound() const;
 
     // True while the file handed over is still being opened.
     bool Opening() const { return m_opening; }
@@ -42,8 +55,9 @@ public:
 
     // 0 stopped, 1 paused, 2 playing.
     int PlayState() const;
-    // The clip length in seconds (0 while unknown: the player learns it
-    // only once it has opened the file; DurationKnown then says so).
+    // The clip length in seconds (0 while unknown: the player learns the
+    // length of a file only once it has opened it, DurationKnown then says
+    // so; a sound's length is known as soon as it is set).
     double Duration() const;
 
     // 0 the clip's own size within the control, 3 full screen; other values
@@ -74,10 +88,9 @@ private:
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
     void onError(const QString &text);
-    void openStandby();
-    void onStandbyStatusChanged(int status);
-    bool standbyHolds(const QUrl &url) const;
-    void bringStandbyForward();
+    void playSound();
+    void onClipEnded(quint64 id);
+    void dropSound();
     bool PlayedToItsEnd() const;
     static constexpr int MaxRestarts = 3;
     void ensureVideo();
@@ -105,10 +118,15 @@ private:
     // finish first, and the requests made meanwhile are applied after it.
     bool m_opening = false;
     bool m_reload = false; // the file asked for is not yet handed over
-    // The player behind, opening the file prepared for next (none until a
-    // file is prepared).
-    QMediaPlayer *m_standby = nullptr;
-    QAudioOutput *m_standbyAudio = nullptr;
-    QUrl m_standbyWanted;
-    bool m_standbyOpening = false;
+    // The recitation: the sound set (a name and its samples), the stream it
+    // plays on (made on first use), and the clip of the stream that is this
+    // sound, or that was queued as the next one.
+    struct Sound;
+    std::unique_ptr<Sound> m_sound;
+    RecitationStream *m_stream = nullptr;
+    quint64 m_lastClip = 0;
+    quint64 m_playingClip = 0;
+    quint64 m_preparedClip = 0;
+    QString m_preparedName;
+    QByteArray m_preparedSamples;
 };

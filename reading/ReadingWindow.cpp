@@ -99,8 +99,6 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
     MP1->hide();
     // The end of a clip is handled after the handler that runs has finished.
     connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
-    // The clip's length is known once the player has opened it: it plays.
-    connect(MP1, &MediaPlayer::DurationKnown, this, [this](double) { PrepareNextRecitation(); }, Qt::QueuedConnection);
 
     txtFocus = new QLineEdit(this);
     txtFocus->setObjectName(QStringLiteral("txtFocus"));
@@ -434,6 +432,7 @@ void ReadingWindow::RecitationStep()
         return;   // closed while the missing sound output was reported
     lblReciting->setText(status);
     ReciteOnChange = ReciteActive = true;
+    m_recited = {CurrentSurath, CurrentAyath};
     if (!IsSoundCard()) {
         // The warning has been shown once; recitation goes off, so it is
         // not shown again at every ayah.
@@ -442,13 +441,16 @@ void ReadingWindow::RecitationStep()
         // Nothing could be played (StartRecite logged it): continuous
         // recitation would wait for an end that never comes.
         StopRecitationState();
+    } else {
+        PrepareNextRecitation();
     }
 }
 
 void ReadingWindow::PrepareNextRecitation()
 {
-    if (!ReciteActive || !chkRecitation->isChecked()
-        || MP1->FileName() != GetSoundFileName(CurrentSurath, CurrentAyath))
+    // The next ayah's sound is queued behind this one's, so continuous
+    // recitation runs on without a gap.
+    if (!ReciteActive || !chkRecitation->isChecked() || !RecitingShownAyath())
         return;
     switch (NextAyathMove(CurrentSurath, CurrentAyath, GetTotalAyaths(CurrentSurath))) {
     case NextMove::NextAyath:
@@ -486,20 +488,29 @@ void ReadingWindow::imgRecitation_Click()
 void ReadingWindow::imgRecite_Click()
 {
     chkRecitation->setChecked(!chkRecitation->isChecked());
+    // The ayah queued to follow goes with the box, or comes with it.
+    if (chkRecitation->isChecked())
+        PrepareNextRecitation();
+    else
+        MP1->DropPreparedSound();
 }
 
 void ReadingWindow::MP1_EndOfStream()
 {
-    // Only the end of the clip of the ayah shown counts: an end that comes
-    // late for an earlier clip, while the present one plays or after a
+    // Only the end of the recitation of the ayah shown counts: an end that
+    // comes late for an earlier one, while the present one plays or after a
     // stop, is ignored, so no ayah is ever skipped.
-    if (!ReciteActive || MP1->PlayState() == 2
-        || MP1->FileName() != GetSoundFileName(CurrentSurath, CurrentAyath))
+    if (!ReciteActive || MP1->PlayState() == 2 || !RecitingShownAyath())
         return;
     if (chkRecitation->isChecked())
         imgNextAyath_Click();
     else
         StopRecitationState();
+}
+
+bool ReadingWindow::RecitingShownAyath() const
+{
+    return m_recited.first == CurrentSurath && m_recited.second == CurrentAyath && !MP1->FileName().isEmpty();
 }
 
 // ---- topic labels, surah information, media ----------------------------------

@@ -153,6 +153,8 @@ private:
     // ayah's recitation is made ready (its copy, opened behind the player),
     // so the change to it is almost silent.
     void PrepareNextRecitation();
+    // True while the player holds the recitation started for the ayah shown.
+    bool RecitingShownAyath() const;
     void SetUpViewport();
     PageViewportParts Viewport() const;
     QLabel *NewLabel(const QString &name, const QRect &twips);
@@ -162,6 +164,8 @@ private:
     // no sound output) whose event loop can close the window meanwhile.
     HandlerState m_showingAyath;
     HandlerState m_reciting;
+    // The ayah whose recitation was started last (surah, ayah).
+    std::pair<qint16, qint16> m_recited{0, 0};
 };
 
 // Places shared by the reading windows' chrome (exit, preface, help,

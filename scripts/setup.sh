@@ -10,6 +10,9 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libsqlite3-dev libbenchmark-dev libgif-dev
   xvfb xauth
+  # A private sound server with a null sink: the tests and the benchmark that
+  # measure recitation record what a listener would hear.
+  pulseaudio pulseaudio-utils
   fonts-hosny-amiri fonts-smc-rachana fonts-dejavu-core
   espeak-ng
   python3-fonttools libharfbuzz-bin

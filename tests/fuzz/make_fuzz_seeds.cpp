@@ -6,6 +6,7 @@
 // log itself, and a cut-down copy of the database, stored as the reader finds it.
 #include "core/Database.h"
 #include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/MalayalamEncoding.h"
@@ -96,6 +97,10 @@ int main(int argc, char **argv)
     for (const QString &c : column(*db, QStringLiteral("SELECT CordinateString FROM SurathDetailsMain "
                                                         "WHERE AyathNumber <= 2 LIMIT 24")))
         seed("page_coordinates", c.toUtf8());
+
+    // A few recitations, restored as the reader reads them.
+    for (int ayah = 1; ayah <= 3; ++ayah)
+        seed("sound_clip", ReadRestoredFile(StoredRecitationFileName(dataFolder, 2, ayah), ScrambledKind::Wav));
 
     const QStringList hitLists =
         column(*db, QStringLiteral("SELECT AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 8"))

@@ -27,6 +27,11 @@ struct Recorder
     RecitationStart otherwise = RecitationStart::Playing;
     // Run inside the recitation hook, as a message box would let events run.
     std::function<void(const QString &place)> duringRecitation;
+    // The recitations queued ahead: "s:a+pause in ms".
+    QStringList prepared;
+    // Told as each recitation starts, as the window tells the clip's length.
+    Lesson *lesson = nullptr;
+    double clipSeconds = 0;
 
     LessonHooks Hooks()
     {
@@ -38,7 +43,13 @@ struct Recorder
                         recited << place + QStringLiteral("#%1").arg(n);
                         if (duringRecitation)
                             duringRecitation(place);
+                        if (lesson)
+                            lesson->ClipLengthKnown(clipSeconds);
                         return unplayable.contains(place) ? RecitationStart::Unplayable : otherwise;
+                    },
+                .prepare =
+                    [this](qint16 s, qint16 a, qint64 pauseMs) {
+                        prepared << QStringLiteral("%1:%2+%3").arg(s).arg(a).arg(pauseMs);
                     },
                 .finished = [this] { ++finished; }};
     }
@@ -158,6 +169,38 @@ private slots:
         lesson.RecitationEnded();
         lesson.ClipLengthKnown(99.0);
         QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
+    }
+
+    // As each recitation starts, the one that follows it (a repetition, the
+    // next ayah, across a surah's end) is queued behind the pause sized
+    // from this clip; after the last of the stretch, and after a recitation
+    // that cannot be played, nothing is.
+    void nextRecitationQueuedBehindThePause_data()
+    {
+        QTest::addColumn<LessonSettings>("settings");
+        QTest::addColumn<QStringList>("unplayable");
+        QTest::addColumn<QStringList>("prepared");
+        QTest::newRow("factor 0 and 0 seconds, across a surah's end")
+            << Range(2, 4, 3, 1) << QStringList{} << QStringList{"2:5+0", "3:1+0"};
+        QTest::newRow("two repetitions, factor 2 and 5 seconds")
+            << Range(2, 4, 2, 5, 2, 2, 5) << QStringList{} << QStringList{"2:4+190", "2:5+190", "2:5+190"};
+        QTest::newRow("a recitation that cannot be played")
+            << Range(2, 3, 2, 5) << QStringList{"2:4"} << QStringList{"2:4+0"};
+    }
+    void nextRecitationQueuedBehindThePause()
+    {
+        QFETCH(LessonSettings, settings);
+        QFETCH(QStringList, unplayable);
+        QFETCH(QStringList, prepared);
+        Recorder r;
+        r.unplayable = unplayable;
+        r.clipSeconds = 7.8; // 7 whole seconds
+        Lesson lesson(r.Hooks());
+        r.lesson = &lesson;
+        lesson.SetMillisecondsPerSecond(10);
+        QVERIFY(lesson.Start(settings));
+        QVERIFY(RunToEnd(lesson));
+        QCOMPARE(r.prepared, prepared);
     }
 
     void pauseLastsItsLength()

@@ -299,7 +299,6 @@ private slots:
         QVERIFY(!w.MP1->isVisible());
         QVERIFY(w.MP2->FileName().isEmpty());
         QCOMPARE(w.Label1->text(), QString());
-        QVERIFY(!QFileInfo::exists(GetSoundFileName(1, 1)));
         QVERIFY(!Forms::Exists<frmImagesAndVideos>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);

@@ -400,21 +400,25 @@ private slots:
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
     }
 
-    // While an ayah plays in continuous recitation, the next ayah's playable
-    // copy is made ready (its header restored), also across the end of a
-    // surah; with the box clear nothing is prepared.
-    void nextAyahPreparedWhileOnePlays_data()
+    // While an ayah plays in continuous recitation, the next ayah's sound is
+    // queued behind it, also across the end of a surah, and is the one that
+    // goes on; with the box clear nothing is queued, and clearing the box
+    // takes the queued one off again.
+    void nextAyahQueuedWhileOnePlays_data()
     {
         QTest::addColumn<bool>("continuous");
         QTest::addColumn<bool>("lastOfSurah");
-        QTest::newRow("next ayah") << true << false;
-        QTest::newRow("first ayah of the next surah") << true << true;
-        QTest::newRow("box clear") << false << false;
+        QTest::addColumn<bool>("clearedWhilePlaying");
+        QTest::newRow("next ayah") << true << false << false;
+        QTest::newRow("first ayah of the next surah") << true << true << false;
+        QTest::newRow("box clear") << false << false << false;
+        QTest::newRow("box cleared while it plays") << true << false << true;
     }
-    void nextAyahPreparedWhileOnePlays()
+    void nextAyahQueuedWhileOnePlays()
     {
         QFETCH(bool, continuous);
         QFETCH(bool, lastOfSurah);
+        QFETCH(bool, clearedWhilePlaying);
         const qint16 surath = 1;
         const qint16 ayath = lastOfSurah ? GetTotalAyaths(1) : qint16(2);
         const qint16 nextSurath = lastOfSurah ? qint16(2) : surath;
@@ -422,30 +426,35 @@ private slots:
         frmMalayalamTranslation &w = open(surath, ayath);
         if (!continuous)
             w.imgRecite_Click();
-        const QString copy = GetSoundFileName(nextSurath, nextAyath);
-        // What is ready when the ayah shown ends.
+        const QString next = RecitationName(nextSurath, nextAyath);
+        // What is queued when the ayah shown ends.
         int ended = 0;
-        QByteArray readyAtEnd;
+        QString queuedAtEnd;
         connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
-            if (++ended > 1)
-                return;
-            QFile file(copy);
-            if (file.open(QIODevice::ReadOnly))
-                readyAtEnd = file.read(15);
+            if (++ended == 1)
+                queuedAtEnd = w.MP1->PreparedSound();
         });
         w.imgRecitation_Click();
         QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
+        QCOMPARE(w.MP1->PreparedSound(), continuous ? next : QString());
+        if (clearedWhilePlaying) {
+            w.imgRecite_Click();
+            QCOMPARE(w.MP1->PreparedSound(), QString());
+        }
         QTRY_VERIFY_WITH_TIMEOUT(ended > 0, 10000);
-        if (continuous) {
-            QCOMPARE(readyAtEnd.left(4), QByteArray("RIFF"));
-            QCOMPARE(readyAtEnd.mid(8, 7), QByteArray("WAVEfmt"));
+        if (continuous && !clearedWhilePlaying) {
+            QCOMPARE(queuedAtEnd, next);
             QTRY_COMPARE_WITH_TIMEOUT(shown(w), QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath), 10000);
+            QCOMPARE(w.MP1->FileName(), next);
+            QCOMPARE(w.MP1->PlayState(), 2);
         } else {
-            QVERIFY(readyAtEnd.isEmpty());
+            QVERIFY(queuedAtEnd.isEmpty());
+            QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 10000);
+            QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
         }
         if (w.ReciteActive)
             w.imgRecitation_Click();
-        QVERIFY(!QFile::exists(copy));
+        QCOMPARE(w.MP1->PreparedSound(), QString());
     }
 
     void lateEndOfAnEarlierClipSkipsNothing()

@@ -130,12 +130,12 @@ private slots:
     void reciteItemPlaysOnTheLibrarysHiddenPlayer()
     {
         frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
-        library.MP1->SetFileName(GetSoundFileName(1, 1));   // stands for a library video
+        library.MP1->SetFileName(RecitationName(1, 1));   // stands for a library video
         library.Label1->setText(QStringLiteral("status"));
         frmMenu &menu = openMenu(QStringLiteral("2-3"));
         QPointer<frmMenu> guard(&menu);
         menu.imgRecite_Click();
-        QCOMPARE(library.MP2->FileName(), GetSoundFileName(2, 3));
+        QCOMPARE(library.MP2->FileName(), RecitationName(2, 3));
         QVERIFY(QFileInfo::exists(library.MP2->FileName()));
         QVERIFY(library.MP1->FileName().isEmpty());
         QVERIFY(library.Label1->text().isEmpty());

@@ -382,7 +382,7 @@ private slots:
             w = &open<frmArabicTextOnly>(2, 3);
         w->imgRecitation_Click();
         QVERIFY(w->ReciteActive);
-        QCOMPARE(w->MP1->FileName(), GetSoundFileName(2, 3));
+        QCOMPARE(w->MP1->FileName(), RecitationName(2, 3));
         QPointer<MediaPlayer> player = w->MP1;
         QPointer<QLabel> status = w->lblReciting;
         CallingWindow = QStringLiteral("HomeWindow");

@@ -1,9 +1,8 @@
 #include "platform/MediaPlayer.h"
 #include "recitation/ToneWav.h"
+#include "TestFiles.h"
 
-#include <QAudioOutput>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,13 +20,11 @@ class TestMediaPlayer : public QObject
         return path;
     }
 
-    // The player behind the one in front has opened the file.
-    static bool behindHolds(const MediaPlayer &player, const QString &path)
+    // Sets a sound of a tone (its name, the WAV bytes) and plays it.
+    static void playSound(MediaPlayer &player, const QString &name, int ms, double freq = 440.0)
     {
-        for (const QMediaPlayer *qt : player.findChildren<QMediaPlayer *>())
-            if (qt->source() == QUrl::fromLocalFile(path) && qt->mediaStatus() == QMediaPlayer::LoadedMedia)
-                return true;
-        return false;
+        QVERIFY(player.SetSound(name, MakeToneWav(ms, freq)));
+        player.Play();
     }
 
 private slots:
@@ -99,12 +96,16 @@ private slots:
     void nextFileStartedFromTheEndHandler_data()
     {
         QTest::addColumn<bool>("sameFile");
-        QTest::newRow("next ayah") << false;
-        QTest::newRow("same ayah again") << true;
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("next ayah") << false << false;
+        QTest::newRow("same ayah again") << true << false;
+        QTest::newRow("next sound") << false << true;
+        QTest::newRow("same sound again") << true << true;
     }
     void nextFileStartedFromTheEndHandler()
     {
         QFETCH(bool, sameFile);
+        QFETCH(bool, sound);
         const QStringList files{tone(QStringLiteral("d1.wav"), 150, 440), tone(QStringLiteral("d2.wav"), 150, 550),
                                 tone(QStringLiteral("d3.wav"), 150, 660), tone(QStringLiteral("d4.wav"), 150, 770)};
         MediaPlayer player;
@@ -112,11 +113,18 @@ private slots:
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             ended << player.FileName();
             if (ended.size() < files.size()) {
-                player.SetFileName(sameFile ? files.first() : files.at(ended.size()));
+                const QString next = sameFile ? files.first() : files.at(ended.size());
+                if (sound)
+                    player.SetSound(next, TestFiles::ReadAll(next));
+                else
+                    player.SetFileName(next);
                 player.Play();
             }
         });
-        player.SetFileName(files.first());
+        if (sound)
+            player.SetSound(files.first(), TestFiles::ReadAll(files.first()));
+        else
+            player.SetFileName(files.first());
         player.Play();
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), 10000);
         QTest::qWait(600);
@@ -128,20 +136,22 @@ private slots:
     }
 
     // Continuous recitation: a chain of clips, each started once the end of
-    // the one before has been handled (queued, as the windows do), opened
-    // as it is handed over or prepared ahead while the one before plays.
-    // Every clip is heard: its end comes only after it has played, never at
-    // once as a late end of the clip before.
+    // the one before has been handled (queued, as the windows do): files
+    // opened as handed over, sounds set as they come, or sounds queued
+    // ahead while the one before plays. Every clip is heard: its end comes
+    // only after it has played, never at once as a late end of the clip
+    // before.
     void everyClipOfAChainPlaysBeforeItEnds_data()
     {
-        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<int>("way");
         QTest::addColumn<int>("clips");
-        QTest::newRow("opened as handed over") << false << 100;
-        QTest::newRow("prepared ahead") << true << 60;
+        QTest::newRow("files opened as handed over") << 0 << 100;
+        QTest::newRow("sounds set as they come") << 1 << 60;
+        QTest::newRow("sounds queued ahead") << 2 << 60;
     }
     void everyClipOfAChainPlaysBeforeItEnds()
     {
-        QFETCH(bool, prepared);
+        QFETCH(int, way);
         QFETCH(int, clips);
         const int clipMs = 150;
         QStringList files;
@@ -152,9 +162,18 @@ private slots:
         QList<qint64> playedMs;
         QElapsedTimer sincePlay;
         auto start = [&] {
-            player.SetFileName(files.at(ended.size()));
+            const QString file = files.at(ended.size());
+            if (way == 0)
+                player.SetFileName(file);
+            else
+                QVERIFY(player.SetSound(file, TestFiles::ReadAll(file)));
             player.Play();
             sincePlay.start();
+            if (way == 2 && ended.size() + 1 < clips) {
+                const QString next = files.at(ended.size() + 1);
+                player.PrepareSound(next, TestFiles::ReadAll(next), 0);
+                QCOMPARE(player.PreparedSound(), next);
+            }
         };
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             playedMs << sincePlay.elapsed();
@@ -162,16 +181,12 @@ private slots:
             if (ended.size() < clips)
                 start();
         }, Qt::QueuedConnection);
-        if (prepared)
-            connect(&player, &MediaPlayer::DurationKnown, &player, [&] {
-                if (ended.size() + 1 < clips)
-                    player.Prepare(files.at(ended.size() + 1));
-            }, Qt::QueuedConnection);
         start();
         QTRY_COMPARE_WITH_TIMEOUT(ended.size(), clips, 240000);
         QCOMPARE(ended, files);
         // A clip cannot end before it has played; half its length leaves
-        // room for any timer rounding of the output.
+        // room for any timer rounding of the output. (A clip queued ahead
+        // starts as the one before ends, its end a clip's length later.)
         QStringList early;
         for (int i = 0; i < clips; ++i)
             if (playedMs.at(i) < clipMs / 2)
@@ -179,95 +194,125 @@ private slots:
         QVERIFY2(early.isEmpty(), qPrintable(early.join(QStringLiteral(", "))));
     }
 
-    // A file prepared but not handed over never plays; another file handed
-    // over plays as usual, and the prepared one can still follow.
-    void preparedFileOnlyPlaysWhenHandedOver()
+    // A sound queued ahead but not recited never plays: another set while
+    // the one before still plays drops it; the other plays as usual, and
+    // the queued one can still be recited later.
+    void preparedSoundOnlyPlaysWhenRecited()
     {
         MediaPlayer player;
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        const QString prepared = tone(QStringLiteral("p1.wav"), 200, 500);
-        const QString other = tone(QStringLiteral("p2.wav"), 200, 600);
-        player.Prepare(prepared);
-        QTRY_VERIFY_WITH_TIMEOUT(behindHolds(player, prepared), 5000);
-        player.SetFileName(other);
-        player.Play();
+        playSound(player, QStringLiteral("first"), 400, 440);
+        player.PrepareSound(QStringLiteral("prepared"), MakeToneWav(200, 500), 0);
+        QCOMPARE(player.PreparedSound(), QStringLiteral("prepared"));
+        playSound(player, QStringLiteral("other"), 200, 600);
+        QCOMPARE(player.PreparedSound(), QString());
         QVERIFY(ends.wait(5000));
-        QCOMPARE(player.FileName(), other);
-        QTest::qWait(300);
+        QCOMPARE(player.FileName(), QStringLiteral("other"));
+        QVERIFY(!ends.wait(600));
         QCOMPARE(ends.count(), 1);
-        player.SetFileName(prepared);
-        player.Play();
+        playSound(player, QStringLiteral("prepared"), 200, 500);
         QVERIFY(ends.wait(5000));
         QCOMPARE(ends.count(), 2);
-        QCOMPARE(player.FileName(), prepared);
+        QCOMPARE(player.FileName(), QStringLiteral("prepared"));
     }
 
-    // A stop forgets what was prepared: its file is deleted then, and a new
-    // file under the same name is opened anew.
-    void stopForgetsThePreparedFile()
+    // A stop forgets what was queued ahead; so does a file handed over.
+    void stopForgetsThePreparedSound_data()
     {
+        QTest::addColumn<bool>("byFile");
+        QTest::newRow("stop") << false;
+        QTest::newRow("file handed over") << true;
+    }
+    void stopForgetsThePreparedSound()
+    {
+        QFETCH(bool, byFile);
         MediaPlayer player;
-        const QString path = dir.filePath(QStringLiteral("again.wav"));
-        QVERIFY(WriteFileBytes(path, MakeToneWav(300)));
-        player.Prepare(path);
-        QTRY_VERIFY_WITH_TIMEOUT(behindHolds(player, path), 5000);
-        player.SetFileName(QString());
-        player.Stop();
-        QVERIFY(QFile::remove(path));
-        QVERIFY(WriteFileBytes(path, MakeToneWav(900)));
-        QSignalSpy known(&player, &MediaPlayer::DurationKnown);
-        player.SetFileName(path);
-        player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!known.isEmpty(), 5000);
-        QVERIFY2(qAbs(known.last().at(0).toDouble() - 0.9) < 0.05, qPrintable(known.last().at(0).toString()));
-        player.Stop();
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        playSound(player, QStringLiteral("a"), 300);
+        player.PrepareSound(QStringLiteral("b"), MakeToneWav(200, 550), 0);
+        QCOMPARE(player.PreparedSound(), QStringLiteral("b"));
+        if (byFile) {
+            player.SetFileName(QString());
+        } else {
+            player.Stop();
+            QCOMPARE(player.FileName(), QStringLiteral("a"));
+        }
+        QCOMPARE(player.PreparedSound(), QString());
+        QCOMPARE(player.PlayState(), 0);
+        QVERIFY(!ends.wait(800));
     }
 
-    // Mute holds for the prepared file too, set before or after preparing.
-    void muteHoldsForThePreparedFile_data()
+    // Muted, a sound plays on in silence and its end is still reported;
+    // mute set before or during the sound.
+    void muteHoldsAndTheEndComes_data()
     {
         QTest::addColumn<bool>("muteFirst");
-        QTest::newRow("muted, then prepared") << true;
-        QTest::newRow("prepared, then muted") << false;
+        QTest::newRow("muted, then played") << true;
+        QTest::newRow("played, then muted") << false;
     }
-    void muteHoldsForThePreparedFile()
+    void muteHoldsAndTheEndComes()
     {
         QFETCH(bool, muteFirst);
         MediaPlayer player;
-        const QString path = tone(QStringLiteral("m1.wav"), 200, 700);
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         if (muteFirst)
             player.SetMute(true);
-        player.Prepare(path);
+        playSound(player, QStringLiteral("m1"), 200, 700);
         if (!muteFirst)
             player.SetMute(true);
-        QTRY_VERIFY_WITH_TIMEOUT(behindHolds(player, path), 5000);
-        player.SetFileName(path);
         QVERIFY(player.Mute());
-        for (QAudioOutput *output : player.findChildren<QAudioOutput *>())
-            QVERIFY(output->isMuted());
-        player.Stop();
+        QVERIFY(ends.wait(5000));
+        QVERIFY(player.Mute());
     }
 
-    // A player shown for video opens one file at a time: nothing is prepared.
-    void videoPlayerPreparesNothing()
+    // A sound's length is known from its header as soon as it is set.
+    void soundLengthKnownAtOnce()
     {
         MediaPlayer player;
-        player.show();
-        player.Prepare(tone(QStringLiteral("v1.wav"), 200));
-        QCoreApplication::processEvents();
-        QCOMPARE(player.findChildren<QMediaPlayer *>().size(), 1);
+        QVERIFY(player.SetSound(QStringLiteral("long"), MakeToneWav(800)));
+        QCOMPARE(player.Duration(), 0.8);
+        QCOMPARE(player.PlayState(), 0);
+        player.Play();
+        QCOMPARE(player.PlayState(), 2);
+        player.Stop();
+        QCOMPARE(player.PlayState(), 0);
     }
 
-    // Destroyed while the file prepared is still being opened: no hang.
-    void destroyedWhilePreparing()
+    // Bytes that hold no PCM WAV are reported and leave nothing to play.
+    void unplayableSoundIsReported_data()
     {
-        const QString current = tone(QStringLiteral("q1.wav"), 400, 440);
-        const QString next = tone(QStringLiteral("q2.wav"), 400, 550);
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray unknownFormat = MakeToneWav(100);
+        unknownFormat.replace(20, 2, QByteArray("\x55\x55", 2));
+        QByteArray noSamples = MakeToneWav(100).left(36);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a WAV") << QByteArray("RIFX and more bytes than a header");
+        QTest::newRow("not PCM") << unknownFormat;
+        QTest::newRow("no samples") << noSamples;
+    }
+    void unplayableSoundIsReported()
+    {
+        QFETCH(QByteArray, bytes);
+        MediaPlayer player;
+        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QVERIFY(!player.SetSound(QStringLiteral("bad"), bytes));
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.first().at(0).toString().startsWith(QStringLiteral("bad: ")));
+        QCOMPARE(player.FileName(), QString());
+        QVERIFY(player.Failed());
+        player.Play();
+        QCOMPARE(player.PlayState(), 0);
+        QVERIFY(!ends.wait(300));
+    }
+
+    // Destroyed while a sound plays with another queued ahead: no hang.
+    void destroyedWhilePlayingWithOneQueued()
+    {
         for (int i = 0; i < 30; ++i) {
             auto player = std::make_unique<MediaPlayer>();
-            player->SetFileName(current);
-            player->Play();
-            player->Prepare(next);
+            playSound(*player, QStringLiteral("q1"), 400, 440);
+            player->PrepareSound(QStringLiteral("q2"), MakeToneWav(400, 550), 100);
             if (i % 2)
                 QCoreApplication::processEvents();
         }

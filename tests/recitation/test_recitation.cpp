@@ -8,20 +8,32 @@
 #include "platform/MediaPlayer.h"
 
 #include <QDir>
-#include <QProcess>
+#include <QDirIterator>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using namespace RecitationFixture;
 
 namespace {
-QStringList copiesIn(const QString &folder)
+// Every file and folder under folder, with its bytes (links as links).
+QMap<QString, QByteArray> contentsOf(const QString &folder)
 {
-    return QDir(folder).entryList({QStringLiteral("*.qvs")}, QDir::Files);
+    QMap<QString, QByteArray> contents;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry(it.next());
+        if (entry.isSymLink())
+            contents.insert(entry.filePath(), "link to " + entry.symLinkTarget().toUtf8());
+        else if (entry.isDir())
+            contents.insert(entry.filePath(), "folder");
+        else
+            contents.insert(entry.filePath(), TestFiles::ReadAll(entry.filePath()));
+    }
+    return contents;
 }
 QString englishStarted(int s, int a)
 {
@@ -45,7 +57,6 @@ private slots:
     void init()
     {
         ResetGlobalState();
-        RemoveSoundFiles(0, 0); // nothing left from the case before
         dir = std::make_unique<QTemporaryDir>();
         LogFolder = dir->path() + QStringLiteral("/log-");
         QVERIFY(Install(dir->path()));
@@ -96,7 +107,7 @@ private slots:
         MediaPlayer player;
         QCOMPARE(StartRecite(player, qint16(surah), qint16(ayah), start), expected);
         if (start) {
-            QCOMPARE(player.FileName(), GetSoundFileName(qint16(surah), qint16(ayah)));
+            QCOMPARE(player.FileName(), RecitationName(qint16(surah), qint16(ayah)));
             QCOMPARE(player.PlayState(), 2);
         } else {
             QCOMPARE(player.FileName(), QString());
@@ -105,30 +116,55 @@ private slots:
         StartRecite(player, 0, 0, false);
     }
 
-    // The copy lives in the run's private folder under its coded name, and
-    // nothing is written into the data folder.
-    void copyGoesToThePrivateFolder()
+    // Recitation writes no file anywhere: not into the data folder, not
+    // into the temporary folder; a folder or a link that another user put
+    // where the reader once kept its copies, under the name it gave them,
+    // is left alone, and the files it leads to stay as they are.
+    void recitationWritesNothing()
     {
+        QTemporaryDir temp;
+        QVERIFY(temp.isValid());
+        const QByteArray savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+        QCOMPARE(QDir::tempPath(), QDir(temp.path()).canonicalPath());
+        const QString pid = QString::number(QCoreApplication::applicationPid());
+        const QString planted = temp.path() + QStringLiteral("/marvendi-recitation-") + pid + QStringLiteral("-aB3xYz");
+        QVERIFY(QDir().mkpath(planted));
+        QVERIFY(WriteFileBytes(planted + QStringLiteral("/y002b005z.qvs"), "someone else's"));
+        const QString victims = temp.path() + QStringLiteral("/victims");
+        QVERIFY(QDir().mkpath(victims));
+        const QString victim = victims + QStringLiteral("/victim.qvs");
+        QVERIFY(WriteFileBytes(victim, "not a sound at all, and read-only"));
+        QVERIFY(QFile::setPermissions(victim, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QVERIFY(QFile::link(victims, temp.path() + QStringLiteral("/marvendi-recitation-") + pid
+                                         + QStringLiteral("-lNk123")));
         StoreRecitation(2, 5);
-        const QStringList before = QDir(DataFolder).entryList(QDir::Files);
+        StoreRecitation(2, 6, 150);
+        const QMap<QString, QByteArray> tempBefore = contentsOf(temp.path());
+        const QMap<QString, QByteArray> dataBefore = contentsOf(DataFolder);
         MediaPlayer player;
+        QLabel label;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
+        PrepareRecitation(player, 2, 6);
+        QVERIFY(ends.wait(5000));
+        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
+        QVERIFY(ends.wait(5000));
+        QCOMPARE(StartRecite(player, 0, 0, false), NotRecitingText);
         StartRecite(player, 2, 5, true);
-        const QString copy = GetSoundFileName(2, 5);
-        QCOMPARE(copy, RecitationFolder() + QStringLiteral("y") + EncryptSurathNumber(QStringLiteral("2"))
-                           + QStringLiteral("b") + EncryptAyathNumber(QStringLiteral("5"))
-                           + QStringLiteral("z.qvs"));
-        QVERIFY(!copy.startsWith(DataFolder));
-        QVERIFY(QFile::exists(copy));
-        QCOMPARE(QDir(DataFolder).entryList(QDir::Files), before);
-        // Private to this user.
-        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                            | QFileDevice::WriteOther;
-        QVERIFY(!(QFile::permissions(QDir(RecitationFolder()).path()) & others));
-        StartRecite(player, 0, 0, false);
+        QCOMPARE(StopRecite(player, label), false);
+        QCOMPARE(contentsOf(temp.path()), tempBefore);
+        QCOMPARE(contentsOf(DataFolder), dataBefore);
+        QCOMPARE(QFile::permissions(victim), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+        if (savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemp);
     }
 
-    // The copy is restored (RIFF, WAVEfmt), everything else as stored; the
-    // stored file is byte for byte the same after any number of recitations.
+    // The stored file is byte for byte the same after any number of
+    // recitations and stops.
     void storedFilesNeverChange()
     {
         const QByteArray stored25 = StoreRecitation(2, 5);
@@ -139,12 +175,8 @@ private slots:
             StartRecite(player, 2, 5, true);
             StartRecite(player, 2, 6, true);
             StartRecite(player, 2, 5, true);
-            const QByteArray copy = TestFiles::ReadAll(GetSoundFileName(2, 5));
-            QCOMPARE(copy.size(), stored25.size());
-            QCOMPARE(copy.left(4), QByteArray("RIFF"));
-            QCOMPARE(copy.mid(4, 4), stored25.mid(4, 4));
-            QCOMPARE(copy.mid(8, 7), QByteArray("WAVEfmt"));
-            QCOMPARE(copy.mid(15), stored25.mid(15));
+            QCOMPARE(player.FileName(), RecitationName(2, 5));
+            QCOMPARE(player.PlayState(), 2);
             if (round == 1)
                 StopRecite(player, label);
             else
@@ -154,36 +186,30 @@ private slots:
         QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), stored26);
     }
 
-    // Reciting an ayah again before a stop reuses its copy: the stored file
-    // may even be gone by then.
-    void oneCopyPerAyahUntilAStop()
+    // Each recitation reads the stored file as it is then (with its header
+    // restored in memory): its length is known at once; a file gone
+    // meanwhile leaves nothing to recite.
+    void storedFileReadAtEachRecitation()
     {
-        StoreRecitation(2, 5);
+        StoreRecitation(2, 5, 200);
         MediaPlayer player;
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QCOMPARE(copiesIn(RecitationFolder()).size(), 1);
-        const QByteArray firstCopy = TestFiles::ReadAll(GetSoundFileName(2, 5));
-        // A stored file that changed meanwhile is not copied again.
+        QCOMPARE(player.Duration(), 0.2);
         StoreRecitation(2, 5, 400);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QCOMPARE(TestFiles::ReadAll(GetSoundFileName(2, 5)), firstCopy);
+        QCOMPARE(player.Duration(), 0.4);
         QVERIFY(QFile::remove(StoredRecitationFileName(SoundFolder, 2, 5)));
-        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QCOMPARE(copiesIn(RecitationFolder()).size(), 1);
-        QCOMPARE(player.FileName(), GetSoundFileName(2, 5));
-        // After a stop the copy is gone, and without a stored file there is
-        // nothing to recite.
-        StartRecite(player, 0, 0, false);
         QCOMPARE(StartRecite(player, 2, 5, true), QStringLiteral("Not Reciting"));
+        QCOMPARE(player.FileName(), QString());
     }
 
-    void threeCopiesRemovedByOneStop_data()
+    void oneStopEndsRecitation_data()
     {
         QTest::addColumn<bool>("byStopRecite");
         QTest::newRow("StartRecite with start false") << false;
         QTest::newRow("StopRecite") << true;
     }
-    void threeCopiesRemovedByOneStop()
+    void oneStopEndsRecitation()
     {
         QFETCH(bool, byStopRecite);
         MediaPlayer player;
@@ -192,11 +218,7 @@ private slots:
             StoreRecitation(s, a);
             QCOMPARE(StartRecite(player, qint16(s), qint16(a), true), englishStarted(s, a));
         }
-        QStringList expected;
-        for (const auto &[s, a] : ayahs)
-            expected << QFileInfo(GetSoundFileName(qint16(s), qint16(a))).fileName();
-        expected.sort();
-        QCOMPARE(copiesIn(RecitationFolder()), expected);
+        QCOMPARE(player.PlayState(), 2);
         if (byStopRecite) {
             QLabel label(QStringLiteral("Now Reciting Sura 114 Aya 6"));
             QCOMPARE(StopRecite(player, label), false);
@@ -204,7 +226,6 @@ private slots:
         } else {
             QCOMPARE(StartRecite(player, 0, 0, false), QStringLiteral("Not Reciting"));
         }
-        QVERIFY(copiesIn(RecitationFolder()).isEmpty());
         QCOMPARE(player.FileName(), QString());
         QCOMPARE(player.PlayState(), 0);
         // The stored recitations stay.
@@ -213,7 +234,7 @@ private slots:
     }
 
     // A stop with nothing playing answers the stopped text and deletes
-    // nothing that is not a temporary copy.
+    // nothing.
     void stopWithNothingPlaying_data()
     {
         QTest::addColumn<bool>("byStopRecite");
@@ -224,8 +245,6 @@ private slots:
     {
         QFETCH(bool, byStopRecite);
         StoreRecitation(2, 5);
-        const QString other = RecitationFolder() + QStringLiteral("notes.txt");
-        QVERIFY(WriteFileBytes(other, "kept"));
         const QStringList dataFiles = QDir(DataFolder).entryList(QDir::Files);
         MediaPlayer player;
         QLabel label(QStringLiteral("x"));
@@ -233,7 +252,6 @@ private slots:
             QCOMPARE(StopRecite(player, label), false);
         else
             QCOMPARE(StartRecite(player, 0, 0, false), QStringLiteral("Not Reciting"));
-        QVERIFY(QFile::exists(other));
         QCOMPARE(QDir(DataFolder).entryList(QDir::Files), dataFiles);
         QVERIFY(messages.isEmpty());
     }
@@ -257,10 +275,9 @@ private slots:
         QCOMPARE(StartRecite(player, 2, 5, true), QString());
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(messageButtons, QList<int>{1});
-        // Once per call; nothing copied or played.
+        // Once per call; nothing played.
         QCOMPARE(StartRecite(player, 2, 5, true), QString());
         QCOMPARE(messages, QStringList({message, message}));
-        QVERIFY(copiesIn(RecitationFolder()).isEmpty());
         QCOMPARE(player.FileName(), QString());
         QCOMPARE(player.PlayState(), 0);
     }
@@ -290,12 +307,12 @@ private slots:
         QVERIFY(log.first().contains(QStringLiteral("StartRecite")));
         QVERIFY(log.first().contains(QStringLiteral("MainModule")));
         QVERIFY(log.first().contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 6)).fileName()));
-        QVERIFY(!QFile::exists(GetSoundFileName(2, 6)));
         QVERIFY(messages.isEmpty());
     }
 
-    // A stored recitation that the player cannot play: started as usual,
-    // and the player's failure is logged; no end follows.
+    // A stored recitation that holds no playable samples: the player's
+    // failure is logged, nothing plays (so nothing waits for an end that
+    // never comes) and the status says so.
     void unplayableRecitationIsLogged()
     {
         QByteArray damaged = MakeToneWav(300).left(44) + QByteArray(64, '\x7F');
@@ -304,49 +321,25 @@ private slots:
         QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 2, 5), damaged));
         MediaPlayer player;
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QTRY_VERIFY_WITH_TIMEOUT(!TestFiles::LogEntries().isEmpty(), 5000);
-        QTest::qWait(500);
+        QCOMPARE(StartRecite(player, 2, 5, true), NotRecitingText);
+        QCOMPARE(player.FileName(), QString());
+        QCOMPARE(player.PlayState(), 0);
         const QStringList first = TestFiles::LogEntries();
-        for (const QString &entry : first) {
-            QVERIFY(entry.contains(QStringLiteral("StartRecite")));
-            QVERIFY(entry.contains(QStringLiteral("MainModule")));
-            QVERIFY(entry.contains(QFileInfo(GetSoundFileName(2, 5)).fileName()));
-        }
-        QCOMPARE(ends.count(), 0);
-        // The next start on the same player is logged again, each failure once.
+        QCOMPARE(first.size(), 1);
+        QVERIFY(first.first().contains(QStringLiteral("StartRecite")));
+        QVERIFY(first.first().contains(QStringLiteral("MainModule")));
+        QVERIFY(first.first().contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 5)).fileName()));
+        // The next start on the same player is logged again, once.
         StartRecite(player, 0, 0, false);
         StartRecite(player, 2, 5, true);
-        QTRY_VERIFY_WITH_TIMEOUT(TestFiles::LogEntries().size() > first.size(), 5000);
-        QTest::qWait(500);
-        const qsizetype added = TestFiles::LogEntries().size() - first.size();
-        QVERIFY2(added <= first.size(), qPrintable(QString::number(added)));
-        QCOMPARE(ends.count(), 0);
+        QCOMPARE(TestFiles::LogEntries().size(), 2);
+        QVERIFY(!ends.wait(500));
         StartRecite(player, 0, 0, false);
     }
 
-    void copyOnlyWhenNeeded()
-    {
-        // Ayah first, then surah.
-        StoreRecitation(20, 2);
-        CopySoundFile(2, 20);
-        QVERIFY(QFile::exists(GetSoundFileName(20, 2)));
-        QVERIFY(!QFile::exists(GetSoundFileName(2, 20)));
-        // A missing stored file copies nothing.
-        CopySoundFile(3, 20);
-        QCOMPARE(copiesIn(RecitationFolder()).size(), 1);
-        // RemoveSoundFiles keeps the named ayah's copy.
-        StoreRecitation(20, 1);
-        CopySoundFile(1, 20);
-        RemoveSoundFiles(20, 2);
-        QCOMPARE(copiesIn(RecitationFolder()), QStringList{QFileInfo(GetSoundFileName(20, 2)).fileName()});
-        RemoveSoundFiles(0, 0);
-        QVERIFY(copiesIn(RecitationFolder()).isEmpty());
-    }
-
-    // A copy made ready ahead is restored, left alone by its recitation,
-    // played, and deleted by the next stop; nothing is made ready without
-    // a stored recitation or without sound output, and nothing is logged.
+    // The next recitation queued ahead behind the one playing follows it
+    // when it is recited after that one's end; nothing is queued without a
+    // stored recitation or without sound output, and nothing is logged.
     void preparedAhead_data()
     {
         QTest::addColumn<bool>("stored");
@@ -361,144 +354,25 @@ private slots:
         QFETCH(bool, sound);
         SetSoundOutput(sound);
         const QByteArray storedBytes = stored ? StoreRecitation(2, 6, 200) : QByteArray();
+        StoreRecitation(2, 5, 300);
         MediaPlayer player;
-        PrepareRecitation(player, 2, 6);
-        const QString copy = GetSoundFileName(2, 6);
-        QCOMPARE(QFile::exists(copy), stored && sound);
-        QVERIFY(TestFiles::LogEntries().isEmpty());
-        if (!stored || !sound)
-            return;
-        const QByteArray prepared = TestFiles::ReadAll(copy);
-        QCOMPARE(prepared.left(4), QByteArray("RIFF"));
-        QCOMPARE(prepared.mid(8, 7), QByteArray("WAVEfmt"));
-        QCOMPARE(prepared.mid(15), storedBytes.mid(15));
-        QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
-        QCOMPARE(TestFiles::ReadAll(copy), prepared);
-        QVERIFY(ends.wait(5000));
-        StartRecite(player, 0, 0, false);
-        QVERIFY(!QFile::exists(copy));
-    }
-
-    // The end of the run removes the copies and their folder.
-    void exitRemovesTheFolder()
-    {
-        StoreRecitation(2, 5);
-        MediaPlayer player;
-        StartRecite(player, 2, 5, true);
-        player.SetFileName(QString());
-        const QString folder = RecitationFolder();
-        QVERIFY(QFile::exists(GetSoundFileName(2, 5)));
-        RunExitCleanup();
-        QVERIFY(!QDir(folder).exists());
-        // A later recitation makes a new folder.
-        StartRecite(player, 2, 5, true);
-        QVERIFY(QFile::exists(GetSoundFileName(2, 5)));
-        QVERIFY(RecitationFolder() != folder);
-        StartRecite(player, 0, 0, false);
-    }
-
-    // A cleaner of temporary files removes the run's folder of copies while
-    // the reader runs: the next ayah is still recited, to its end.
-    void copyFolderRemovedMidRun()
-    {
-        StoreRecitation(2, 5);
-        StoreRecitation(2, 6, 250);
-        MediaPlayer player;
+        SetSoundOutput(true);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        const QString before = RecitationFolder();
-        QVERIFY(QDir(before).removeRecursively());
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
-        QVERIFY(QFile::exists(GetSoundFileName(2, 6)));
-        QCOMPARE(player.FileName(), GetSoundFileName(2, 6));
+        SetSoundOutput(sound);
+        PrepareRecitation(player, 2, 6);
+        QCOMPARE(player.PreparedSound(), stored && sound ? RecitationName(2, 6) : QString());
+        QVERIFY(TestFiles::LogEntries().isEmpty());
         QVERIFY(ends.wait(5000));
-        QCOMPARE(ends.count(), 1);
-        // The new folder is private too, and the stop empties it.
-        const auto others = QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                            | QFileDevice::WriteOther;
-        QVERIFY(!(QFile::permissions(QDir(RecitationFolder()).path()) & others));
+        if (stored && sound) {
+            QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
+            QCOMPARE(player.PreparedSound(), QString());
+            QCOMPARE(player.PlayState(), 2);
+            QVERIFY(ends.wait(5000));
+            QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
+        }
+        QCOMPARE(player.PlayState(), 0);
         StartRecite(player, 0, 0, false);
-        QVERIFY(copiesIn(RecitationFolder()).isEmpty());
-        QVERIFY(TestFiles::LogEntries().isEmpty());
-    }
-
-    // At start-up the folders of copies left by runs that have ended go;
-    // a running reader's folder and anything not the reader's stay.
-    void finishedRunsFoldersRemoved()
-    {
-        QTemporaryDir parent;
-        QVERIFY(parent.isValid());
-        // A process that has ended, and one that runs.
-        QProcess ended;
-        ended.start(QStringLiteral("sleep"), {QStringLiteral("0")});
-        QVERIFY(ended.waitForStarted());
-        const qint64 deadPid = ended.processId();
-        QVERIFY(ended.waitForFinished());
-        QProcess running;
-        running.start(QStringLiteral("sleep"), {QStringLiteral("60")});
-        QVERIFY(running.waitForStarted());
-        const qint64 livePid = running.processId();
-        const qint64 ownPid = QCoreApplication::applicationPid();
-        auto folderName = [](qint64 pid, const char *tail) {
-            return QStringLiteral("marvendi-recitation-%1-%2").arg(pid).arg(QLatin1String(tail));
-        };
-        struct Entry { QString name; bool removed; };
-        const QList<Entry> folders{
-            {folderName(deadPid, "aB3xYz"), true},           // a run that has ended
-            {folderName(ownPid, "aB3xYz"), false},           // this run
-            {folderName(livePid, "aB3xYz"), false},          // another run still going
-            {QStringLiteral("marvendi-recitation-aB3xYz"), false},        // no process named
-            {folderName(deadPid, "aB3xYz-x"), false},        // not the reader's name
-            {QStringLiteral("other-%1-aB3xYz").arg(deadPid), false},
-        };
-        for (const Entry &entry : folders) {
-            QVERIFY(QDir(parent.path()).mkpath(entry.name));
-            QVERIFY(WriteFileBytes(parent.path() + u'/' + entry.name + QStringLiteral("/ycopyz.qvs"), "copy"));
-        }
-        // A link under the reader's name, pointing at a folder of someone
-        // else's files: neither goes.
-        const QString target = parent.path() + QStringLiteral("/elsewhere");
-        QVERIFY(QDir().mkpath(target));
-        QVERIFY(WriteFileBytes(target + QStringLiteral("/kept.txt"), "kept"));
-        const QString link = parent.path() + u'/' + folderName(deadPid, "lNk123");
-        QVERIFY(QFile::link(target, link));
-        // A file under the reader's name is no folder.
-        QVERIFY(WriteFileBytes(parent.path() + u'/' + folderName(deadPid, "fiLe12"), "file"));
-        // Another user's folder stays (only where this test may give one away).
-        QString foreign;
-        if (geteuid() == 0) {
-            foreign = parent.path() + u'/' + folderName(deadPid, "oTher1");
-            QVERIFY(QDir().mkpath(foreign));
-            QCOMPARE(chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
-        }
-
-        QCOMPARE(RemoveFinishedRunsRecitationFolders(parent.path()), 1);
-        for (const Entry &entry : folders)
-            QVERIFY2(QFileInfo::exists(parent.path() + u'/' + entry.name) != entry.removed, qPrintable(entry.name));
-        QVERIFY(QFileInfo(link).isSymLink());
-        QVERIFY(QFile::exists(target + QStringLiteral("/kept.txt")));
-        QVERIFY(QFile::exists(parent.path() + u'/' + folderName(deadPid, "fiLe12")));
-        if (!foreign.isEmpty())
-            QVERIFY(QFileInfo(foreign).isDir());
-        QVERIFY(TestFiles::LogEntries().isEmpty());
-        running.kill();
-        running.waitForFinished();
-    }
-
-    // This run's folder carries its process number, so that later runs
-    // can tell it from the folder of a run that has ended.
-    void ownFolderNamesTheRun()
-    {
-        const QString name = QFileInfo(QDir(RecitationFolder()).path()).fileName();
-        QVERIFY2(name.startsWith(QStringLiteral("marvendi-recitation-%1-").arg(QCoreApplication::applicationPid())),
-                 qPrintable(name));
-        // The shared temporary folder may hold folders of other runs, ended
-        // or still going (tests run side by side): only this run's own
-        // folder is sure to be there after the sweep.
-        RemoveFinishedRunsRecitationFolders(QFileInfo(QDir(RecitationFolder()).path()).path());
-        QVERIFY(QDir(RecitationFolder()).exists());
     }
 
     // A quick walk through many ayahs, stopping between them, while each
@@ -522,7 +396,7 @@ private slots:
         QCOMPARE(StartRecite(player, 2, 200, true), englishStarted(2, 200));
         QVERIFY(ends.wait(5000));
         QCOMPARE(ends.count(), 1);
-        QCOMPARE(player.FileName(), GetSoundFileName(2, 200));
+        QCOMPARE(player.FileName(), RecitationName(2, 200));
         StartRecite(player, 0, 0, false);
     }
 
