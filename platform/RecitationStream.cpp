@@ -139,6 +139,8 @@ void RecitationStream::close()
     m_poll.stop();
     m_entries.clear();
     m_open = false;
+    m_draining = false;
+    m_endedUpTo = 0;
     if (m_sink) {
         // Leaving the server drops what it still holds: the sound stops now.
         m_sink->stop();
@@ -190,6 +192,17 @@ bool RecitationStream::Queue(quint64 id, const SoundClip &clip, qint64 silenceUs
 
 void RecitationStream::Stop()
 {
+    // A clip whose end has been reported (a little ahead) is let play out:
+    // a stop that follows its end must not cut its last sound. Anything
+    // still due goes now.
+    const bool onlyEndedAudio = std::all_of(m_entries.begin(), m_entries.end(),
+                                            [this](const Entry &e) { return e.start >= fedBytes(); });
+    if (m_sink && onlyEndedAudio && heardBytes() < m_endedUpTo) {
+        m_entries.clear();
+        m_draining = true;
+        m_poll.start();
+        return;
+    }
     close();
 }
 
@@ -215,6 +228,11 @@ void RecitationStream::SetMuted(bool muted)
 
 void RecitationStream::check()
 {
+    if (m_draining) {
+        if (heardBytes() >= m_endedUpTo)
+            close();
+        return;
+    }
     if (m_entries.empty()) {
         m_poll.stop();
         return;
@@ -225,6 +243,7 @@ void RecitationStream::check()
     if (m_entries.front().end > heard || m_entries.front().end > fedBytes())
         return;
     const quint64 id = m_entries.front().id;
+    m_endedUpTo = m_entries.front().end;
     m_entries.pop_front();
     // The samples are all with the device; the stream stays open, feeding
     // silence until the next clip is due.

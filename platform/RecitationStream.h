@@ -52,7 +52,8 @@ public:
     bool Queue(quint64 id, const SoundClip &clip, qint64 silenceUs);
     // Takes a clip queued behind another off the stream.
     void Unqueue(quint64 id);
-    // Silences the stream at once and forgets every clip queued.
+    // Silences the stream at once and forgets every clip queued; only the
+    // last of a clip already reported ended is let play out.
     void Stop();
 
     // True while the clip is queued or playing and its end not yet reported.
@@ -92,6 +93,8 @@ private:
     QElapsedTimer m_clock;  // the timeline's time when no device plays it
     qint64 m_fed = 0;       // bytes handed to the device so far
     std::deque<Entry> m_entries;
+    qint64 m_endedUpTo = 0;  // the end of the last clip reported ended
+    bool m_draining = false; // stopped, playing out a clip that has ended
     QTimer m_poll;
     bool m_muted = false;
     bool m_open = false;

@@ -140,6 +140,7 @@ private slots:
                                          + QStringLiteral("-lNk123")));
         StoreRecitation(2, 5);
         StoreRecitation(2, 6, 150);
+        const QFileDevice::Permissions victimPermissions = QFile::permissions(victim);
         const QMap<QString, QByteArray> tempBefore = contentsOf(temp.path());
         const QMap<QString, QByteArray> dataBefore = contentsOf(DataFolder);
         MediaPlayer player;
@@ -155,7 +156,7 @@ private slots:
         QCOMPARE(StopRecite(player, label), false);
         QCOMPARE(contentsOf(temp.path()), tempBefore);
         QCOMPARE(contentsOf(DataFolder), dataBefore);
-        QCOMPARE(QFile::permissions(victim), QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        QCOMPARE(QFile::permissions(victim), victimPermissions);
         QVERIFY(TestFiles::LogEntries().isEmpty());
         if (savedTemp.isNull())
             qunsetenv("TMPDIR");
