@@ -95,8 +95,12 @@ void report(benchmark::State &state, const char *what, const std::vector<Clip> &
         const Clip &c = clips[size_t(i)];
         // A run that is not this clip (skipped, repeated or merged) shows in
         // its length or its tone.
-        if (std::abs(runs[i].LengthMs() - c.loudMs) > 0.1 * c.loudMs + 10 || std::abs(runs[i].frequency - c.frequency) > 15)
-            ++mismatched;
+        if (std::abs(runs[i].LengthMs() - c.loudMs) > 0.1 * c.loudMs + 10 || std::abs(runs[i].frequency - c.frequency) > 15) {
+            if (++mismatched <= 3)
+                std::printf("  clip %lld (%d:%d, %.0f ms at %.0f Hz) heard as %.0f ms at %.0f Hz, %.0f ms into the recording\n",
+                            qlonglong(i), c.surah, c.ayah, c.loudMs, c.frequency, runs[i].LengthMs(),
+                            runs[i].frequency, runs[i].startMs);
+        }
         heardShare.push_back(c.loudMs > 0 ? runs[i].LengthMs() / c.loudMs : 0.0);
         if (i > 0)
             added.push_back(runs[i].startMs - runs[i - 1].endMs - clips[size_t(i - 1)].tailMs - c.leadMs);

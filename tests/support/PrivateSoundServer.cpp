@@ -108,9 +108,12 @@ bool PrivateSoundServer::StartRecording(QString *why)
                       QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                       QStringLiteral("--rate=") + QString::number(RecordRate), QStringLiteral("--raw"),
                       QStringLiteral("--latency-msec=") + CaptureLatencyMs});
-    if (!m_recorder.waitForStarted(10000)) {
+    // Only once the recorder hears the sink does the sink run at the
+    // recorder's short latency: before that, a null sink alone renders its
+    // sound in long blocks, and a clip would start late.
+    if (!m_recorder.waitForStarted(10000) || !m_recorder.waitForReadyRead(10000)) {
         if (why)
-            *why = QStringLiteral("parec did not start");
+            *why = QStringLiteral("parec did not start recording");
         return false;
     }
     return true;
