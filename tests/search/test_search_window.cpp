@@ -665,28 +665,48 @@ private slots:
     void altKeysAreNotTypedIntoTheBox_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Alt+T") << int(Qt::Key_T);
-        QTest::newRow("Alt+S") << int(Qt::Key_S);
-        QTest::newRow("Alt+Y") << int(Qt::Key_Y);
-        QTest::newRow("Alt+I") << int(Qt::Key_I);
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("character");   // the character the key carries
+        QTest::addColumn<QString>("typed");       // the box's text after "wor" and the key
+        const int alt = int(Qt::AltModifier);
+        // Keys the window acts on.
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << alt << "t" << "wor";
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << alt << "s" << "wor";
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << alt << "y" << "wor";
+        QTest::newRow("Alt+I") << int(Qt::Key_I) << alt << "i" << "wor";
+        // Alt chords the window has no use for type nothing either.
+        QTest::newRow("Alt+Q") << int(Qt::Key_Q) << alt << "q" << "wor";
+        QTest::newRow("Alt+Z") << int(Qt::Key_Z) << alt << "z" << "wor";
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << alt << "b" << "wor";
+        QTest::newRow("Alt+Shift+T") << int(Qt::Key_T) << (alt | int(Qt::ShiftModifier)) << "T" << "wor";
+        // AltGr, which comes as Ctrl+Alt, is no Alt chord: it types its character.
+        QTest::newRow("AltGr+Q") << int(Qt::Key_Q) << (alt | int(Qt::ControlModifier)) << "@" << "wor@";
     }
     void altKeysAreNotTypedIntoTheBox()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, character);
+        QFETCH(QString, typed);
         frmSearch &search = showSearch();
         search.optEnglish->setChecked(true);
         search.txtSearchWord->setFocus();
         QTest::keyClicks(search.txtSearchWord, QStringLiteral("wor"));
         const bool dornavel = search.optDornavel->isChecked();
         const bool wholeWord = search.optSearchWordOnly->isChecked();
-        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::AltModifier);
-        QCOMPARE(search.txtSearchWord->text(), QStringLiteral("wor"));
-        // The window still acted on the key.
-        if (key == Qt::Key_T)
+        const int found = search.lstSearchWords->currentRow();
+        QVERIFY(found >= 0);
+        QTest::sendKeyEvent(QTest::Click, search.txtSearchWord, Qt::Key(key), character,
+                            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(search.txtSearchWord->text(), typed);
+        if (typed == QLatin1String("wor"))
+            QCOMPARE(search.lstSearchWords->currentRow(), found);   // the find did not move
+        // The window still acted on its keys.
+        if (modifiers == Qt::AltModifier && key == Qt::Key_T)
             QCOMPARE(search.optDornavel->isChecked(), !dornavel);
-        if (key == Qt::Key_Y)
+        if (modifiers == Qt::AltModifier && key == Qt::Key_Y)
             QCOMPARE(search.optSearchWordOnly->isChecked(), !wholeWord);
-        if (key == Qt::Key_S)
+        if (modifiers == Qt::AltModifier && key == Qt::Key_S)
             QVERIFY(search.Tag.startsWith(QLatin1String("MerquistE")));
     }
 
