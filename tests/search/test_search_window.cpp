@@ -723,6 +723,10 @@ private slots:
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
         QTest::newRow("Alt+M") << int(Qt::Key_M) << int(Qt::AltModifier) << false;
         QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+        // Backspace and Enter yield a character as well.
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
     }
     void malayalamBoxOpensTheKeyboardOnlyForACharacter()
     {
@@ -738,6 +742,27 @@ private slots:
         QCOMPARE(search.txtSearchWord->text(), QString());   // the locked box took no key
         if (key == Qt::Key_M)
             QCOMPARE(search.SearchType, QStringLiteral("WordSearch"));
+    }
+
+    void malayalamBoxLeavesTabToTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+    }
+    void malayalamBoxLeavesTabToTheWindow()
+    {
+        // The box swallows keys, but moving the focus is the window's.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        frmSearch &search = showSearch();
+        search.txtSearchWord->setFocus();
+        QTRY_COMPARE(search.focusWidget(), search.txtSearchWord);
+        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(search.focusWidget() != search.txtSearchWord);
+        QVERIFY(!Forms::Exists<frmCharacterMap>());
+        QCOMPARE(search.txtSearchWord->text(), QString());
     }
 
     void keyboardClosedDuringTheFindItStarted()
