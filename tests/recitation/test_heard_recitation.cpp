@@ -3,7 +3,7 @@
 // continuous recitation (the Malayalam reading window) and in a lesson
 // (factor 0, 0 seconds), every tone clip of the tiny data folder must be
 // heard, in order, whole, and the silence between clips must not grow.
-#include "../reading/ReadingWindowTestSupport.h"
+#include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
 #include "PrivateSoundServer.h"
 #include "core/ErrorLog.h"
