@@ -3,7 +3,7 @@
 // ayah menu opening a reading window at a hit with the word highlighted and
 // the way back, the counts, the keys, and the on-screen Malayalam keyboard.
 #include "CaptionCheck.h"
-#include "../reading2/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "core/Database.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -124,12 +124,9 @@ int keyFor(QChar byte)
 }
 } // namespace
 
-class TestSearchWindow : public QObject
+class TestSearchWindow : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
 
     frmSearch &showSearch()
     {
@@ -142,24 +139,6 @@ class TestSearchWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
-    }
-
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
     void loadsHiddenAsMalayalamWordSearch()
     {
         frmSearch &search = Forms::Get<frmSearch>();
