@@ -166,6 +166,25 @@ private slots:
         QVERIFY(!box->hasFocus());
     }
 
+    void rightClickOpensNoMenu()
+    {
+        QWidget window;
+        auto *box = new RichTextBox(&window);
+        box->SetText(QStringLiteral("Some text to copy"));
+        window.resize(300, 200);
+        box->resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint inside(20, 10);
+        QContextMenuEvent press(QContextMenuEvent::Mouse, inside, box->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(box->viewport(), &press);
+        QApplication::processEvents();
+        QWidget *popup = QApplication::activePopupWidget();
+        if (popup)
+            popup->close();
+        QVERIFY2(!popup, "a context menu opened on the text box");
+    }
+
     // ---- DropDownList ------------------------------------------------------
 
     void selectionFromCodeRaisesClick_data()
