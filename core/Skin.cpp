@@ -5,11 +5,13 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <functional>
 #include <map>
 
 namespace Skin {
@@ -237,10 +239,27 @@ struct WordsSetting {
     bool fits = false;
 };
 
+// The outline of words set on a baseline at 0: what the letters cover when
+// drawn, stacked letters and marks included (the font's own boxes of some
+// of its letters are smaller than their shapes).
+QRectF WordsOutline(const QFont &font, const QString &words)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, words);
+    return path.boundingRect();
+}
+
+// Where Malayalam words stand in a button: centred across on their advance
+// and down on their drawn letters.
+qreal MalayalamBaseline(const QRectF &content, const QRectF &outline)
+{
+    return content.center().y() - (outline.top() + outline.height() / 2.0);
+}
+
 // The largest font that fits the words' box, up to the height's share. The
 // data font draws its letters small for their size, so it is sized up;
 // English words keep their line's height inside the button, Malayalam letters
-// only need their drawn shape to fit.
+// only need their drawn shape to fit inside the button's edge.
 WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
 {
     const QString words = DisplayText(art.english, art.malayalam, language);
@@ -252,9 +271,15 @@ WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
     };
     auto fits = [&](const QFont &font) {
         const QFontMetricsF m(font);
-        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
-                                          : m.capHeight() <= content.height() * 0.62;
-        return m.horizontalAdvance(words) <= content.width() && fitsHeight;
+        const qreal advance = m.horizontalAdvance(words);
+        if (advance > content.width())
+            return false;
+        if (!malayalam)
+            return m.capHeight() <= content.height() * 0.62;
+        const QRectF outline = WordsOutline(font, words);
+        const QRectF drawn = outline.translated(content.left() + (content.width() - advance) / 2.0,
+                                                MalayalamBaseline(content, outline));
+        return outer.adjusted(1, 1, -1, -1).contains(drawn);
     };
     int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
     pixel = std::clamp(pixel, 7, 20);
@@ -264,6 +289,8 @@ WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
     }
     return {fontFor(pixel), fits(fontFor(pixel))};
 }
+
+void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language);
 
 void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, Language language)
 {
@@ -336,28 +363,38 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
 
     const QString words = DisplayText(art.english, art.malayalam, language);
     QRectF glyphBox;
-    const QRectF content = ButtonWordsBox(art, size, words, &glyphBox);
+    ButtonWordsBox(art, size, words, &glyphBox);
     DrawGlyph(p, face == Face::Held && art.heldGlyph != Glyph::None ? art.heldGlyph : art.glyph, glyphBox, text);
+    DrawButtonWords(p, art, size, text, face == Face::Normal, language);
+}
+
+void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language)
+{
+    const QString words = DisplayText(art.english, art.malayalam, language);
+    const QRectF content = ButtonWordsBox(art, size, words);
     if (words.isEmpty())
         return;
     const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
     const QFont font = SetButtonWords(art, size, language).font;
-    p.setFont(font);
-    // Malayalam words are centred on their drawn letters, whose box sits
-    // high in the font's line.
-    QRectF box = content;
     if (malayalam) {
-        const QFontMetricsF m(font);
-        const QRectF tight = m.tightBoundingRect(words);
-        const qreal baseline = content.center().y() - (tight.top() + tight.height() / 2.0);
-        box = QRectF(content.left(), baseline - m.ascent(), content.width(), m.height());
+        // Malayalam words are drawn as the outline they were fitted by,
+        // centred on their drawn letters, whose box sits high in the font's line.
+        QPainterPath outline;
+        outline.addText(0, 0, font, words);
+        const QPointF at(content.left() + (content.width() - QFontMetricsF(font).horizontalAdvance(words)) / 2.0,
+                         MalayalamBaseline(content, outline.boundingRect()));
+        if (shadow)
+            p.fillPath(outline.translated(at + QPointF(0, 1)), QColor(0, 0, 0, 110));
+        p.fillPath(outline.translated(at), text);
+        return;
     }
-    if (face == Face::Normal) {
+    p.setFont(font);
+    if (shadow) {
         p.setPen(QColor(0, 0, 0, 110));
-        p.drawText(box.translated(0, 1), malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
+        p.drawText(content.translated(0, 1), Qt::AlignCenter, words);
     }
     p.setPen(text);
-    p.drawText(box, malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
+    p.drawText(content, Qt::AlignCenter, words);
 }
 
 QPixmap Draw(const ButtonArt &art, QSize size, Face face, Language language)
@@ -701,6 +738,47 @@ bool CaptionFits(const Caption &caption, Language language)
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language)
 {
     return DisplayText(art.english, art.malayalam, language).isEmpty() || SetButtonWords(art, size, language).fits;
+}
+
+namespace {
+
+// The bounds of what the drawing puts down in the area, found from its
+// pixels: the drawing is made on a clear canvas with room around the area.
+QRect InkOf(const QRect &area, const std::function<void(QPainter &)> &draw)
+{
+    constexpr int Room = 48;
+    const QRect canvasArea = area.adjusted(-Room, -Room, Room, Room);
+    QImage canvas(canvasArea.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.translate(-canvasArea.topLeft());
+        draw(p);
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) > 24)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink.translated(canvasArea.topLeft());
+}
+
+} // namespace
+
+QRect CaptionInk(const Caption &caption, Language language)
+{
+    return InkOf(px(caption.twips), [&](QPainter &p) { DrawCaption(p, caption, language); });
+}
+
+QRect ButtonWordsInk(const ButtonArt &art, QSize size, Language language)
+{
+    return InkOf(QRect(QPoint(0, 0), size), [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawButtonWords(p, art, size, Cream, false, language);
+    });
 }
 
 void ClearCache()
