@@ -54,6 +54,13 @@ bool CarriesText(const QKeyEvent &key)
     return !text.isEmpty() && text.at(0).isPrint();
 }
 
+// Alt held without Ctrl: a command chord, never typing. AltGr is not Alt
+// (Windows reports it as Ctrl+Alt, X11 as a group switch).
+bool IsAltChord(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers.testFlag(Qt::AltModifier) && !(modifiers & (Qt::ControlModifier | Qt::GroupSwitchModifier));
+}
+
 // Key preview for every skinned window: an application filter sees each key
 // press once, before the control with the focus, and passes it on. A key
 // event travelling up from a control to its parents is the same event object
@@ -91,8 +98,9 @@ public:
         m_lastType = event->type();
         m_lastReceiver = widget;
         // A key the window acted on is not typed as well: Alt+S searches and
-        // puts no "s" into the focused text box. Other keys go on to the control.
-        return acted && CarriesText(*key);
+        // puts no "s" into the focused text box; nor is an Alt chord the
+        // window has no use for. Other keys go on to the control.
+        return (acted || IsAltChord(key->modifiers())) && CarriesText(*key);
     }
 
 private:

@@ -41,15 +41,24 @@ int findWholeWord(const QString &work, const QString &word, Qt::CaseSensitivity 
     return best;
 }
 
-// Where the word (without blanks) first stands whole in English text: no
-// letter or digit right before or after it; the ends of the text bound it too.
+// Is the character at `at` part of a word: a letter or a digit, or an
+// apostrophe between two letters ("Allah's" is one word, its "s" none)?
+bool inWord(const QString &text, qsizetype at)
+{
+    const QChar c = text.at(at);
+    if (c.isLetterOrNumber())
+        return true;
+    return c == u'\'' && at > 0 && at + 1 < text.size() && text.at(at - 1).isLetter() && text.at(at + 1).isLetter();
+}
+
+// Where the word (without blanks) first stands whole in English text: nothing
+// of another word right before or after it; the ends of the text bound it too.
 int findBoundedWord(const QString &work, const QString &word)
 {
-    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber(); };
     for (qsizetype at = work.indexOf(word, 0, Qt::CaseInsensitive); at >= 0 && !word.isEmpty();
          at = work.indexOf(word, at + 1, Qt::CaseInsensitive)) {
         const qsizetype end = at + word.size();
-        if ((at == 0 || !isWordChar(work.at(at - 1))) && (end == work.size() || !isWordChar(work.at(end))))
+        if ((at == 0 || !inWord(work, at - 1)) && (end == work.size() || !inWord(work, end)))
             return int(at);
     }
     return -1;

@@ -436,15 +436,17 @@ MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode)
         elements.removeIf([](const PatternElement &e) { return e.kind == PatternElement::Literal && e.text.isEmpty(); });
         return TranslationPattern{elements};
     };
+    // The start and the end of a translation bound a word as a delimiter does.
+    const PatternElement lead = edgeClass(MalayalamLeadClass());
     if (matchMode == QLatin1String("SearchWordOnly")) {
         c.HighlightText = QLatin1Char(' ') + word + QLatin1Char(' ');
-        c.patterns = {pattern({charClass(MalayalamLeadClass()), literal(word), charClass(MalayalamTrailClass())})};
+        c.patterns = {pattern({lead, literal(word), edgeClass(MalayalamTrailClass())})};
         c.Stem = QLatin1Char(' ') + word + QLatin1Char(' ');
     } else if (matchMode == QLatin1String("StartingWithTheWord")) {
         c.HighlightText = QLatin1Char(' ') + word;
-        c.patterns = {pattern(QList<PatternElement>{charClass(MalayalamLeadClass())} + likePart)};
+        c.patterns = {pattern(QList<PatternElement>{lead} + likePart)};
         if (!alternativePart.isEmpty())
-            c.patterns << pattern(QList<PatternElement>{literal(QStringLiteral(" "))} + alternativePart);
+            c.patterns << pattern(QList<PatternElement>{edgeClass(QStringLiteral(" "))} + alternativePart);
         c.Stem = QLatin1Char(' ') + c.Stem;
     } else if (matchMode == QLatin1String("ContainingWord")) {
         c.HighlightText = word;
@@ -491,11 +493,13 @@ QString QueryMalayalamHits(const QString &word, const QString &matchMode, QStrin
         return collectHits(log, QStringLiteral("MalayalamTranslation"), c.patterns, [](const QString &) { return true; },
                            pump);
 
-    // Short words: the row must hold the stem byte for byte.
+    // Short words: the row must hold the stem byte for byte. The blanks
+    // around the text let a stem that opens or ends it count as bounded.
     const bool nasalEnd = word.endsWith(QLatin1Char('w')) || word.endsWith(QLatin1Char('v'));
     const QString stemCut = c.Stem.left(c.Stem.size() - 1);
     const QString stem = c.Stem;
-    return collectHits(log, QStringLiteral("MalayalamTranslation"), c.patterns, [&](const QString &text) {
+    return collectHits(log, QStringLiteral("MalayalamTranslation"), c.patterns, [&](const QString &row) {
+        const QString text = QLatin1Char(' ') + row + QLatin1Char(' ');
         if (text.contains(stem))
             return true;
         return nasalEnd && !stem.isEmpty() &&

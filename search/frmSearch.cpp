@@ -71,13 +71,28 @@ QString malayalamMessage(int number)
     return FontBytesToDisplay(GetMessage(qint16(number)));
 }
 
-// A key that types a character: not a shift key alone, nor a combination
-// with Ctrl or Alt, nor an editing key.
-bool TypesCharacter(const QKeyEvent &key)
+// A key that yields a character: a printable one, Backspace or Enter; not a
+// shift key alone, nor a combination with Ctrl or Alt, nor a moving key.
+bool YieldsCharacter(const QKeyEvent &key)
 {
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return true;
+    default:
+        break;
+    }
     const QString text = key.text();
-    return !text.isEmpty() && text.at(0).isPrint()
-           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+// Tab moves the focus; that belongs to the window, not to the box.
+bool MovesFocus(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
 }
 } // namespace
 
@@ -625,14 +640,18 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseButtonPress:
             txtSearchWord_Click();
             return true;
-        case QEvent::KeyPress:
+        case QEvent::KeyPress: {
             // The box takes no typing: the caret stays at the start, and a
-            // key that would type a character opens the keyboard instead.
+            // key that yields a character opens the keyboard instead.
+            const auto &key = *static_cast<QKeyEvent *>(event);
             txtSearchWord->setCursorPosition(0);
             txtSearchWord->deselect();
-            if (SearchType != QLatin1String("SubjectSearch") && TypesCharacter(*static_cast<QKeyEvent *>(event)))
+            if (MovesFocus(key))
+                break;
+            if (SearchType != QLatin1String("SubjectSearch") && YieldsCharacter(key))
                 txtSearchWord_Click();
             return true;
+        }
         case QEvent::FocusIn:
         case QEvent::MouseMove:
             txtSearchWord->setCursorPosition(0);

@@ -329,8 +329,8 @@ private slots:
         }
     }
 
-    // A stored hit list names only ayahs whose text holds the word after a
-    // blank, comma or opening parenthesis.
+    // A stored hit list names only ayahs whose text holds the word at its
+    // start or after a blank, comma or opening parenthesis.
     void storedHitListsHoldTheirWord()
     {
         Statement st(db.get(), QStringLiteral("SELECT Word, AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 40"));
@@ -341,7 +341,8 @@ private slots:
                 const QStringList parts = hit.split(QLatin1Char('-'));
                 const QString translation = text(QStringLiteral("SELECT MalayalamTranslation FROM SurathDetailsMain WHERE SurathNumber=? AND AyathNumber=?"),
                                                  parts[0].toInt(), parts[1].toInt());
-                QVERIFY2(translation.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive)
+                QVERIFY2(translation.startsWith(word, Qt::CaseInsensitive)
+                             || translation.contains(QLatin1Char(' ') + word, Qt::CaseInsensitive)
                              || translation.contains(QLatin1Char(',') + word, Qt::CaseInsensitive)
                              || translation.contains(QLatin1Char('(') + word, Qt::CaseInsensitive),
                          qPrintable(hit));

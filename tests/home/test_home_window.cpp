@@ -15,7 +15,7 @@
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 #include "media/frmImagesAndVideos.h"
-#include "reading/ReadingWindowTestSupport.h"
+#include "support/ReadingWindowTestSupport.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
 #include "reading/frmEnglishTranslation.h"

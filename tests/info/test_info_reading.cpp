@@ -2,7 +2,7 @@
 // folder: the window hides, the help page or the preface of the interface
 // language shows, and closing brings the reading window back at the same
 // ayah with its recitation settings.
-#include "../reading/ReadingWindowTestSupport.h"
+#include "support/ReadingWindowTestSupport.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"

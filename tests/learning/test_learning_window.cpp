@@ -3,7 +3,7 @@
 // From and To lists, the two modes, a lesson of two ayahs recited twice
 // each run to its end, Stop and Esc, and every way of closing ending the
 // lesson and the recitation and returning to the calling window.
-#include "../reading/ReadingWindowTestSupport.h"
+#include "support/ReadingWindowTestSupport.h"
 #include "CaptionCheck.h"
 #include "TestFiles.h"
 #include "core/ErrorLog.h"

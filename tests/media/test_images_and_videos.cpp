@@ -18,18 +18,15 @@
 #include "platform/RichTextBox.h"
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmMenu.h"
-#include "reading2/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestImagesAndVideos : public QObject
+class TestImagesAndVideos : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
 
     frmImagesAndVideos &open()
     {
@@ -49,24 +46,6 @@ class TestImagesAndVideos : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
-    }
-
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
     void opensInVideosModeWithTheFirstVideo()
     {
         frmImagesAndVideos &w = open();

@@ -5,7 +5,7 @@
 #include "core/Database.h"
 #include "core/GlobalState.h"
 #include "media/MediaLibrary.h"
-#include "reading2/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "media/frmQuickMedia.h"
 #include "platform/ImageButton.h"
 #include "platform/MediaPlayer.h"
-#include "reading2/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
 
 #include <QTemporaryDir>
@@ -42,33 +42,16 @@ QString title(const QString &type, const QString &id)
 
 } // namespace
 
-class TestQuickMedia : public QObject
+class TestQuickMedia : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
 
-private slots:
-    void initTestCase()
+    void prepareTest() override
     {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
         frmQuickMedia::MediaType.clear();
     }
 
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
+private slots:
     void pictureReference_data()
     {
         QTest::addColumn<QString>("reference");

@@ -3,7 +3,7 @@
 // previous, the two surah lists, highlighting, topic labels, recitation and
 // the return to the calling window.
 #include "CaptionCheck.h"
-#include "ReadingWindowTestSupport.h"
+#include "support/ReadingWindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"

@@ -106,6 +106,18 @@ private slots:
                                           << Marks{hit(4, 7)};
         QTest::newRow("apostrophe containing") << QStringLiteral("\nthe Lord's mercy") << "lord@s"
                                                << Marks{hit(5, 6)};
+        // An apostrophe between two letters belongs to the word: "Allah's"
+        // is one word, so neither its "s" nor its "Allah" stands whole; the
+        // stored "@" of the search word is the apostrophe the text shows.
+        QTest::newRow("one letter glued by an apostrophe") << QStringLiteral("\nAllah's word, s and") << " s "
+                                                           << Marks{hit(14, 2)};
+        QTest::newRow("word before an apostrophe") << QStringLiteral("\nGod's way, god") << " god "
+                                                   << Marks{hit(11, 4)};
+        QTest::newRow("apostrophe word at the start") << QStringLiteral("\nAllah's mercy") << " allah@s "
+                                                      << Marks{hit(1, 7)};
+        // An apostrophe that quotes still bounds the word.
+        QTest::newRow("one letter in single quotes") << QStringLiteral("\nthe letter 's' here") << " s "
+                                                     << Marks{hit(13, 1)};
         // A long whole word with no separator after it falls back to the word
         // as the start of a longer word.
         QTest::newRow("long word fallback") << QStringLiteral("\nx mercy, merciful mercyful") << " mercy "

@@ -47,6 +47,11 @@ bool Open()
         {2, 3, " IcXtkz, Ikmensf", "the godless ones, surexthing and 1000 more", "the godless ones"},
         {3, 1, " Ikme, (IcXskz", "The believers are brothers", "The god of believers."},
         {3, 2, nullptr, nullptr, nullptr},
+        // Malayalam words that open or end a translation.
+        {4, 1, "Ohbmk Pq Ohbm", nullptr, nullptr},
+        {4, 2, "Rhq, Pq sRhq", nullptr, nullptr},
+        {4, 3, " Pq Tkbmo", nullptr, nullptr},
+        {4, 4, "Rkqsm Pq", nullptr, nullptr},
     };
     for (const Ayah &a : ayahs)
         ok &= insert(*db, QStringLiteral("INSERT INTO SurathDetailsMain (SurathNumber, AyathNumber, MalayalamTranslation, EnglishTranslationMerquist, EnglishTranslationDornavel, MediaDetails) VALUES (?,?,?,?,?,?)"),

@@ -109,6 +109,15 @@ private slots:
         QTest::newRow("short z before w") << Bytes("Xkzw") << "StartingWithTheWord" << "1-1,2-1," << Bytes(" Xkzw");
         QTest::newRow("ending C4") << Bytes("Ikmen\xC4") << "StartingWithTheWord" << "1-2,2-2,2-3," << Bytes(" Ikmen\xC4");
         QTest::newRow("no hits") << Bytes("Lpq") << "ContainingWord" << "" << Bytes("Lpq");
+        // The start and the end of a translation bound a word as a blank does,
+        // for the query and for the byte check of short words alike.
+        QTest::newRow("long word opens, whole") << Bytes("Ohbmk") << "SearchWordOnly" << "4-1," << Bytes(" Ohbmk ");
+        QTest::newRow("long word opens, starting") << Bytes("Ohbmk") << "StartingWithTheWord" << "4-1," << Bytes(" Ohbmk");
+        QTest::newRow("long word ends, whole") << Bytes("Tkbmo") << "SearchWordOnly" << "4-3," << Bytes(" Tkbmo ");
+        QTest::newRow("short word opens, starting") << Bytes("Rhq") << "StartingWithTheWord" << "4-2," << Bytes(" Rhq");
+        QTest::newRow("short word ends, whole") << Bytes("sRhq") << "SearchWordOnly" << "4-2," << Bytes(" sRhq ");
+        QTest::newRow("short word ends, whole, not its start") << Bytes("Ohbm") << "SearchWordOnly" << "4-1," << Bytes(" Ohbm ");
+        QTest::newRow("alternative opens, starting") << Bytes("Rkqmw") << "StartingWithTheWord" << "4-4," << Bytes(" Rkqmw");
     }
     void malayalamSearch()
     {
@@ -133,7 +142,7 @@ private slots:
         const QString trail = QStringLiteral("[ ,),.,?,:,;,\",!,,]");
         QTest::newRow("whole word") << Bytes("Ikme") << "SearchWordOnly" << QStringList{"*[ ,(]Ikme" + trail + "*"} << 4 << Bytes(" Ikme ") << 0;
         QTest::newRow("A before w") << Bytes("IkAw") << "ContainingWord" << QStringList{"*IkA*", "*Ik[AC]*"} << 5 << Bytes("IkA") << 0;
-        QTest::newRow("other before w") << Bytes("Bw") << "StartingWithTheWord" << QStringList{"*[ ,(]B*", "* [st{]B*"} << 1 << Bytes(" B") << 0;
+        QTest::newRow("other before w") << Bytes("Bw") << "StartingWithTheWord" << QStringList{"*[ ,(]B*", "*[ ][st{]B*"} << 1 << Bytes(" B") << 0;
         QTest::newRow("B3") << Bytes("Ikm\xB3") << "ContainingWord"
                             << QStringList{Bytes("*Ikm[\xB3\xC0\\c\xB7\xB6]*"), Bytes("*Ikm[st{][\\\xE2""c\xB6]*")} << 4 << Bytes("Ikm") << 0;
         QTest::newRow("C0") << Bytes("Ik\xC0") << "ContainingWord" << QStringList{Bytes("*Ik[\xC0""cd\xE4]*"), Bytes("*Ik[st{][cd\xE4]*")} << 3 << Bytes("Ik") << 0;

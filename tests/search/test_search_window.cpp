@@ -3,7 +3,7 @@
 // ayah menu opening a reading window at a hit with the word highlighted and
 // the way back, the counts, the keys, and the on-screen Malayalam keyboard.
 #include "CaptionCheck.h"
-#include "../reading2/WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "core/Database.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -124,12 +124,9 @@ int keyFor(QChar byte)
 }
 } // namespace
 
-class TestSearchWindow : public QObject
+class TestSearchWindow : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
 
     frmSearch &showSearch()
     {
@@ -142,24 +139,6 @@ class TestSearchWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
-    }
-
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
     void loadsHiddenAsMalayalamWordSearch()
     {
         frmSearch &search = Forms::Get<frmSearch>();
@@ -665,28 +644,48 @@ private slots:
     void altKeysAreNotTypedIntoTheBox_data()
     {
         QTest::addColumn<int>("key");
-        QTest::newRow("Alt+T") << int(Qt::Key_T);
-        QTest::newRow("Alt+S") << int(Qt::Key_S);
-        QTest::newRow("Alt+Y") << int(Qt::Key_Y);
-        QTest::newRow("Alt+I") << int(Qt::Key_I);
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("character");   // the character the key carries
+        QTest::addColumn<QString>("typed");       // the box's text after "wor" and the key
+        const int alt = int(Qt::AltModifier);
+        // Keys the window acts on.
+        QTest::newRow("Alt+T") << int(Qt::Key_T) << alt << "t" << "wor";
+        QTest::newRow("Alt+S") << int(Qt::Key_S) << alt << "s" << "wor";
+        QTest::newRow("Alt+Y") << int(Qt::Key_Y) << alt << "y" << "wor";
+        QTest::newRow("Alt+I") << int(Qt::Key_I) << alt << "i" << "wor";
+        // Alt chords the window has no use for type nothing either.
+        QTest::newRow("Alt+Q") << int(Qt::Key_Q) << alt << "q" << "wor";
+        QTest::newRow("Alt+Z") << int(Qt::Key_Z) << alt << "z" << "wor";
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << alt << "b" << "wor";
+        QTest::newRow("Alt+Shift+T") << int(Qt::Key_T) << (alt | int(Qt::ShiftModifier)) << "T" << "wor";
+        // AltGr, which comes as Ctrl+Alt, is no Alt chord: it types its character.
+        QTest::newRow("AltGr+Q") << int(Qt::Key_Q) << (alt | int(Qt::ControlModifier)) << "@" << "wor@";
     }
     void altKeysAreNotTypedIntoTheBox()
     {
         QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, character);
+        QFETCH(QString, typed);
         frmSearch &search = showSearch();
         search.optEnglish->setChecked(true);
         search.txtSearchWord->setFocus();
         QTest::keyClicks(search.txtSearchWord, QStringLiteral("wor"));
         const bool dornavel = search.optDornavel->isChecked();
         const bool wholeWord = search.optSearchWordOnly->isChecked();
-        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::AltModifier);
-        QCOMPARE(search.txtSearchWord->text(), QStringLiteral("wor"));
-        // The window still acted on the key.
-        if (key == Qt::Key_T)
+        const int found = search.lstSearchWords->currentRow();
+        QVERIFY(found >= 0);
+        QTest::sendKeyEvent(QTest::Click, search.txtSearchWord, Qt::Key(key), character,
+                            Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(search.txtSearchWord->text(), typed);
+        if (typed == QLatin1String("wor"))
+            QCOMPARE(search.lstSearchWords->currentRow(), found);   // the find did not move
+        // The window still acted on its keys.
+        if (modifiers == Qt::AltModifier && key == Qt::Key_T)
             QCOMPARE(search.optDornavel->isChecked(), !dornavel);
-        if (key == Qt::Key_Y)
+        if (modifiers == Qt::AltModifier && key == Qt::Key_Y)
             QCOMPARE(search.optSearchWordOnly->isChecked(), !wholeWord);
-        if (key == Qt::Key_S)
+        if (modifiers == Qt::AltModifier && key == Qt::Key_S)
             QVERIFY(search.Tag.startsWith(QLatin1String("MerquistE")));
     }
 
@@ -703,6 +702,10 @@ private slots:
         QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << false;
         QTest::newRow("Alt+M") << int(Qt::Key_M) << int(Qt::AltModifier) << false;
         QTest::newRow("Left") << int(Qt::Key_Left) << int(Qt::NoModifier) << false;
+        // Backspace and Enter yield a character as well.
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << true;
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
     }
     void malayalamBoxOpensTheKeyboardOnlyForACharacter()
     {
@@ -718,6 +721,27 @@ private slots:
         QCOMPARE(search.txtSearchWord->text(), QString());   // the locked box took no key
         if (key == Qt::Key_M)
             QCOMPARE(search.SearchType, QStringLiteral("WordSearch"));
+    }
+
+    void malayalamBoxLeavesTabToTheWindow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier);
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier);
+    }
+    void malayalamBoxLeavesTabToTheWindow()
+    {
+        // The box swallows keys, but moving the focus is the window's.
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        frmSearch &search = showSearch();
+        search.txtSearchWord->setFocus();
+        QTRY_COMPARE(search.focusWidget(), search.txtSearchWord);
+        QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(search.focusWidget() != search.txtSearchWord);
+        QVERIFY(!Forms::Exists<frmCharacterMap>());
+        QCOMPARE(search.txtSearchWord->text(), QString());
     }
 
     void keyboardClosedDuringTheFindItStarted()

@@ -308,7 +308,13 @@ private slots:
         QTest::newRow("F1, acted on") << int(Qt::Key_F1) << int(Qt::NoModifier) << "ab" << true << QStringList{"Help"};
         // Keys outside the table reach the control as before.
         QTest::newRow("N") << int(Qt::Key_N) << int(Qt::NoModifier) << "abn" << true << QStringList{};
-        QTest::newRow("Alt+X, not in the table") << int(Qt::Key_X) << int(Qt::AltModifier) << "abx" << true << QStringList{};
+        // An Alt chord is a command even outside the table: it types nothing.
+        QTest::newRow("Alt+X, not in the table") << int(Qt::Key_X) << int(Qt::AltModifier) << "ab" << false << QStringList{};
+        QTest::newRow("Alt+Shift+X, not in the table")
+            << int(Qt::Key_X) << int(Qt::AltModifier | Qt::ShiftModifier) << "ab" << false << QStringList{};
+        // AltGr comes as Ctrl+Alt: it is no Alt chord and types.
+        QTest::newRow("AltGr+X") << int(Qt::Key_X) << int(Qt::AltModifier | Qt::ControlModifier) << "abx" << true
+                                 << QStringList{};
     }
     void keyTheTableActedOnIsNotTypedAsWell()
     {

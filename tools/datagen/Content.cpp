@@ -235,14 +235,14 @@ bool isLeadingSign(QChar c)
     return c == QLatin1Char('s') || c == QLatin1Char('t') || c == QLatin1Char('{');
 }
 
-// Does the text hold the word after one of the delimiters " ,(" (byte for
-// byte, as the word search compares Malayalam: a capital and a small letter
-// of the font encoding are different Malayalam letters)?
+// Does the text hold the word at its start or after one of the delimiters
+// " ,(" (byte for byte, as the word search compares Malayalam: a capital and
+// a small letter of the font encoding are different Malayalam letters)?
 bool startsWordIn(const QString &text, const QString &word)
 {
     const qsizetype n = word.size();
-    for (qsizetype at = 1; at + n <= text.size(); ++at) {
-        const QChar before = text.at(at - 1);
+    for (qsizetype at = 0; at + n <= text.size(); ++at) {
+        const QChar before = at == 0 ? QChar(u' ') : text.at(at - 1);
         if (before != QLatin1Char(' ') && before != QLatin1Char(',') && before != QLatin1Char('('))
             continue;
         if (QStringView(text).mid(at, n) == word)
@@ -474,7 +474,8 @@ SampleContent BuildContent(const std::vector<SourceSurah> &source, const Profile
                 const QString &text = r.malayalam;
                 if (!startsWordIn(text, w))
                     continue;
-                if (w.size() <= 4 && !text.contains(blankWord))
+                // A short word must follow a blank, or open the text.
+                if (w.size() <= 4 && !(QLatin1Char(' ') + text).contains(blankWord))
                     continue;
                 hits.push_back({r.surah, r.ayah});
             }

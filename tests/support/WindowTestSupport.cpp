@@ -11,7 +11,7 @@
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
-#include "support/TestFiles.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,3 +98,24 @@ QString HitText(RichTextBox &box)
 }
 
 } // namespace WindowTest
+
+void WindowTestCase::initTestCase()
+{
+    programFolder = WindowTest::TinyProgramFolder();
+    if (programFolder.isEmpty())
+        QSKIP("The tiny sample data folder has not been built");
+    QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+    prepareCase();
+}
+
+void WindowTestCase::init()
+{
+    QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
+    prepareTest();
+}
+
+void WindowTestCase::cleanup()
+{
+    WindowTest::Finish();
+    QVERIFY(session.ends.isEmpty());
+}

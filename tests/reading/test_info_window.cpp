@@ -2,7 +2,7 @@
 // titles, revelation lines and highlighting, the translator options, the
 // keys, and closing on deactivation but not behind its own notice.
 #include "CaptionCheck.h"
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "home/ModalAnswer.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"

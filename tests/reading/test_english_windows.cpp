@@ -4,7 +4,7 @@
 // switching translator highlights again, and every way of closing stops
 // the recitation.
 #include "CaptionCheck.h"
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -119,36 +119,18 @@ bool openAtATopicReference(frmEnglishMalayalam *&window)
 
 } // namespace
 
-class TestEnglishWindows : public QObject
+class TestEnglishWindows : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
     Sample sample;
 
-private slots:
-    void initTestCase()
+    void prepareCase() override
     {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
         sample = findSample();
         QVERIFY2(sample.surath > 0, "no ayah whose two English texts differ");
     }
 
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
-    }
-
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
+private slots:
     // ---- English reading window ---------------------------------------------
 
     void englishShowsTheAyahWithMerquist()

@@ -3,7 +3,9 @@
 // (MARVENDI_TEST_DATA), a sound output, an observed program end, a home
 // window that counts its showings, and helpers to read what a text box shows.
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 
 class MediaPlayer;
 class QWidget;
@@ -40,3 +42,25 @@ bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs = 30000);
 QString HitText(RichTextBox &box);
 
 } // namespace WindowTest
+
+// The set-up every window test on the tiny data folder shares: each test runs
+// in a fresh session with its own log, and none may have asked to end the
+// program; the whole case is skipped when the data folder was not built.
+class WindowTestCase : public QObject
+{
+    Q_OBJECT
+protected:
+    QTemporaryDir logDir;
+    QString programFolder;
+    WindowTest::Session session;
+
+    // Once the first session has started, before the first test.
+    virtual void prepareCase() {}
+    // Once each test's session has started.
+    virtual void prepareTest() {}
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+};

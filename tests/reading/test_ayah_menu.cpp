@@ -4,7 +4,7 @@
 // reciting on the library window's hidden player, its hover pictures, and
 // closing on Esc and on losing the activation.
 #include "CaptionCheck.h"
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
@@ -56,33 +56,16 @@ struct NoSoundOutput : PlatformFacts
 
 } // namespace
 
-class TestAyahMenu : public QObject
+class TestAyahMenu : public WindowTestCase
 {
     Q_OBJECT
-    QTemporaryDir logDir;
-    QString programFolder;
-    WindowTest::Session session;
 
-private slots:
-    void initTestCase()
+    void prepareTest() override
     {
-        programFolder = WindowTest::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        QVERIFY(WindowTest::Start(session, programFolder, logDir.path()));
         frmMenu::ItemLit = false;
     }
 
-    void cleanup()
-    {
-        WindowTest::Finish();
-        QVERIFY(session.ends.isEmpty());
-    }
-
+private slots:
     void switchItemsOpenEachReadingWindowAtTheAyah_data()
     {
         QTest::addColumn<QString>("item");
