@@ -239,27 +239,10 @@ struct WordsSetting {
     bool fits = false;
 };
 
-// The outline of words set on a baseline at 0: what the letters cover when
-// drawn, stacked letters and marks included (the font's own boxes of some
-// of its letters are smaller than their shapes).
-QRectF WordsOutline(const QFont &font, const QString &words)
-{
-    QPainterPath path;
-    path.addText(0, 0, font, words);
-    return path.boundingRect();
-}
-
-// Where Malayalam words stand in a button: centred across on their advance
-// and down on their drawn letters.
-qreal MalayalamBaseline(const QRectF &content, const QRectF &outline)
-{
-    return content.center().y() - (outline.top() + outline.height() / 2.0);
-}
-
 // The largest font that fits the words' box, up to the height's share. The
 // data font draws its letters small for their size, so it is sized up;
 // English words keep their line's height inside the button, Malayalam letters
-// only need their drawn shape to fit inside the button's edge.
+// only need their drawn shape to fit.
 WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
 {
     const QString words = DisplayText(art.english, art.malayalam, language);
@@ -271,15 +254,9 @@ WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
     };
     auto fits = [&](const QFont &font) {
         const QFontMetricsF m(font);
-        const qreal advance = m.horizontalAdvance(words);
-        if (advance > content.width())
-            return false;
-        if (!malayalam)
-            return m.capHeight() <= content.height() * 0.62;
-        const QRectF outline = WordsOutline(font, words);
-        const QRectF drawn = outline.translated(content.left() + (content.width() - advance) / 2.0,
-                                                MalayalamBaseline(content, outline));
-        return outer.adjusted(1, 1, -1, -1).contains(drawn);
+        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
+                                          : m.capHeight() <= content.height() * 0.62;
+        return m.horizontalAdvance(words) <= content.width() && fitsHeight;
     };
     int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
     pixel = std::clamp(pixel, 7, 20);
@@ -376,25 +353,22 @@ void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor
         return;
     const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
     const QFont font = SetButtonWords(art, size, language).font;
-    if (malayalam) {
-        // Malayalam words are drawn as the outline they were fitted by,
-        // centred on their drawn letters, whose box sits high in the font's line.
-        QPainterPath outline;
-        outline.addText(0, 0, font, words);
-        const QPointF at(content.left() + (content.width() - QFontMetricsF(font).horizontalAdvance(words)) / 2.0,
-                         MalayalamBaseline(content, outline.boundingRect()));
-        if (shadow)
-            p.fillPath(outline.translated(at + QPointF(0, 1)), QColor(0, 0, 0, 110));
-        p.fillPath(outline.translated(at), text);
-        return;
-    }
     p.setFont(font);
+    // Malayalam words are centred on their drawn letters, whose box sits
+    // high in the font's line.
+    QRectF box = content;
+    if (malayalam) {
+        const QFontMetricsF m(font);
+        const QRectF tight = m.tightBoundingRect(words);
+        const qreal baseline = content.center().y() - (tight.top() + tight.height() / 2.0);
+        box = QRectF(content.left(), baseline - m.ascent(), content.width(), m.height());
+    }
     if (shadow) {
         p.setPen(QColor(0, 0, 0, 110));
-        p.drawText(content.translated(0, 1), Qt::AlignCenter, words);
+        p.drawText(box.translated(0, 1), malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
     }
     p.setPen(text);
-    p.drawText(content, Qt::AlignCenter, words);
+    p.drawText(box, malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
 }
 
 QPixmap Draw(const ButtonArt &art, QSize size, Face face, Language language)
