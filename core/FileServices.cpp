@@ -1,6 +1,5 @@
 #include "core/FileServices.h"
 
-#include "core/ErrorLog.h"
 #include "core/ScrambledFiles.h"
 #include "platform/PlatformFacts.h"
 
@@ -58,19 +57,14 @@ QMap<QString, QList<int>> &addedFonts()
 
 bool InstallFont(const QString &fontFilePath)
 {
+    // A font that cannot be added is an answer, not a failure: the caller
+    // decides what it means and logs it once (the splash logs number 300).
     const QByteArray data = ReadRestoredFile(fontFilePath, ScrambledKind::Font);
-    if (data.isEmpty()) {
-        LogError(53, QStringLiteral("File not found"), fontFilePath, QStringLiteral("GeneralModule"),
-                 QStringLiteral("InstallFont"), 0, QStringLiteral("None"), 0);
+    if (data.isEmpty())
         return false;
-    }
     const int id = QFontDatabase::addApplicationFontFromData(data);
-    if (id < 0) {
-        LogError(5, QStringLiteral("The font could not be added"), fontFilePath,
-                 QStringLiteral("GeneralModule"), QStringLiteral("InstallFont"), 0,
-                 QStringLiteral("None"), 0);
+    if (id < 0)
         return false;
-    }
     addedFonts()[QFileInfo(fontFilePath).absoluteFilePath()].append(id);
     return true;
 }

@@ -11,7 +11,8 @@ bool IsWindows95();
 bool IsSoundCard();
 
 // The font is restored in memory and added to the application's fonts;
-// each call adds it once more. UninstallFont removes one addition per call
+// each call adds it once more. False, and nothing logged, when the file
+// holds no font that can be added. UninstallFont removes one addition per call
 // and answers false when none is left, which ends the removal loops.
 bool InstallFont(const QString &fontFilePath);
 bool UninstallFont(const QString &fontFilePath);

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QLabel;
+class QWidget;
 
 struct MediaServices
 {
@@ -21,8 +22,8 @@ struct MediaServices
         NotRegistered<void(qint16, qint16)>{"ReciteOnLibraryPlayer"};
     std::function<void(QLabel &status)> StopLibraryRecitation =
         NotRegistered<void(QLabel &)>{"StopLibraryRecitation"};
-    std::function<void(const QString &reference, qint16 x, qint16 y)> ShowQuickMedia =
-        NotRegistered<void(const QString &, qint16, qint16)>{"ShowQuickMedia"};
+    std::function<void(const QString &reference, int x, int y, QWidget *opener)> ShowQuickMedia =
+        NotRegistered<void(const QString &, int, int, QWidget *)>{"ShowQuickMedia"};
 };
 
 // Shows the library window (a reading window closing returns to it).
@@ -58,8 +59,11 @@ inline void StopLibraryRecitation(QLabel &status)
 
 // Shows the ayah's picture or video (reference "VID"/"IMG", a separator and
 // the media identifier) in the quick-media window, placed x and y twips from
-// its designed place, modally; returns when it has been closed.
-inline void ShowQuickMedia(const QString &reference, qint16 x, qint16 y)
+// its designed place (the opener's left and top: over the opener), modally;
+// returns when it has been closed. The window is kept within the screen the
+// opener is on (without an opener, the screen at that place), so an opener on
+// a second monitor or partly off the screens never hides it.
+inline void ShowQuickMedia(const QString &reference, int x, int y, QWidget *opener = nullptr)
 {
-    Services<MediaServices>().ShowQuickMedia(reference, x, y);
+    Services<MediaServices>().ShowQuickMedia(reference, x, y, opener);
 }

@@ -147,6 +147,21 @@ float GetTopPoint(const QString &coordinates)
     return y;
 }
 
+void UnderlineAyah(PagePicture &box, const QString &coordinates)
+{
+    QString segment;
+    for (QChar ch : coordinates + QLatin1Char('-')) {
+        if (ch != QLatin1Char('-')) {
+            segment += ch;
+            continue;
+        }
+        float x1 = 0, x2 = 0, y = 0;
+        GetPoints(segment, x1, x2, y);
+        box.Line(x1, y, x2, y, QColor(255, 0, 0));
+        segment.clear();
+    }
+}
+
 void SetPicture(qint16 surathNumber, qint16 ayathNumber, PagePicture &box, cScrollBars &bars)
 {
     const QString procedure = QStringLiteral("SetPicture");
@@ -171,7 +186,6 @@ void SetPicture(qint16 surathNumber, qint16 ayathNumber, PagePicture &box, cScro
                        surathNumber, ayathNumber);
         }
     }
-    coordinates += QLatin1Char('-');
 
     const QString path = GetImageFileName(page);
     if (!IsFile(path)) {
@@ -191,17 +205,7 @@ void SetPicture(qint16 surathNumber, qint16 ayathNumber, PagePicture &box, cScro
         box.SetPicture(picture);
     }
 
-    QString segment;
-    for (QChar ch : coordinates) {
-        if (ch != QLatin1Char('-')) {
-            segment += ch;
-            continue;
-        }
-        float x1 = 0, x2 = 0, y = 0;
-        GetPoints(segment, x1, x2, y);
-        box.Line(x1, y, x2, y, QColor(255, 0, 0));
-        segment.clear();
-    }
+    UnderlineAyah(box, coordinates);
 
     if (const auto value = PageScrollValue(GetTopPoint(coordinates)))
         bars.SetValue(1, *value);

@@ -22,6 +22,11 @@ QString GetImageFileName(const QString &pageNumber);
 // More than four fields is logged.
 void GetPoints(const QString &segment, float &x1, float &x2, float &y);
 
+// Underlines the ayah on the page in red: one row line from X1 to X2 at Y
+// (millimetres) for each segment of the coordinate string ("X1,Y,X2"
+// segments joined by "-").
+void UnderlineAyah(PagePicture &box, const QString &coordinates);
+
 // The Y of the first segment of a coordinate string.
 float GetTopPoint(const QString &coordinates);
 

@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 PagePicture::PagePicture(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
@@ -22,16 +25,31 @@ void PagePicture::SetPicture(const QImage &picture)
     update();
 }
 
+namespace {
+// A coordinate in pixels held to the page, or to the pixel just beyond its
+// edge: a damaged coordinate (huge, infinite) must not overflow the whole
+// pixel, and the part of a line beyond the page stays beyond it.
+int OnPage(double pixels, int extent)
+{
+    return qRound(std::clamp(pixels, -1.0, double(extent)));
+}
+}
+
 void PagePicture::Line(double x1, double y1, double x2, double y2, const QColor &color)
 {
     if (m_picture.isNull())
         return;
+    // A coordinate that is no number has no place: nothing is drawn.
+    for (double v : {x1, y1, x2, y2})
+        if (std::isnan(v))
+            return;
     QPainter painter(&m_picture);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(color, 1));
-    const QPointF a(MillimetresToPixels(x1), MillimetresToPixels(y1));
-    const QPointF b(MillimetresToPixels(x2), MillimetresToPixels(y2));
-    painter.drawLine(a.toPoint(), b.toPoint());
+    const int w = m_picture.width(), h = m_picture.height();
+    const QPoint a(OnPage(MillimetresToPixels(x1), w), OnPage(MillimetresToPixels(y1), h));
+    const QPoint b(OnPage(MillimetresToPixels(x2), w), OnPage(MillimetresToPixels(y2), h));
+    painter.drawLine(a, b);
     update();
 }
 

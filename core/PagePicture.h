@@ -29,7 +29,10 @@ public:
     bool HasPicture() const { return !m_picture.isNull(); }
 
     // A straight line from (x1, y1) to (x2, y2), in millimetres, with a
-    // one-pixel pen, drawn into the picture. Nothing is drawn without one.
+    // one-pixel pen, drawn into the picture. Nothing is drawn without one,
+    // nor for a coordinate that is no number. Each end is held to the page
+    // (or just beyond its edge), so a row or column line shows exactly its
+    // part on the page, however far beyond it the other end lies.
     void Line(double x1, double y1, double x2, double y2, const QColor &color);
 
     // The box's size in millimetres.

@@ -1,9 +1,9 @@
 #include "core/ScrambledFiles.h"
 
 #include "core/ErrorLog.h"
-#include "core/FileServices.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <vector>
 
 namespace {
@@ -53,7 +53,7 @@ void logFailure(const QString &procedure, const QString &path, const QString &wh
 void patchFile(const QString &path, ScrambledKind kind, bool restore, const QString &procedure,
                bool keepPermissions, bool logFailures)
 {
-    if (!IsFile(path))
+    if (!QFileInfo(path).isFile())
         return;
     QFile file(path);
     // The "user" flags describe the caller's access, not the file: keep only

@@ -4,7 +4,6 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
-#include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 
 #include <QGuiApplication>
@@ -67,6 +66,19 @@ QString LowResolutionText(qint16 screenHeight, qint16 screenWidth)
     return LowResolutionMalayalamLine1() + QStringLiteral("\r\n") + LowResolutionMalayalamLine2();
 }
 
+namespace {
+std::function<void(const QString &)> &lowResolutionNotice()
+{
+    static std::function<void(const QString &)> show;
+    return show;
+}
+}
+
+void SetLowResolutionNotice(std::function<void(const QString &text)> show)
+{
+    lowResolutionNotice() = std::move(show);
+}
+
 bool SetResolution(QWidget &window)
 {
     const qint16 h = GetScreenHeight();
@@ -77,7 +89,8 @@ bool SetResolution(QWidget &window)
     // dragged stays where it is when it is activated again.
     window.resize(800, 600);
     if (h < 600 || w < 800) {
-        ShowMessageForm(LowResolutionText(h, w), 1, 0, true);
+        if (const auto &show = lowResolutionNotice())
+            show(LowResolutionText(h, w));
         EndProgram();
         return true;
     }

@@ -31,6 +31,13 @@ QString LowResolutionText(qint16 screenHeight, qint16 screenWidth);
 QString LowResolutionMalayalamLine1();
 QString LowResolutionMalayalamLine2();
 
+// Shows the low-resolution notice and returns once it has been closed. The
+// start-up code supplies it (SubMain, core/StartUp.h): the message box is a
+// skinned window, and skinned windows fit themselves with this file. Until
+// then (or with an empty function) a screen too small ends the program
+// without a notice.
+void SetLowResolutionNotice(std::function<void(const QString &text)> show);
+
 // Makes the window a normal 800 x 600 pixel window and sets WindowMovable;
 // on a screen too small it shows the notice and ends the program. Answers
 // true when it ended the program (the caller stops its work).

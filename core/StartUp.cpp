@@ -34,8 +34,15 @@ void logPlay(qint32 number, const QString &description, const QString &source)
 }
 }
 
+void ShowLowResolutionNotice(const QString &text)
+{
+    ShowMessageForm(text, 1, 0, true);
+}
+
 void SubMain()
 {
+    // Any window may meet a screen too small, from the first one on.
+    SetLowResolutionNotice(ShowLowResolutionNotice);
     const QString program = ProgramFolder();
     DataFolder = program + QStringLiteral("/Data1/");
     ImageFolder = DataFolder;

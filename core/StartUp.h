@@ -12,8 +12,12 @@ inline const QString SplashWindowName = QStringLiteral("frmSplash");
 
 // Returns once the splash window is shown; the event loop runs the rest.
 // A missing "Data1", a missing database or one that cannot be opened:
-// "Unexpected Error...!!!" and the end.
+// "Unexpected Error...!!!" and the end. It first makes
+// ShowLowResolutionNotice the screen fitting's notice.
 void SubMain();
+
+// The low-resolution notice: the text in the message box, OK alone, bold.
+void ShowLowResolutionNotice(const QString &text);
 
 // Plays a sound file without waiting; looping repeats it until the next
 // request. "NoFile" plays nothing (and ends a sound that is playing).

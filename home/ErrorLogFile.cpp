@@ -18,14 +18,22 @@ bool EndsItem(char c)
     return c == ',' || c == '\r' || c == '\n';
 }
 
-// Where the newest part starts: after the first line end within it, so that
-// it opens with a whole entry; else after the first item end; else at once.
+// Where the newest part starts: after the first line end within it that
+// has an entry after it, so that it opens with a whole entry; when the
+// newest entry alone is larger than the part, after the first item end
+// with text after it; else at once. A line end that only closes the part
+// (the file's last) starts nothing.
 qsizetype FirstWholeStart(const QByteArray &part)
 {
+    qsizetype lastText = part.size() - 1;
+    while (lastText >= 0 && EndsItem(part[lastText]))
+        --lastText;
+    if (lastText < 0)
+        return part.size(); // nothing but item ends
     const qsizetype lineEnd = part.indexOf('\n');
-    if (lineEnd >= 0)
+    if (lineEnd >= 0 && lineEnd < lastText)
         return lineEnd + 1;
-    for (qsizetype i = 0; i < part.size(); ++i)
+    for (qsizetype i = 0; i < lastText; ++i)
         if (EndsItem(part[i]))
             return i + 1;
     return 0;

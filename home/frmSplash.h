@@ -2,7 +2,7 @@
 // The splash window: finishes the start (font check, rich-edit swap, font
 // installation) and, on its timer, loads and then shows the home window.
 #include "core/HandlerGuard.h"
-#include "home/ActivationFallback.h"
+#include "core/ActivationFallback.h"
 
 #include <QPixmap>
 #include <QWidget>

@@ -3,7 +3,7 @@
 // then a click, a key or the tenth tick of its timer starts Change (when it
 // lies beside the reader) and ends the program.
 #include "core/HandlerGuard.h"
-#include "home/ActivationFallback.h"
+#include "core/ActivationFallback.h"
 
 #include <QTimer>
 #include <QWidget>

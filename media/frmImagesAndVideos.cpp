@@ -367,7 +367,7 @@ bool frmImagesAndVideos::Playing() const
     return MP1 && MP1->PlayState() == 2;
 }
 
-void frmImagesAndVideos::LoadVideo(bool play)
+void frmImagesAndVideos::LoadVideo(const QString &procedure, bool play)
 {
     if (MediaType != VideoType)
         return;
@@ -377,8 +377,7 @@ void frmImagesAndVideos::LoadVideo(bool play)
         PlayVideo(*MP1, fileName, true);
     } else {
         // Nothing of the previous video stays under the new title.
-        LogFailure(play ? QStringLiteral("imgPlay_Click") : QStringLiteral("lstTitles_DblClick"),
-                   QStringLiteral("File not found: ") + fileName);
+        LogFailure(procedure, QStringLiteral("File not found: ") + fileName);
         MP1->Stop();
         MP1->SetFileName(QString());
     }
@@ -390,12 +389,12 @@ void frmImagesAndVideos::LoadVideo(bool play)
 
 void frmImagesAndVideos::lstTitles_DblClick()
 {
-    LoadVideo(false);
+    LoadVideo(QStringLiteral("lstTitles_DblClick"), false);
 }
 
 void frmImagesAndVideos::imgPlay_Click()
 {
-    LoadVideo(true);
+    LoadVideo(QStringLiteral("imgPlay_Click"), true);
 }
 
 void frmImagesAndVideos::imgNextVideo_Click()
@@ -404,7 +403,7 @@ void frmImagesAndVideos::imgNextVideo_Click()
     if (lstTitles->currentRow() == lstTitles->count() - 1)
         return;
     lstTitles->setCurrentRow(lstTitles->currentRow() + 1);
-    LoadVideo(false);
+    LoadVideo(QStringLiteral("imgNextVideo_Click"), false);
 }
 
 void frmImagesAndVideos::imgPreviousVideo_Click()
@@ -412,7 +411,7 @@ void frmImagesAndVideos::imgPreviousVideo_Click()
     if (lstTitles->currentRow() <= 0)
         return;
     lstTitles->setCurrentRow(lstTitles->currentRow() - 1);
-    LoadVideo(false);
+    LoadVideo(QStringLiteral("imgPreviousVideo_Click"), false);
 }
 
 void frmImagesAndVideos::imgPause_Click()

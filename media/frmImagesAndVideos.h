@@ -74,7 +74,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void LoadVideo(bool play);
+    // Loads the selected video; a missing file is logged under the procedure.
+    void LoadVideo(const QString &procedure, bool play);
     bool Playing() const;
     void imgPause_MouseMove();
     void OpenMenu(const QString &procedure, double x, double y);

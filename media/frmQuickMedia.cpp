@@ -11,8 +11,11 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QPointer>
-#include <QTimer>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,21 @@ QRect px(int left, int top, int width, int height)
 }
 
 constexpr int PlayerLeft = 960, PlayerTop = 600;
+
+// The top-left corner that keeps the rectangle within the available part of
+// the opener's screen (or of the screen at the rectangle, or the primary one).
+QPoint KeptOnScreen(const QRect &wanted, const QWidget *opener)
+{
+    QScreen *screen = opener ? opener->screen() : QGuiApplication::screenAt(wanted.topLeft());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return wanted.topLeft();
+    const QRect area = screen->availableGeometry();
+    const auto keep = [](int at, int low, int high) { return std::max(low, std::min(at, high)); };
+    return {keep(wanted.x(), area.left(), area.right() + 1 - wanted.width()),
+            keep(wanted.y(), area.top(), area.bottom() + 1 - wanted.height())};
+}
 
 } // namespace
 
@@ -99,10 +117,19 @@ bool frmQuickMedia::Playing() const
     return MP1 && MP1->PlayState() == 2;
 }
 
+bool frmQuickMedia::event(QEvent *event)
+{
+    // The activation that arrives after the queued opening is the same
+    // activation: the media must not be opened (read, logged, played) twice.
+    if (event->type() == QEvent::WindowActivate && !m_activation.TakeActivation())
+        return QWidget::event(event);
+    return SkinnedWindow::event(event);
+}
+
 void frmQuickMedia::OnActivate()
 {
     // Every activation opens the media again.
-    m_opened = true;
+    m_activation.Ran();
     const MediaReference reference = ReadMediaReference(Tag);
     if (reference.kind == QLatin1String("VID")) {
         MediaType = VideoType;
@@ -178,11 +205,13 @@ void frmQuickMedia::MP1_KeyPress()
     MP1->SetDisplaySize(0);
 }
 
-void frmQuickMedia::ShowModal(const QString &reference, qint16 x, qint16 y)
+void frmQuickMedia::ShowModal(const QString &reference, int x, int y, QWidget *opener)
 {
     QPointer<frmQuickMedia> window = new frmQuickMedia();
     window->Tag = reference;
-    window->move(window->x() + x / TwipsPerPixel, window->y() + y / TwipsPerPixel);
+    // A modal window off every screen would leave the reader seemingly frozen.
+    const QPoint over = window->pos() + QPoint(x / TwipsPerPixel, y / TwipsPerPixel);
+    window->move(KeptOnScreen(QRect(over, window->size()), opener));
     QEventLoop loop;
     bool closed = false;
     auto finish = [&closed, &loop] {
@@ -196,10 +225,7 @@ void frmQuickMedia::ShowModal(const QString &reference, qint16 x, qint16 y)
     window->raise();
     window->activateWindow();
     // Where the window system gives no activation, the opening runs from the queue.
-    QTimer::singleShot(0, window, [window] {
-        if (window && !window->Opened())
-            window->Form_Activate();
-    });
+    window->m_activation.Queue(window, [window] { window->Form_Activate(); });
     if (window && !closed)
         loop.exec();
 }

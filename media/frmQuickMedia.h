@@ -4,6 +4,7 @@
 // (close, full screen, pause/resume) and three keys (Esc, Alt+F, Alt+R).
 // Each opening is a fresh window at its designed place; its fields (the
 // media type and the hover state) last for the whole run.
+#include "core/ActivationFallback.h"
 #include "core/SkinnedWindow.h"
 
 #include <QLabel>
@@ -35,17 +36,19 @@ public:
     void MP1_KeyPress();
 
     // True once an activation has opened the media.
-    bool Opened() const { return m_opened; }
+    bool Opened() const { return m_activation.HasRun(); }
 
     // The open quick-media window, if any (tests close it).
     static frmQuickMedia *Current();
 
     // Opens a fresh window on the reference, moved x and y twips from its
-    // designed place, modally; returns when it has been closed. Registered
-    // as the quick-media service (ShowQuickMedia, core/MediaServices.h).
-    static void ShowModal(const QString &reference, qint16 x, qint16 y);
+    // designed place and kept within the opener's screen, modally; returns
+    // when it has been closed. Registered as the quick-media service
+    // (ShowQuickMedia, core/MediaServices.h).
+    static void ShowModal(const QString &reference, int x, int y, QWidget *opener);
 
 protected:
+    bool event(QEvent *event) override;
     void OnActivate() override;
     void Form_Unload() override;
     void closeEvent(QCloseEvent *event) override;
@@ -53,7 +56,8 @@ protected:
 private:
     bool Playing() const;
     void imgPause_MouseMove();
-    bool m_opened = false;
+    // The media open even without an activation, and once for the late one.
+    ActivationFallback m_activation;
     // The hover fields carried from one opening to the next.
     static inline bool s_noButtonLit = false;
     static inline QString s_litButton;

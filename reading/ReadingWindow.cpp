@@ -567,7 +567,7 @@ void ReadingWindow::imgMedia_Click()
     setCursor(Qt::WaitCursor);
     StopRecitationState();
     const QString reference = Button(QStringLiteral("imgMedia"))->property("Tag").toString();
-    ShowQuickMedia(reference, qint16(x() * TwipsPerPixel + m_design.mediaOffsetX), qint16(y() * TwipsPerPixel));
+    ShowQuickMedia(reference, x() * TwipsPerPixel + m_design.mediaOffsetX, y() * TwipsPerPixel, this);
     unsetCursor();
 }
 

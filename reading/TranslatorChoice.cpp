@@ -1,9 +1,9 @@
 #include "reading/TranslatorChoice.h"
 
 #include "core/MainQueries.h"
+#include "core/MalayalamEncoding.h"
 #include "core/SearchServices.h"
 #include "core/Skin.h"
-#include "reading/ReadingWindow.h"
 
 #include <QButtonGroup>
 

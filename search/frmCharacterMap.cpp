@@ -1,10 +1,8 @@
 #include "search/frmCharacterMap.h"
 
 #include "core/FontText.h"
-#include "core/Forms.h"
 #include "core/MainQueries.h"
 #include "core/MalayalamEncoding.h"
-#include "search/frmSearch.h"
 
 #include <QEvent>
 
@@ -178,7 +176,9 @@ frmCharacterMap::frmCharacterMap() : SkinnedWindow(QStringLiteral("frmCharacterM
 
 void frmCharacterMap::cmdMalayalamAlphabet_Click(int index)
 {
-    QLineEdit *box = Forms::Get<frmSearch>().txtSearchWord;
+    QLineEdit *box = SearchBox;
+    if (!box)
+        return;
     const QString text = box->text();
     if (index == BackspaceKey) {
         if (!text.isEmpty())
@@ -192,7 +192,8 @@ void frmCharacterMap::cmdMalayalamAlphabet_Click(int index)
 
 void frmCharacterMap::cmdClear_Click()
 {
-    Forms::Get<frmSearch>().txtSearchWord->setText(QString());
+    if (SearchBox)
+        SearchBox->setText(QString());
 }
 
 void frmCharacterMap::OnChangeInterface(const QString &language)

@@ -608,6 +608,7 @@ void frmSearch::Form_KeyDown(int keyCode, int shift)
 void frmSearch::ShowKeyboard(qint16 leftPosition, qint16 topPosition)
 {
     frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
+    keyboard.SearchBox = txtSearchWord;
     keyboard.show();
     keyboard.move(leftPosition / 15, topPosition / 15);
     keyboard.raise();

@@ -1,28 +1,56 @@
-// The coordinate string of an ayah (segments "X1,Y,X2" joined by "-", as the
-// page's underline is drawn from it) and the page scroll value of its top row.
+// The coordinate string of an ayah (segments "X1,Y,X2" joined by "-"), the
+// underline drawn from it on a page, and the page scroll value of its top row.
 // Input: the coordinate string, UTF-8.
 #include "FuzzSupport.h"
 
 #include "core/PageImage.h"
+#include "core/PagePicture.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::Start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_page_coordinates";
+    static char *argv[] = {name, nullptr};
+    new QApplication(argc, argv); // the page box is a widget; it lives for the run
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString coordinates = Fuzz::Utf8(data, size);
-    // Every segment, as the page draws them.
+    // The underline, drawn as the page draws it: whatever the numbers, the
+    // page keeps its size and red lies only on rows that a segment names.
+    static PagePicture &box = *new PagePicture; // lives for the run, as the application does
+    QImage white(120, 180, PagePicture::DrawingFormat); // small: drawn as a real page, only faster
+    white.fill(Qt::white);
+    box.SetPicture(white);
+    UnderlineAyah(box, coordinates);
+    const QImage &drawn = box.Picture();
+    QSet<int> rows;
     for (const QString &segment : (coordinates + QLatin1Char('-')).split(QLatin1Char('-'))) {
         float x1 = -1, x2 = -1, y = -1;
         GetPoints(segment, x1, x2, y);
+        if (!std::isnan(y))
+            rows.insert(qRound(std::clamp(PagePicture::MillimetresToPixels(y), -1.0, double(drawn.height()))));
     }
+    FUZZ_CHECK(drawn.size() == white.size(), coordinates);
+    for (int row = 0; row < drawn.height(); ++row) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(drawn.constScanLine(row));
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qRed(line[x]) == 255 && qGreen(line[x]) == 0)
+                FUZZ_CHECK(rows.contains(row), coordinates + QStringLiteral(" red on row %1").arg(row));
+    }
+
     const float top = GetTopPoint(coordinates);
     const std::optional<qint32> value = PageScrollValue(top);
     // The page scrolls for a top row above 200 mm only, to a value on the page.

@@ -105,6 +105,37 @@ private slots:
         QVERIFY(lines[3].startsWith(QStringLiteral("***************** Error Situation Start")));
     }
 
+    // The newest entry alone is larger than the part that is read: the part
+    // holds no whole entry, so it shows the newest entry's end under the note.
+    void newestEntryLargerThanThePartShowsItsEnd_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::newRow("one entry of 600 KB") << 1;
+        QTest::newRow("five entries of 600 KB") << 5;
+    }
+    void newestEntryLargerThanThePartShowsItsEnd()
+    {
+        QFETCH(int, entries);
+        QByteArray log;
+        QString newest;
+        for (int i = 0; i < entries; ++i) {
+            newest = BuildErrorLogEntry(5, QStringLiteral("entry %1 ").arg(i) + QString(600 * 1024, u'x'), QString(),
+                                        QStringLiteral("frmA"), QStringLiteral("P"), 0, QStringLiteral("None"), 0);
+            log += RemoveSpace_Encrypt(newest).toLatin1() + "\r\n";
+        }
+        writeBytes(LogFilePath(), log);
+        const auto result = ErrorLogFile::Read(LogFilePath());
+        QCOMPARE(result.outcome, ErrorLogFile::ReadOutcome::Read);
+        QVERIFY(result.skippedBytes >= log.size() - ErrorLogFile::NewestPartBytes);
+        QVERIFY(result.text.size() > ErrorLogFile::NewestPartBytes / 2);
+        QVERIFY(newest.endsWith(result.text));
+        const QStringList lines = ErrorLogFile::ViewerText(result).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines[0], QStringLiteral("Pembrik Error Log"));
+        QVERIFY(lines[1].startsWith(QStringLiteral("(The log holds %1 KB;").arg((log.size() + 1023) / 1024)));
+        QCOMPARE(lines.last(), QString());
+        QVERIFY(lines.at(lines.size() - 2).startsWith(QStringLiteral("***************** Error Situation End")));
+    }
+
     // Pending events run by the clock while a long log is read, not once per
     // item; the read stops when they answer that the window has gone.
     void eventsRunByTheClockAndCanStopTheRead()

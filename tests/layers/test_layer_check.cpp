@@ -1,6 +1,7 @@
 // The layer check of CI (scripts/check-layers.sh): an include that goes down
 // the layers passes; one that goes sideways, up, or to a folder above every
-// layer fails and is named by file and line; the project itself passes.
+// layer fails and is named by file and line; a circle of includes among the
+// files of one folder fails and is named; the project itself passes.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -80,6 +81,49 @@ private slots:
         const CheckRun run = runCheck(root.path());
         QCOMPARE(run.exitCode, passes ? 0 : 1);
         QCOMPARE(run.output.contains(file + QStringLiteral(":3: includes \"") + include + QLatin1Char('"')), !passes);
+    }
+
+    // Files of one folder, each with the headers of that folder it includes
+    // ("file: header header ..."); a header and its source are one file.
+    void circleInOneFolder_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("circle"); // the files named, in any order; empty: passes
+        QTest::newRow("header, source, source") // the message box, the skinned window, screen fitting
+            << QStringList{"core/MessageBox.h: core/SkinnedWindow.h", "core/SkinnedWindow.cpp: core/ScreenFitting.h",
+                           "core/ScreenFitting.cpp: core/MessageBox.h"}
+            << "core/MessageBox core/ScreenFitting core/SkinnedWindow";
+        QTest::newRow("two sources, no paths")
+            << QStringList{"search/frmA.cpp: frmB.h", "search/frmB.cpp: frmA.h"} << "search/frmA search/frmB";
+        QTest::newRow("a chain") << QStringList{"core/A.cpp: core/A.h core/B.h", "core/B.cpp: core/B.h core/C.h",
+                                                "core/C.cpp: core/C.h"}
+                                 << "";
+        QTest::newRow("one way across folders") << QStringList{"reading/R.cpp: core/A.h", "core/A.cpp: core/B.h"}
+                                                << "";
+    }
+    void circleInOneFolder()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QString, circle);
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        for (const QString &line : files) {
+            const QString file = line.section(QLatin1Char(':'), 0, 0);
+            QByteArray text = "// a file\n";
+            for (const QString &header : line.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                text += "#include \"" + header.toUtf8() + "\"\n";
+            QVERIFY(writeFile(root.filePath(file), text));
+        }
+
+        const CheckRun run = runCheck(root.path());
+        QCOMPARE(run.exitCode, circle.isEmpty() ? 0 : 1);
+        if (circle.isEmpty())
+            return;
+        const QString folder = circle.section(QLatin1Char('/'), 0, 0);
+        const QString named = run.output.section(folder + QStringLiteral("/: a circle of includes among: "), 1).section(QLatin1Char('\n'), 0, 0);
+        QStringList seen = named.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        seen.sort();
+        QCOMPARE(seen.join(QLatin1Char(' ')), circle);
     }
 };
 

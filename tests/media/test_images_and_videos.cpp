@@ -40,6 +40,13 @@ class TestImagesAndVideos : public WindowTestCase
         return w;
     }
 
+    // A program folder whose Data1 holds the database alone: no media file.
+    static bool withDatabaseAlone(const QTemporaryDir &program)
+    {
+        return QDir().mkpath(program.filePath(QStringLiteral("Data1")))
+               && QFile::copy(DataFolder + QStringLiteral("xlhq.qvd"), program.filePath(QStringLiteral("Data1/xlhq.qvd")));
+    }
+
     static QString titleAt(const QString &type, int row)
     {
         return GetMediaTitles({}, type, QStringLiteral("English")).value(row).title;
@@ -120,8 +127,7 @@ private slots:
     void aMissingPictureLeavesTheBoxEmptyAndIsLogged()
     {
         QTemporaryDir program;
-        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Data1"))));
-        QVERIFY(QFile::copy(DataFolder + QStringLiteral("xlhq.qvd"), program.filePath(QStringLiteral("Data1/xlhq.qvd"))));
+        QVERIFY(withDatabaseAlone(program));
         const QList<MediaTitle> titles = GetMediaTitles({}, QStringLiteral("Image"), QStringLiteral("English"));
         const QString first = MediaFileName(QStringLiteral("/Data1/"), ImageType, titles.at(0).id).mid(7);
         QVERIFY(QFile::copy(DataFolder + first, program.filePath(QStringLiteral("Data1/")) + first));
@@ -142,6 +148,40 @@ private slots:
         // Nothing was copied in.
         QCOMPARE(QDir(program.filePath(QStringLiteral("Data1"))).entryList(QDir::Files).size(), 2);
         QVERIFY(!QFileInfo::exists(program.filePath(QStringLiteral("Data1/pph"))));
+    }
+
+    // A missing video is logged under the procedure that reached it.
+    void aMissingVideoIsLoggedUnderItsProcedure_data()
+    {
+        QTest::addColumn<QString>("procedure");
+        QTest::newRow("next") << "imgNextVideo_Click";
+        QTest::newRow("previous") << "imgPreviousVideo_Click";
+        QTest::newRow("double click") << "lstTitles_DblClick";
+        QTest::newRow("play") << "imgPlay_Click";
+    }
+    void aMissingVideoIsLoggedUnderItsProcedure()
+    {
+        QFETCH(QString, procedure);
+        QTemporaryDir program;
+        QVERIFY(withDatabaseAlone(program));
+        SetProgramFolder(program.path());
+        frmImagesAndVideos &w = open();
+        QVERIFY(w.lstTitles->count() >= 2);
+        if (procedure == QLatin1String("imgPreviousVideo_Click"))
+            w.lstTitles->setCurrentRow(1);
+        const qsizetype before = TestFiles::LogEntries().size();
+        if (procedure == QLatin1String("imgNextVideo_Click"))
+            w.PreviewKey('N', ShiftAlt);
+        else if (procedure == QLatin1String("imgPreviousVideo_Click"))
+            w.PreviewKey('P', ShiftAlt);
+        else if (procedure == QLatin1String("lstTitles_DblClick"))
+            w.lstTitles_DblClick();
+        else
+            w.PreviewKey('P', ShiftCtrl);
+        const QStringList entries = TestFiles::LogEntries();
+        QCOMPARE(entries.size(), before + 1);
+        QCOMPARE(TestFiles::LogField(entries.last(), QStringLiteral("Procudure Name")), procedure);
+        QVERIFY(TestFiles::LogField(entries.last(), QStringLiteral("Error Description")).startsWith(QStringLiteral("File not found")));
     }
 
     void nextAndPreviousStopAtTheEnds()

@@ -11,6 +11,7 @@
 #include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
 
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -18,8 +19,8 @@
 namespace {
 
 // Opens the window for the reference and runs the check inside it, then closes it.
-void showAndCheck(const QString &reference, const std::function<void(frmQuickMedia &)> &check, qint16 x = 0,
-                  qint16 y = 0)
+void showAndCheck(const QString &reference, const std::function<void(frmQuickMedia &)> &check, int x = 0,
+                  int y = 0, QWidget *opener = nullptr)
 {
     bool ran = false;
     QTimer::singleShot(0, [&] {
@@ -30,10 +31,44 @@ void showAndCheck(const QString &reference, const std::function<void(frmQuickMed
         if (frmQuickMedia::Current())
             frmQuickMedia::Current()->close();
     });
-    ShowQuickMedia(reference, x, y);
+    ShowQuickMedia(reference, x, y, opener);
     QVERIFY(ran);
     QVERIFY(!frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible());
 }
+
+// Holds back the window system's first activation of the quick-media window
+// until the opening queued for a missing activation has run, as a slow
+// window manager does, and then delivers it.
+class LateActivation : public QObject
+{
+public:
+    bool delivered = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<frmQuickMedia *>(watched);
+        if (!window || event->type() != QEvent::WindowActivate || m_held)
+            return false;
+        m_held = true;
+        auto *wait = new QTimer(this);
+        connect(wait, &QTimer::timeout, this, [this, wait, window = QPointer<frmQuickMedia>(window)] {
+            if (window && !window->Opened())
+                return;
+            wait->deleteLater();
+            if (window) {
+                QEvent activate(QEvent::WindowActivate);
+                QCoreApplication::sendEvent(window, &activate);
+            }
+            delivered = true;
+        });
+        wait->start(0);
+        return true;
+    }
+
+private:
+    bool m_held = false;
+};
 
 QString title(const QString &type, const QString &id)
 {
@@ -182,26 +217,45 @@ private slots:
     {
         QTest::addColumn<QString>("reference");
         QTest::addColumn<QString>("type");
-        QTest::newRow("video") << "VID-NOPE" << "Video";
-        QTest::newRow("picture") << "IMG-NOPE" << "Image";
-        QTest::newRow("short reference") << "IMG" << "Image";
+        QTest::addColumn<QByteArray>("stored"); // the picture file PH09's bytes; empty: no file
+        QTest::newRow("video") << "VID-NOPE" << "Video" << QByteArray();
+        QTest::newRow("picture") << "IMG-NOPE" << "Image" << QByteArray();
+        QTest::newRow("short reference") << "IMG" << "Image" << QByteArray();
+        QTest::newRow("unreadable picture") << "IMG-PH09" << "Image" << QByteArray("not a picture");
     }
+    // Each opening reads its media once and logs what it cannot show once,
+    // though it may be opened from the queue before the window system's
+    // activation arrives.
     void missingFiles()
     {
         QFETCH(QString, reference);
         QFETCH(QString, type);
-        showAndCheck(reference, [&](frmQuickMedia &q) {
-            QCOMPARE(q.MediaType, type);
-            QCOMPARE(q.lblTitle->text(), QString());
-            QVERIFY(q.MP1->FileName().isEmpty());
-            if (type == VideoType) {
-                QVERIFY(q.MP1->isVisible());
-            } else {
-                QVERIFY(q.picImage->isVisible());
-                QVERIFY(q.picImage->pixmap().isNull());
-            }
-        });
-        QCOMPARE(TestFiles::LogEntries().size(), 1);
+        QFETCH(QByteArray, stored);
+        QTemporaryDir data;
+        if (!stored.isEmpty()) {
+            DataFolder = data.path() + QLatin1Char('/');
+            QVERIFY(TestFiles::WriteAll(MediaFileName(DataFolder, ImageType, QStringLiteral("PH09")), stored));
+        }
+        // The first opening gets its activation late, the second at once.
+        for (int opening = 1; opening <= 2; ++opening) {
+            LateActivation late;
+            if (opening == 1)
+                qApp->installEventFilter(&late);
+            showAndCheck(reference, [&](frmQuickMedia &q) {
+                QTRY_VERIFY(opening == 1 ? late.delivered : q.isActiveWindow());
+                QCOMPARE(q.MediaType, type);
+                QCOMPARE(q.lblTitle->text(), QString());
+                QVERIFY(q.MP1->FileName().isEmpty());
+                if (type == VideoType) {
+                    QVERIFY(q.MP1->isVisible());
+                } else {
+                    QVERIFY(q.picImage->isVisible());
+                    QVERIFY(q.picImage->pixmap().isNull());
+                }
+            });
+            qApp->removeEventFilter(&late);
+            QCOMPARE(TestFiles::LogEntries().size(), opening);
+        }
     }
 
     void otherKindsShowNothing()
@@ -216,6 +270,43 @@ private slots:
         showAndCheck(QStringLiteral("XXX-PH01"), [&](frmQuickMedia &q) {
             QCOMPARE(q.lblTitle->text(), title(ImageType, QStringLiteral("PH01")));
         });
+    }
+
+    // The window stands over its opener, whatever the opener's place (beyond
+    // 2184 pixels its place in twips no longer fits 16 bits), and never
+    // leaves the available part of the opener's screen: it is modal, and
+    // out of sight it would leave the reader seemingly frozen.
+    void placedOverTheOpenerWithinItsScreen_data()
+    {
+        QTest::addColumn<QPoint>("opener"); // pixels
+        QTest::addColumn<QString>("across"); // "over", "left edge" or "right edge" of the screen
+        QTest::addColumn<QString>("down");   // "over", "top edge" or "bottom edge"
+        QTest::newRow("on the screen") << QPoint(100, 50) << "over" << "over";
+        QTest::newRow("x beyond 2184 px") << QPoint(2300, 50) << "right edge" << "over";
+        QTest::newRow("y beyond 2184 px") << QPoint(100, 2300) << "over" << "bottom edge";
+        QTest::newRow("both beyond 2184 px") << QPoint(5000, 70000) << "right edge" << "bottom edge";
+        QTest::newRow("just past the right edge") << QPoint(600, 50) << "right edge" << "over";
+        QTest::newRow("left of and above the screen") << QPoint(-3000, -50000) << "left edge" << "top edge";
+    }
+    void placedOverTheOpenerWithinItsScreen()
+    {
+        QFETCH(QPoint, opener);
+        QFETCH(QString, across);
+        QFETCH(QString, down);
+        QWidget caller;
+        const QRect area = caller.screen()->availableGeometry();
+        const QPoint designed = frmQuickMedia().pos();
+        QRect placed;
+        showAndCheck(QStringLiteral("IMG-PH01"), [&](frmQuickMedia &q) { placed = q.geometry(); },
+                     opener.x() * 15, opener.y() * 15, &caller);
+        const QPoint over = designed + opener;
+        QCOMPARE(placed.x(), across == QLatin1String("over")        ? over.x()
+                             : across == QLatin1String("left edge") ? area.left()
+                                                                    : area.right() + 1 - placed.width());
+        QCOMPARE(placed.y(), down == QLatin1String("over")       ? over.y()
+                             : down == QLatin1String("top edge") ? area.top()
+                                                                 : area.bottom() + 1 - placed.height());
+        QVERIFY(area.contains(placed));
     }
 
     void placedFromTheCallerAndClosedByEsc()

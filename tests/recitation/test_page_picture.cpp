@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 
 namespace {
 QImage whitePage(int w = 200, int h = 300)
@@ -11,6 +12,15 @@ QImage whitePage(int w = 200, int h = 300)
     page.setColorTable({qRgb(255, 255, 255), qRgb(0, 0, 0)});
     page.fill(0);
     return page;
+}
+
+// A white page with one red line from (x1, y) to (x2, y), in millimetres.
+QImage underlined(double x1, double y, double x2)
+{
+    PagePicture box;
+    box.SetPicture(whitePage());
+    box.Line(x1, y, x2, y, QColor(255, 0, 0));
+    return box.Picture();
 }
 }
 
@@ -55,10 +65,7 @@ private slots:
         QFETCH(int, row);
         QFETCH(int, left);
         QFETCH(int, right);
-        PagePicture box;
-        box.SetPicture(whitePage());
-        box.Line(x1, y, x2, y, QColor(255, 0, 0));
-        const QImage &pic = box.Picture();
+        const QImage pic = underlined(x1, y, x2);
         QCOMPARE(RedRows(pic), QList<int>{row});
         QCOMPARE(pic.pixel(left, row), qRgb(255, 0, 0));
         QCOMPARE(pic.pixel(right, row), qRgb(255, 0, 0));
@@ -66,6 +73,50 @@ private slots:
         // One pixel wide.
         QCOMPARE(pic.pixel((left + right) / 2, row - 1), qRgb(255, 255, 255));
         QCOMPARE(pic.pixel((left + right) / 2, row + 1), qRgb(255, 255, 255));
+    }
+
+    // Coordinates from a damaged database: the line keeps to the page, the
+    // part of it beyond the page is not drawn, and a coordinate that is no
+    // number draws nothing. The page is 200 x 300 pixels; 10 mm is pixel 38.
+    void coordinatesBeyondThePage_data()
+    {
+        const double huge = 5.7e8, inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("y");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<int>("left");  // the red span on row 38; -1: no red anywhere
+        QTest::addColumn<int>("right");
+        QTest::newRow("huge right end") << 10.0 << 10.0 << huge << 38 << 199;
+        QTest::newRow("huge left end") << -1e12 << 10.0 << 10.0 << 0 << 38;
+        QTest::newRow("huge at both ends") << -huge << 10.0 << huge << 0 << 199;
+        QTest::newRow("infinite right end") << 10.0 << 10.0 << inf << 38 << 199;
+        QTest::newRow("infinite left end") << -inf << 10.0 << 10.0 << 0 << 38;
+        QTest::newRow("left of the page") << -20.0 << 10.0 << -5.0 << -1 << -1;
+        QTest::newRow("right of the page") << 60.0 << 10.0 << huge << -1 << -1;
+        QTest::newRow("huge row") << 10.0 << huge << 20.0 << -1 << -1;
+        QTest::newRow("negative row") << 10.0 << -huge << 20.0 << -1 << -1;
+        QTest::newRow("infinite row") << 10.0 << inf << 20.0 << -1 << -1;
+        QTest::newRow("minus infinite row") << 10.0 << -inf << 20.0 << -1 << -1;
+        QTest::newRow("no number as row") << 10.0 << nan << 20.0 << -1 << -1;
+        QTest::newRow("no number as end") << 10.0 << 10.0 << nan << -1 << -1;
+    }
+    void coordinatesBeyondThePage()
+    {
+        QFETCH(double, x1);
+        QFETCH(double, y);
+        QFETCH(double, x2);
+        QFETCH(int, left);
+        QFETCH(int, right);
+        const QImage pic = underlined(x1, y, x2);
+        QCOMPARE(pic.size(), QSize(200, 300));
+        if (left < 0) {
+            QCOMPARE(RedRows(pic), QList<int>());
+            return;
+        }
+        QCOMPARE(RedRows(pic), QList<int>{38});
+        for (int x = 0; x < pic.width(); ++x)
+            QCOMPARE(pic.pixel(x, 38) == qRgb(255, 0, 0), x >= left && x <= right);
     }
 
     void linesStayUntilAnotherPicture()

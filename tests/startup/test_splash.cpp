@@ -192,14 +192,22 @@ private slots:
         QVERIFY(!UninstallFont(fontFile()));
     }
 
+    void aFontThatCannotBeInstalledIsLoggedOnceAndTheStartGoesOn_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::newRow("not a font") << QByteArray(2048, 'x');
+        QTest::newRow("empty file") << QByteArray();
+    }
     void aFontThatCannotBeInstalledIsLoggedOnceAndTheStartGoesOn()
     {
-        QVERIFY(TestFiles::WriteAll(fontFile(), QByteArray(2048, 'x')));
+        QFETCH(QByteArray, stored);
+        QVERIFY(TestFiles::WriteAll(fontFile(), stored));
         int shown = 0;
         RegisterWindowShower(QStringLiteral("HomeWindow"), [&shown] { ++shown; });
         frmSplash::SetTimerInterval(5);
         showSplash();
         QTRY_COMPARE(shown, 1);
+        QCOMPARE(TestFiles::LogEntries().size(), 1);
         QCOMPARE(entriesNumbered(300), 1);
         QString entry;
         for (const QString &e : TestFiles::LogEntries())

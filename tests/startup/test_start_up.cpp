@@ -83,6 +83,7 @@ private slots:
         SetMessageBoxHook({});
         SetEndProgramHandler({});
         SetScreenSizeSource({});
+        SetLowResolutionNotice({});
         RegisterWindowShower(SplashWindowName, nullptr);
         SetProgramFolder(QString());
         MainDatabase.reset();
@@ -113,6 +114,21 @@ private slots:
         SubMain();
         QCOMPARE(ends, 1);
         QVERIFY(!events.join(QLatin1Char(',')).contains(QStringLiteral("splash")));
+    }
+
+    // Screen fitting has no message box of its own: the start gives it the
+    // notice, so every window that meets a screen too small shows it.
+    void theStartGivesScreenFittingItsNotice()
+    {
+        QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
+        screen = QSize(1024, 768);
+        SubMain();
+        screen = QSize(640, 480);
+        events.clear();
+        QWidget window;
+        QVERIFY(SetResolution(window));
+        QCOMPARE(events, (QStringList{QStringLiteral("message ") + LowResolutionText(480, 640) + QStringLiteral("/1"),
+                                      QStringLiteral("end")}));
     }
 
     void aNormalStartOpensTheDatabaseInMemoryAndShowsTheSplash()

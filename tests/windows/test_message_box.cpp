@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
+#include "core/StartUp.h"
 
 #include <QCloseEvent>
 #include <QTemporaryDir>
@@ -343,11 +344,13 @@ private slots:
     {
         QFETCH(QString, how);
         SetScreenSizeSource([] { return QSize(640, 480); });
+        SetLowResolutionNotice(ShowLowResolutionNotice);
         bool rescued = false;
         CloseEachBoxFromOutside(how, &rescued);
         QWidget window;
         const bool ends = SetResolution(window);
         SetScreenSizeSource({});
+        SetLowResolutionNotice({});
         QVERIFY(ends);
         QVERIFY(!rescued);
         QCOMPARE(ended, 1);

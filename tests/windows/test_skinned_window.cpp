@@ -7,6 +7,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
+#include "core/StartUp.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,11 +75,13 @@ private slots:
         });
         SetScreenSizeSource(nullptr);
         SetMessageBoxHook(nullptr);
+        SetLowResolutionNotice(ShowLowResolutionNotice); // as the start gives it
     }
     void cleanup()
     {
         window.reset();
         SetScreenSizeSource(nullptr);
+        SetLowResolutionNotice(nullptr);
         SetMessageBoxHook(nullptr);
         SetEndProgramHandler(nullptr);
         Forms::DestroyAll();

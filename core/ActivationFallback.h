@@ -1,6 +1,7 @@
 #pragma once
-// The start and end screens must do their activation steps even where the
-// window system never activates them (no window manager, a focus rule that
+// A window whose activation opens or starts something (the start and end
+// screens, the quick-media window) must do those steps even where the
+// window system never activates it (no window manager, a focus rule that
 // keeps new windows in the background): once shown, the steps run once from
 // the event queue unless an activation has run them first. The activation
 // that arrives late after such a queued run is the same activation and is

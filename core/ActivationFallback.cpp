@@ -1,4 +1,4 @@
-#include "home/ActivationFallback.h"
+#include "core/ActivationFallback.h"
 
 #include <QTimer>
 
