@@ -3,6 +3,9 @@
 #include <QCheckBox>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -141,4 +144,34 @@ void SetCaption(QLabel &label, const QString &text)
 {
     label.setText(text);
     FitCaption(label);
+}
+
+void SetCaptionColour(QWidget &control, const QColor &colour)
+{
+    QPalette palette = control.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    control.setPalette(palette);
+}
+
+void FitListRows(QListWidget &list)
+{
+    QFont font = list.font();
+    const auto widest = [&list](const QFont &f) {
+        const QFontMetricsF m(f);
+        qreal width = 0;
+        for (int i = 0; i < list.count(); ++i)
+            width = std::max(width, m.horizontalAdvance(list.item(i)->text()));
+        return width;
+    };
+    // The rows stand inside the viewport, beside the upright scroll bar
+    // whenever there are more rows than it shows, with the item's own margins.
+    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    const int room = list.width() - 2 * list.frameWidth() - list.verticalScrollBar()->sizeHint().width() - margins;
+    if (font.pointSizeF() <= 0)
+        return;
+    while (font.pointSizeF() > SmallestPoint && widest(font) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    if (font != list.font())
+        list.setFont(font);
 }

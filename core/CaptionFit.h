@@ -9,7 +9,9 @@
 #include <QRect>
 #include <QString>
 
+class QColor;
 class QLabel;
+class QListWidget;
 class QWidget;
 
 // The height a caption needs for one line of the data font at the sizes the
@@ -34,3 +36,12 @@ void FitCaption(QWidget &control);
 void FitCaptions(QWidget &window);
 // Sets a label's text and fits it.
 void SetCaption(QLabel &label, const QString &text);
+
+// Colours the words of a label, option or check box. An option's indicator
+// keeps the style's own ink: the words' colour on it would make the chosen
+// dot vanish into its white circle.
+void SetCaptionColour(QWidget &control, const QColor &colour);
+
+// Makes a list's font smaller where needed (not below a readable floor) so
+// that its widest row is read whole without the sideways scroll bar.
+void FitListRows(QListWidget &list);

@@ -5,11 +5,13 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <QtMath>
+#include <functional>
 #include <map>
 
 namespace Skin {
@@ -265,6 +267,8 @@ WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
     return {fontFor(pixel), fits(fontFor(pixel))};
 }
 
+void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language);
+
 void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, Language language)
 {
     p.setRenderHint(QPainter::Antialiasing);
@@ -336,8 +340,15 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
 
     const QString words = DisplayText(art.english, art.malayalam, language);
     QRectF glyphBox;
-    const QRectF content = ButtonWordsBox(art, size, words, &glyphBox);
+    ButtonWordsBox(art, size, words, &glyphBox);
     DrawGlyph(p, face == Face::Held && art.heldGlyph != Glyph::None ? art.heldGlyph : art.glyph, glyphBox, text);
+    DrawButtonWords(p, art, size, text, face == Face::Normal, language);
+}
+
+void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language)
+{
+    const QString words = DisplayText(art.english, art.malayalam, language);
+    const QRectF content = ButtonWordsBox(art, size, words);
     if (words.isEmpty())
         return;
     const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
@@ -352,7 +363,7 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
         const qreal baseline = content.center().y() - (tight.top() + tight.height() / 2.0);
         box = QRectF(content.left(), baseline - m.ascent(), content.width(), m.height());
     }
-    if (face == Face::Normal) {
+    if (shadow) {
         p.setPen(QColor(0, 0, 0, 110));
         p.drawText(box.translated(0, 1), malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
     }
@@ -701,6 +712,47 @@ bool CaptionFits(const Caption &caption, Language language)
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language)
 {
     return DisplayText(art.english, art.malayalam, language).isEmpty() || SetButtonWords(art, size, language).fits;
+}
+
+namespace {
+
+// The bounds of what the drawing puts down in the area, found from its
+// pixels: the drawing is made on a clear canvas with room around the area.
+QRect InkOf(const QRect &area, const std::function<void(QPainter &)> &draw)
+{
+    constexpr int Room = 48;
+    const QRect canvasArea = area.adjusted(-Room, -Room, Room, Room);
+    QImage canvas(canvasArea.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        p.translate(-canvasArea.topLeft());
+        draw(p);
+    }
+    QRect ink;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(canvas.constScanLine(y));
+        for (int x = 0; x < canvas.width(); ++x)
+            if (qAlpha(line[x]) > 24)
+                ink |= QRect(x, y, 1, 1);
+    }
+    return ink.translated(canvasArea.topLeft());
+}
+
+} // namespace
+
+QRect CaptionInk(const Caption &caption, Language language)
+{
+    return InkOf(px(caption.twips), [&](QPainter &p) { DrawCaption(p, caption, language); });
+}
+
+QRect ButtonWordsInk(const ButtonArt &art, QSize size, Language language)
+{
+    return InkOf(QRect(QPoint(0, 0), size), [&](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawButtonWords(p, art, size, Cream, false, language);
+    });
 }
 
 void ClearCache()

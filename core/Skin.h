@@ -124,6 +124,11 @@ QString DisplayText(const QString &english, const QString &malayalamBytes, Langu
 bool CaptionFits(const Caption &caption, Language language);
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language);
 
+// Where the words are drawn, found from their pixels (pixels of the window,
+// or of the button's picture of this size; empty when there are none).
+QRect CaptionInk(const Caption &caption, Language language);
+QRect ButtonWordsInk(const ButtonArt &art, QSize size, Language language);
+
 // Drops every cached picture (tests that compare fresh drawings).
 void ClearCache();
 

@@ -118,7 +118,7 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     optSurath->setGeometry(TwipsToPixels({1590, optionTop, 1245, CaptionLineTwips}));
     for (QRadioButton *option : {optRange, optSurath}) {
         option->setFont(QFont(QStringLiteral("Arial"), 9));
-        option->setStyleSheet(QStringLiteral("color: white"));
+        SetCaptionColour(*option, Qt::white);
     }
     optRange->setChecked(true);
     connect(optRange, &QRadioButton::toggled, this, [this](bool on) {

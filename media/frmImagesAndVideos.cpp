@@ -1,5 +1,6 @@
 #include "media/frmImagesAndVideos.h"
 
+#include "core/CaptionFit.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
@@ -67,7 +68,7 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
                                 {{9240, 1620, 720, 345}, QStringLiteral("Images"), ml(u"ചിത്രം"), 12},
                                 {{RelatedLeft, 3960, 4620, 300}, QStringLiteral("Related Ayas"),
                                  ml(u"ബന്ധപ്പെട്ട ആയത്തുകൾ"), 12},
-                                {{585, 7245, 5820, 300}, QStringLiteral("Description"), ml(u"വിവരണം"), 12}}});
+                                {{585, 7170, 5820, 300}, QStringLiteral("Description"), ml(u"വിവരണം"), 12}}});
 
     MediaType = VideoType;
 
@@ -306,6 +307,8 @@ void frmImagesAndVideos::lstTitles_Click()
         lstRelatedAyaths->clear();
     else
         FillSearchResultListBox(*lstRelatedAyaths, related);
+    // The rows are read whole, without the sideways scroll bar.
+    FitListRows(*lstRelatedAyaths);
 
     txtDescription->SetText(Blanks6 + shownText(GetDescription(context, MediaType, InterfaceLanguage, id), InterfaceLanguage));
 

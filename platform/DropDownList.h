@@ -20,8 +20,22 @@ public:
     bool SetText(const QString &text);
     QString Text() const { return currentText(); }
     void SetFont(const QString &family, int pointSize);
+    // The font the closed list shows its entry in: the list's font, made
+    // smaller where needed (not below a readable floor) so that the widest
+    // entry fits beside the arrow, whichever entry is chosen. The open list
+    // keeps the list's font.
+    QFont ClosedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 
 signals:
     // The list's click: raised by the user's choice and by selection from code.
     void Click();
+
+private:
+    QRect TextField() const;
+
+    mutable QFont m_closedFont;
+    mutable QString m_closedFontKey; // what the closed font was fitted for
 };

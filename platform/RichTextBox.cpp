@@ -8,6 +8,9 @@ RichTextBox::RichTextBox(QWidget *parent) : QTextEdit(parent)
     setReadOnly(true);
     setAcceptRichText(false);
     setUndoRedoEnabled(false);
+    // The box offers no menu of its own: the text-edit one would show
+    // English words in a Malayalam window.
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void RichTextBox::SetText(const QString &text)

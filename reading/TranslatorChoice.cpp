@@ -23,7 +23,10 @@ QString EnglishPaneText(qint16 surath, qint16 ayath, const QString &translatorKe
 QVector<Skin::Caption> TranslatorBackgroundCaptions(const TranslatorPlaces &places)
 {
     const QRect &m = places.merquistCaption;
-    return {{{places.merquist.x(), m.y() - 270, 1650, 240}, QStringLiteral("Translation by"), MalayalamWords(u"പരിഭാഷ"), 12},
+    constexpr int Height = 240;
+    constexpr int Gap = 45;
+    const QRect heading(places.merquist.x(), places.panelTop - Gap - Height, 1650, Height);
+    return {{heading, QStringLiteral("Translation by"), MalayalamWords(u"പരിഭാഷ"), 12},
             {m, QStringLiteral("Merquist Vane"), MalayalamWords(u"മെർക്വിസ്റ്റ് വേൻ"), 12},
             {places.dornavelCaption, QStringLiteral("Dornavel"), MalayalamWords(u"ഡോർനവേൽ"), 12}};
 }

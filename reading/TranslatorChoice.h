@@ -28,10 +28,12 @@ struct TranslatorPlaces
 {
     QRect merquist, dornavel;                  // the option buttons
     QRect merquistCaption, dornavelCaption;    // imgMerquist, imgDornavel
+    int panelTop = 0;                          // the top edge of the panel the options lie on
 };
 
-// The words the background paints for the choice: "Translation by" above
-// the two translators' names, which lie under the picture captions.
+// The words the background paints for the choice: "Translation by" just
+// above the panel of the options (clear of its edge line), and the two
+// translators' names, which lie under the picture captions.
 QVector<Skin::Caption> TranslatorBackgroundCaptions(const TranslatorPlaces &places);
 
 class TranslatorChoice

@@ -8,8 +8,11 @@
 #include "reading/Highlight.h"
 
 namespace {
+// The top of the dark panel that holds the lists and the translator choice.
+constexpr int WellTop = 2100;
 const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
-                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10725, 2805, 1110, 210}};
+                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10725, 2805, 1110, 210},
+                                   .panelTop = WellTop};
 }
 
 ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
@@ -49,7 +52,7 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
         .titleMalayalam = MalayalamWords(u"മലയാളവും ഇംഗ്ലീഷും"),
         .panels = {{{705, 1845, 7125, 2895}, Skin::PanelKind::Paper},
                    {{705, 4965, 7140, 2895}, Skin::PanelKind::Paper},
-                   {{7995, 2100, 3885, 4350}, Skin::PanelKind::Well}},
+                   {{7995, WellTop, 3885, 4350}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 735);
     d.background.captions += TranslatorBackgroundCaptions(Translators);

@@ -6,8 +6,11 @@
 #include "reading/Highlight.h"
 
 namespace {
+// The top of the dark panel that holds the lists and the translator choice.
+constexpr int WellTop = 2100;
 const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
-                                   .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315}};
+                                   .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315},
+                                   .panelTop = WellTop};
 }
 
 ReadingDesign frmEnglishTranslation::EnglishDesign()
@@ -38,7 +41,7 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
         .titleMalayalam = MalayalamWords(u"ഇംഗ്ലീഷ് പരിഭാഷ"),
         .panels = {{{540, 1845, 7170, 3990}, Skin::PanelKind::Paper},
                    {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
-                   {{7860, 2100, 4020, 3840}, Skin::PanelKind::Well}},
+                   {{7860, WellTop, 4020, 3840}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570);
     d.background.captions += TranslatorBackgroundCaptions(Translators);

@@ -102,7 +102,8 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
     optMerquist = new QRadioButton(QStringLiteral("Merquist Vane"), Frame1);
     optMerquist->setObjectName(QStringLiteral("optMerquist"));
     optMerquist->setProperty("Tag", MerquistKey);
-    optMerquist->setGeometry(Twips(615, 45, 2115, 285));
+    // Its words end where the Dornavel option's circle begins.
+    optMerquist->setGeometry(Twips(615, 45, 2580 - 615, 285));
     optDornavel = new QRadioButton(QStringLiteral("Dornavel"), Frame1);
     optDornavel->setObjectName(QStringLiteral("optDornavel"));
     optDornavel->setProperty("Tag", DornavelKey);
@@ -110,12 +111,12 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
     auto *group = new QButtonGroup(Frame1);
     for (QRadioButton *option : {optMerquist, optDornavel}) {
         option->setFont(PointFont(QStringLiteral("Arial"), 9.75));
+        SetCaptionColour(*option, QColor(0xf3, 0xe9, 0xc6));
         option->setToolTip(QStringLiteral("Shortcut : Alt-T"));
         option->setFocusPolicy(Qt::NoFocus);
         group->addButton(option);
     }
     optMerquist->setChecked(true);
-    Frame1->setStyleSheet(QStringLiteral("QRadioButton { color: #f3e9c6; }"));
     Frame1->hide();
     // The click is raised whenever an option becomes selected, by the user or by code.
     connect(optMerquist, &QRadioButton::toggled, this, [this](bool on) { if (on) optMerquist_Click(); });

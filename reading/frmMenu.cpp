@@ -4,6 +4,7 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/HandlerGuard.h"
+#include "core/MalayalamEncoding.h"
 #include "core/MediaServices.h"
 #include "core/ResultList.h"
 #include "core/ScreenFitting.h"
@@ -29,7 +30,8 @@ struct MenuItem
 {
     const char *control;
     const char *stem;       // picture-box stem: pic + stem + Before/After + language
-    const char *words;      // what the item's picture says
+    const char *words;      // what the item's English picture says
+    const char16_t *malayalam; // what its Malayalam picture says
     int top;
     int height;
     int width;
@@ -38,13 +40,13 @@ struct MenuItem
 // One column at left 120; the gap between 1560 and 1830 parts the switch
 // items from the others.
 constexpr std::array<MenuItem, frmMenu::ItemCount> Items{{
-    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", 570, 225, 4110},
-    {"imgSwE", "SwEnglishTranslation", "English Translation", 825, 210, 4110},
-    {"imgSwME", "SwMalayalamEnglish", "Malayalam and English", 1065, 240, 4110},
-    {"imgSwA", "SwArabicOnly", "Arabic Text Only", 1335, 225, 4125},
-    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", 1830, 225, 4110},
-    {"imgShE", "ShEnglishTranslation", "Show English Translation", 2070, 210, 4110},
-    {"imgRecite", "Recite", "Recite this Aya", 2310, 225, 4110},
+    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", u"മലയാള പരിഭാഷ", 570, 225, 4110},
+    {"imgSwE", "SwEnglishTranslation", "English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ", 825, 210, 4110},
+    {"imgSwME", "SwMalayalamEnglish", "Malayalam and English", u"മലയാളവും ഇംഗ്ലീഷും", 1065, 240, 4110},
+    {"imgSwA", "SwArabicOnly", "Arabic Text Only", u"അറബി മൂലം മാത്രം", 1335, 225, 4125},
+    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", u"മലയാള പരിഭാഷ കാണിക്കുക", 1830, 225, 4110},
+    {"imgShE", "ShEnglishTranslation", "Show English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ കാണിക്കുക", 2070, 210, 4110},
+    {"imgRecite", "Recite", "Recite this Aya", u"ഈ ആയത്ത് പാരായണം ചെയ്യുക", 2310, 225, 4110},
 }};
 constexpr int ItemLeft = 120;
 
@@ -53,6 +55,7 @@ const Skin::BackgroundArt &MenuBackground()
     static const Skin::BackgroundArt art{.key = FormName,
                                          .twips = QSize(4365, 2805),
                                          .titleEnglish = QStringLiteral("Aya"),
+                                         .titleMalayalam = MalayalamWords(u"ആയത്ത്"),
                                          .titleBandTwips = 480,
                                          .panels = {{{60, 1590, 4245, 210}, Skin::PanelKind::Band}}};
     return art;
@@ -108,12 +111,18 @@ void frmMenu::ShowItemFace(int index, bool after, const QString &language)
 {
     const MenuItem &item = Items[size_t(index)];
     ImageButton *image = m_items[size_t(index)];
-    const Skin::ButtonPictures &pictures =
-        Skin::Button({.english = QString::fromLatin1(item.words), .shape = Skin::Shape::Tab}, image->size());
+    const Skin::ButtonPictures &pictures = Skin::Button(ItemArt(index), image->size());
     const int l = int(LanguageIndex(language));
     const QString name = QStringLiteral("pic") + QString::fromLatin1(item.stem) + (after ? QStringLiteral("After") : QStringLiteral("Before"))
                          + (l == int(Skin::Language::Malayalam) ? QStringLiteral("Malayalam") : QStringLiteral("English"));
     image->SetPicture(after ? pictures.after[l] : pictures.before[l], name);
+}
+
+Skin::ButtonArt frmMenu::ItemArt(int index)
+{
+    const MenuItem &item = Items[size_t(index)];
+    return {.english = QString::fromLatin1(item.words), .malayalam = MalayalamWords(item.malayalam),
+            .shape = Skin::Shape::Tab};
 }
 
 void frmMenu::ItemMouseMove(int index)

@@ -7,6 +7,7 @@
 // other windows open it through ShowMenu (core/ReadingServices.h).
 #include "core/HandlerGuard.h"
 #include "core/ReadingServices.h"
+#include "core/Skin.h"
 
 #include <QWidget>
 #include <array>
@@ -48,6 +49,9 @@ public:
 
     // The picture-box name shown by the background ("picBackEnglish").
     QString ShownBackground() const { return m_backgroundName; }
+    QPixmap BackgroundPicture() const { return m_background; }
+    // What an item's pictures show, in both languages.
+    static Skin::ButtonArt ItemArt(int index);
     ImageButton *Item(int index) const { return m_items.at(size_t(index)); }
     static constexpr int ItemCount = 7;
 

@@ -179,7 +179,8 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     FrameTHSO = makeFrame(this, "FrameTHSO", {3315, 4845, 3600, 1815}, true);
     FrameTHSO->hide();
     Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
-    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 30, 1950, 315});
+    // The first option's words end where the second option's circle begins.
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 30, 1995 - 90, 315});
     optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1995, 30, 1305, 315});
     optMerquist->setChecked(true);
     FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
@@ -496,6 +497,7 @@ void frmSearch::imgSearch_Click()
         Tag = key + SearchLanguage.left(1) + ReplaceTild(highlight);
         setCursor(Qt::WaitCursor);
         FillSearchResultListBox(*lstSearchResults, hits);
+        FitListRows(*lstSearchResults); // rows read whole, without the sideways scroll bar
         ShowResultCount();
         unsetCursor();
         lstSearchResults->setFixedHeight(4710 / 15);

@@ -3,6 +3,7 @@
 // reading window at the entry's ayah, showing a translation in the pop-up,
 // reciting on the library window's hidden player, its hover pictures, and
 // closing on Esc and on losing the activation.
+#include "CaptionCheck.h"
 #include "support/WindowTestSupport.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -306,6 +307,37 @@ private slots:
         QCOMPARE(menu.imgSwA->PictureName(), QStringLiteral("picSwArabicOnlyBeforeMalayalam"));
         menu.ItemMouseMove(3);
         QCOMPARE(menu.imgSwA->PictureName(), QStringLiteral("picSwArabicOnlyAfterMalayalam"));
+    }
+
+    void malayalamPicturesAreMalayalam()
+    {
+        QVERIFY(UseInterfaceLanguage(QStringLiteral("Malayalam")));
+        frmMenu &menu = openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        // Each language's background and the Before and After picture of every item.
+        const auto pictures = [&menu](const QString &language) {
+            InterfaceLanguage = language;
+            menu.ChangeInterface(language);
+            QList<QImage> shown{menu.BackgroundPicture().toImage()};
+            for (int i = 0; i < frmMenu::ItemCount; ++i)
+                shown << menu.Item(i)->Picture().toImage();
+            for (int i = 0; i < frmMenu::ItemCount; ++i) {
+                menu.ItemMouseMove(i);
+                shown << menu.Item(i)->Picture().toImage();
+            }
+            menu.Form_MouseMove();
+            return shown;
+        };
+        const QList<QImage> english = pictures(QStringLiteral("English"));
+        const QList<QImage> malayalam = pictures(QStringLiteral("Malayalam"));
+        QCOMPARE(malayalam.size(), 1 + 2 * frmMenu::ItemCount);
+        for (int i = 0; i < malayalam.size(); ++i) {
+            QVERIFY2(!malayalam[i].isNull(), qPrintable(QString::number(i)));
+            QVERIFY2(malayalam[i] != english[i], qPrintable(QStringLiteral("picture %1 is the English one").arg(i)));
+        }
+        for (int i = 0; i < frmMenu::ItemCount; ++i)
+            QVERIFY2(Skin::ButtonWordsFit(frmMenu::ItemArt(i), menu.Item(i)->size(), Skin::Language::Malayalam),
+                     qPrintable(menu.Item(i)->objectName()));
     }
 
     void anEntryWithoutAnAyahOpensNothing()

@@ -5,6 +5,11 @@
 // and a text in the data font's encoding is shown in the data font, never as
 // the bytes of another face. For skinned windows the words painted on the
 // background and on the visible buttons' pictures must fit their places too.
+// Besides, no two visible controls' words or option circles overlap, no
+// frame's or painted panel's edge crosses words, an option's chosen circle
+// looks unlike its unchosen one, a closed list shows its entry whole (a
+// surah-name list any of its names), a list's rows are read whole without
+// the sideways scroll bar, and a button's drawn words stay inside its edge.
 // The answer lists the problems, one line each; empty when none.
 #include <QStringList>
 #include <QTest>

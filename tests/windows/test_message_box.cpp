@@ -197,6 +197,28 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
     }
 
+    void everyButtonSetIsReadable_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("set");
+        for (const char *language : {"English", "Malayalam"})
+            for (int set : {1, 2, 3})
+                QTest::addRow("%s, set %d", language, set) << QString::fromLatin1(language) << set;
+    }
+    void everyButtonSetIsReadable()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, set);
+        QVERIFY(UseInterfaceLanguage(language));
+        QStringList problems;
+        Hook([&](frmMessageBox &box) {
+            problems = CaptionProblems(box, language);
+            box.ClickButton(set == 2 ? QStringLiteral("imgYes") : QStringLiteral("imgOK"));
+        });
+        ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
     void englishLookKeepsCallersFont()
     {
         Hook([&](frmMessageBox &box) {

@@ -1,8 +1,10 @@
+#include "core/CaptionFit.h"
 #include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -164,6 +166,56 @@ private slots:
         box->setFocus();
         QTRY_VERIFY(holder->hasFocus());
         QVERIFY(!box->hasFocus());
+    }
+
+    void rightClickOpensNoMenu()
+    {
+        QWidget window;
+        auto *box = new RichTextBox(&window);
+        box->SetText(QStringLiteral("Some text to copy"));
+        window.resize(300, 200);
+        box->resize(300, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint inside(20, 10);
+        QContextMenuEvent press(QContextMenuEvent::Mouse, inside, box->viewport()->mapToGlobal(inside));
+        QApplication::sendEvent(box->viewport(), &press);
+        QApplication::processEvents();
+        QWidget *popup = QApplication::activePopupWidget();
+        if (popup)
+            popup->close();
+        QVERIFY2(!popup, "a context menu opened on the text box");
+    }
+
+    // ---- list rows ---------------------------------------------------------
+
+    void listRowsAreReadWholeWithoutScrollingSideways_data()
+    {
+        QTest::addColumn<qreal>("rowsPerWidth"); // the widest row's advance at the list's font, in list widths
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("short rows keep the font") << 0.5 << false;
+        QTest::newRow("long rows get a smaller font") << 1.5 << true;
+    }
+    void listRowsAreReadWholeWithoutScrollingSideways()
+    {
+        QFETCH(qreal, rowsPerWidth);
+        QFETCH(bool, smaller);
+        QWidget window;
+        auto *list = new QListWidget(&window);
+        QFont font = list->font();
+        font.setPointSize(13);
+        list->setFont(font);
+        const QString row = QStringLiteral("Surah 003 - Aya 007  ( Al-Imran )");
+        for (int i = 0; i < 12; ++i) // more rows than it shows: the upright scroll bar takes room too
+            list->addItem(row);
+        list->setGeometry(0, 0, int(QFontMetricsF(font).horizontalAdvance(row) / rowsPerWidth), 120);
+        window.resize(600, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        FitListRows(*list);
+        QCOMPARE(list->font().pointSizeF() < 13, smaller);
+        QTRY_VERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(),
+                     qPrintable(QStringLiteral("%1 > %2").arg(list->sizeHintForColumn(0)).arg(list->viewport()->width())));
     }
 
     // ---- DropDownList ------------------------------------------------------
