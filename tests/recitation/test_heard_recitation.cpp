@@ -131,7 +131,8 @@ private slots:
         w.show();
         w.Form_Activate();
         QVERIFY(w.chkRecitation->isChecked());
-        const auto [lastSurah, lastAyah] = expected.last();
+        // Plain names: a structured binding cannot be captured by the lambda below (clang 14).
+        const int lastSurah = expected.last().first, lastAyah = expected.last().second;
         QString why;
         // Once the 20th ayah is shown (after the window has handled the 19th
         // end), continuous recitation is switched off: the 20th is the last.
