@@ -62,19 +62,23 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
     Image1->SetTwipsGeometry(0, 15, 5745, 390);
     AddDragSurface(Image1, true);
 
+    // Yes and No always stand side by side: their words share one size. OK
+    // also stands alone, so it keeps the size of its own word.
+    const QString yes = Words(u"അതെ"), no = Words(u"അല്ല");
     auto row = [this](const char *control, const char *name, int width, int height, const char *english,
-                      const QString &malayalam, const char *partner, qint16 result) {
+                      const QString &malayalam, const char *partner, qint16 result,
+                      QList<QPair<QString, QString>> sizedWith = {}) {
         return ButtonRow{.control = QLatin1String(control),
                          .name = QLatin1String(name),
                          .place = QRect(0, 1890, width, height),
-                         .art = {.english = QLatin1String(english), .malayalam = malayalam},
+                         .art = {.english = QLatin1String(english), .malayalam = malayalam, .sizedWith = sizedWith},
                          .partners = {QLatin1String(partner)},
                          .click = [this, result] { Choose(result); }};
     };
     SetButtons({row("imgOK", "OK", 735, 420, "OK", Words(u"ശരി"), "imgCancel", 1),
                 row("imgCancel", "Cancel", 750, 405, "Cancel", Words(u"റദ്ദാക്കുക"), "imgOK", 2),
-                row("imgYes", "Yes", 735, 420, "Yes", Words(u"അതെ"), "imgNo", 3),
-                row("imgNo", "No", 735, 420, "No", Words(u"അല്ല"), "imgYes", 4)});
+                row("imgYes", "Yes", 735, 420, "Yes", yes, "imgNo", 3, {{QStringLiteral("No"), no}}),
+                row("imgNo", "No", 735, 420, "No", no, "imgYes", 4, {{QStringLiteral("Yes"), yes}})});
     imgOK = Button(QStringLiteral("imgOK"));
     imgCancel = Button(QStringLiteral("imgCancel"));
     imgYes = Button(QStringLiteral("imgYes"));

@@ -243,7 +243,25 @@ struct WordsSetting {
 // data font draws its letters small for their size, so it is sized up;
 // English words keep their line's height inside the button, Malayalam letters
 // only need their drawn shape to fit.
+WordsSetting SetOwnButtonWords(const ButtonArt &art, QSize size, Language language);
+
 WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
+{
+    WordsSetting setting = SetOwnButtonWords(art, size, language);
+    for (const auto &[english, malayalam] : art.sizedWith) {
+        ButtonArt beside = art;
+        beside.english = english;
+        beside.malayalam = malayalam;
+        beside.sizedWith.clear();
+        const QFont font = SetOwnButtonWords(beside, size, language).font;
+        // Both fonts are of one family and sized alike in pixels.
+        if (font.family() == setting.font.family() && font.pixelSize() < setting.font.pixelSize())
+            setting.font.setPixelSize(font.pixelSize());
+    }
+    return setting;
+}
+
+WordsSetting SetOwnButtonWords(const ButtonArt &art, QSize size, Language language)
 {
     const QString words = DisplayText(art.english, art.malayalam, language);
     const QRectF outer = ButtonOuter(size);
@@ -611,6 +629,9 @@ QFont MalayalamFont(int pixelSize, bool bold)
 
 ButtonPictures Button(const ButtonArt &art, QSize size)
 {
+    QString beside;
+    for (const auto &[english, malayalam] : art.sizedWith)
+        beside += u'|' + english + u'|' + malayalam;
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8x%9")
                             .arg(art.english, art.malayalam)
                             .arg(int(art.glyph))
@@ -619,7 +640,8 @@ ButtonPictures Button(const ButtonArt &art, QSize size)
                             .arg(int(art.heldGlyph))
                             .arg(art.pixelFont)
                             .arg(size.width())
-                            .arg(size.height());
+                            .arg(size.height())
+                        + beside;
     return CachedPicture(buttonCache(), key, !art.malayalam.isEmpty(), [&] {
         ButtonPictures pictures;
         const bool worded = IsWorded(art);
@@ -707,6 +729,11 @@ bool CaptionFits(const Caption &caption, Language language)
 {
     const CaptionSetting set = SetCaption(caption, language);
     return set.words.isEmpty() || set.fits;
+}
+
+QFont ButtonWordsFont(const ButtonArt &art, QSize size, Language language)
+{
+    return SetButtonWords(art, size, language).font;
 }
 
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language)

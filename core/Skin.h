@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QRect>
 #include <QString>
+#include <QPair>
 #include <QVector>
 
 namespace Skin {
@@ -55,6 +56,10 @@ struct ButtonArt {
     bool held = false;    // the button has a held ("Down") picture
     Glyph heldGlyph = Glyph::None; // symbol of the held picture; None: the same as the others
     int pixelFont = 0;    // text height in pixels; 0 fits the height
+    // Words of the buttons shown beside this one (English, Malayalam font
+    // bytes), drawn at one size: each takes the largest size at which all of
+    // them fit, so a short word does not stand taller than its neighbour's.
+    QList<QPair<QString, QString>> sizedWith;
 };
 
 // True when the button's pictures differ by language.
@@ -128,6 +133,8 @@ bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language);
 // or of the button's picture of this size; empty when there are none).
 QRect CaptionInk(const Caption &caption, Language language);
 QRect ButtonWordsInk(const ButtonArt &art, QSize size, Language language);
+// The font a button's words are drawn in.
+QFont ButtonWordsFont(const ButtonArt &art, QSize size, Language language);
 
 // Drops every cached picture (tests that compare fresh drawings).
 void ClearCache();

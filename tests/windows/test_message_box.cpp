@@ -4,7 +4,9 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
+#include "core/Skin.h"
 #include "core/StartUp.h"
+#include "platform/ImageButton.h"
 
 #include <QCloseEvent>
 #include <QTemporaryDir>
@@ -217,6 +219,43 @@ private slots:
         });
         ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    }
+
+    // Yes and No, always side by side, draw their words at one size: the
+    // short "അല്ല" does not stand taller than "അതെ".
+    void buttonsSideBySideShareOneWordSize_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("set");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        for (const char *language : {"English", "Malayalam"})
+            QTest::addRow("%s", language) << QString::fromLatin1(language) << 2 << "imgYes" << "imgNo";
+    }
+    void buttonsSideBySideShareOneWordSize()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, set);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(UseInterfaceLanguage(language));
+        const Skin::Language shown = language == QLatin1String("Malayalam") ? Skin::Language::Malayalam
+                                                                              : Skin::Language::English;
+        int sizes[2] = {0, 0};
+        Hook([&](frmMessageBox &box) {
+            int i = 0;
+            for (const QString &name : {first, second}) {
+                const ImageButton *button = box.Button(name);
+                const Skin::ButtonArt *art = box.ButtonArtOf(name);
+                if (button && art && button->isVisible())
+                    sizes[i] = Skin::ButtonWordsFont(*art, button->size(), shown).pixelSize();
+                ++i;
+            }
+            box.ClickButton(set == 2 ? QStringLiteral("imgYes") : QStringLiteral("imgOK"));
+        });
+        ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
+        QVERIFY(sizes[0] > 0);
+        QCOMPARE(sizes[1], sizes[0]);
     }
 
     void englishLookKeepsCallersFont()
