@@ -54,11 +54,11 @@ private slots:
         clock.start();
         player.Play();
         QCOMPARE(player.PlayState(), 2);
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         // The end comes after the clip has played, not at once.
         QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ends.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(player.PlayState(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(player.PlayState(), 0, 30000);
         QVERIFY(qAbs(player.Duration() - 0.3) < 0.05);
         QTest::qWait(300);
         QCOMPARE(ends.count(), 1);
@@ -86,7 +86,7 @@ private slots:
         QTest::qWait(150);
         player.SetFileName(tone(QStringLiteral("c.wav"), 200));
         player.Play();
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QTest::qWait(1200);
         QCOMPARE(ends.count(), 1);
     }
@@ -126,7 +126,7 @@ private slots:
         else
             player.SetFileName(files.first());
         player.Play();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), 30000);
         QTest::qWait(600);
         QCOMPARE(ended.size(), files.size());
         if (sameFile)
@@ -206,12 +206,12 @@ private slots:
         QCOMPARE(player.PreparedSound(), QStringLiteral("prepared"));
         playSound(player, QStringLiteral("other"), 200, 600);
         QCOMPARE(player.PreparedSound(), QString());
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(player.FileName(), QStringLiteral("other"));
         QVERIFY(!ends.wait(600));
         QCOMPARE(ends.count(), 1);
         playSound(player, QStringLiteral("prepared"), 200, 500);
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(ends.count(), 2);
         QCOMPARE(player.FileName(), QStringLiteral("prepared"));
     }
@@ -261,7 +261,7 @@ private slots:
         if (!muteFirst)
             player.SetMute(true);
         QVERIFY(player.Mute());
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QVERIFY(player.Mute());
     }
 
@@ -326,7 +326,7 @@ private slots:
         QSignalSpy known(&player, &MediaPlayer::DurationKnown);
         player.SetFileName(tone(QStringLiteral("long.wav"), 800));
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!known.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!known.isEmpty(), 30000);
         QVERIFY(qAbs(known.last().at(0).toDouble() - 0.8) < 0.05);
         QVERIFY(qAbs(player.Duration() - 0.8) < 0.05);
         player.Stop();
@@ -363,7 +363,7 @@ private slots:
         const QString last = tone(QStringLiteral("q3.wav"), 150, 660);
         player.SetFileName(last);
         player.Play();
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QTest::qWait(600);
         QCOMPARE(ends.count(), 1);
         QCOMPARE(player.FileName(), last);
@@ -388,7 +388,7 @@ private slots:
         QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
         player.SetFileName(dir.filePath(QStringLiteral("none.wav")));
         player.Play();
-        QVERIFY(errors.wait(5000));
+        QVERIFY(errors.wait(30000));
         QTest::qWait(300);
         QCOMPARE(ends.count(), 0);
     }

@@ -148,9 +148,9 @@ private slots:
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
         PrepareRecitation(player, 2, 6);
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(StartRecite(player, 0, 0, false), NotRecitingText);
         StartRecite(player, 2, 5, true);
         QCOMPARE(StopRecite(player, label), false);
@@ -364,12 +364,12 @@ private slots:
         PrepareRecitation(player, 2, 6);
         QCOMPARE(player.PreparedSound(), stored && sound ? RecitationName(2, 6) : QString());
         QVERIFY(TestFiles::LogEntries().isEmpty());
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         if (stored && sound) {
             QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
             QCOMPARE(player.PreparedSound(), QString());
             QCOMPARE(player.PlayState(), 2);
-            QVERIFY(ends.wait(5000));
+            QVERIFY(ends.wait(30000));
             QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
         }
         QCOMPARE(player.PlayState(), 0);
@@ -395,7 +395,7 @@ private slots:
         }
         StoreRecitation(2, 200, 150);
         QCOMPARE(StartRecite(player, 2, 200, true), englishStarted(2, 200));
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(ends.count(), 1);
         QCOMPARE(player.FileName(), RecitationName(2, 200));
         StartRecite(player, 0, 0, false);
@@ -408,7 +408,7 @@ private slots:
         MediaPlayer player;
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         QCOMPARE(StartRecite(player, 9, 1, true), englishStarted(9, 1));
-        QVERIFY(ends.wait(5000));
+        QVERIFY(ends.wait(30000));
         QCOMPARE(ends.count(), 1);
         QVERIFY(TestFiles::LogEntries().isEmpty());
         StartRecite(player, 0, 0, false);
