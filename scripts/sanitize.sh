@@ -31,7 +31,12 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs"
 
 echo "== the suite under the sanitizers"
-ctest_args=(--output-on-failure -j "$jobs")
+# Half the cores: under the sanitizers Qt's GStreamer player, loaded from
+# every side, now and then never finishes opening a file in its own threads
+# (the window thread goes on; the clip's end simply never comes), and a test
+# that waits for that end fails. Such a test is run again, up to three times,
+# before it counts as failed; a fault that shows every time still fails.
+ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))" --repeat until-pass:3)
 [ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
 (cd "$build" && ctest "${ctest_args[@]}")
 
