@@ -60,14 +60,16 @@ struct Clip
 Clip clipOf(int surah, int ayah)
 {
     Clip clip{surah, ayah};
-    const auto sound = SoundClip::FromWav(
-        ReadRestoredFile(StoredRecitationFileName(SoundFolder, surah, ayah), ScrambledKind::Wav));
-    if (!sound || sound->format.sampleFormat() != QAudioFormat::Int16 || sound->format.channelCount() != 1)
+    const QByteArray wav = ReadRestoredFile(StoredRecitationFileName(SoundFolder, surah, ayah), ScrambledKind::Wav);
+    const auto layout = WavLayout::Read(wav, wav.size());
+    if (!layout)
         return clip;
-    const QList<SoundRun> runs = FindSoundRuns(sound->samples, sound->format.sampleRate(), Threshold, SplitMs, 5);
+    // Its samples as mono 16-bit at its own rate.
+    const QByteArray samples = ConvertWav(wav, StreamFormat{layout->sampleRate, 1});
+    const QList<SoundRun> runs = FindSoundRuns(samples, layout->sampleRate, Threshold, SplitMs, 5);
     if (runs.isEmpty())
         return clip;
-    const double lengthMs = double(sound->DurationUs()) / 1000.0;
+    const double lengthMs = double(layout->DurationUs()) / 1000.0;
     clip.leadMs = runs.first().startMs;
     clip.tailMs = lengthMs - runs.last().endMs;
     clip.loudMs = runs.last().endMs - runs.first().startMs;
