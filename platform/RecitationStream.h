@@ -22,22 +22,10 @@
 #include <QObject>
 
 #include <deque>
-#include <functional>
 
 class ClipLoader;
 class QThread;
 class StreamEngine;
-
-// What reading a recitation gives: the whole WAV with its header restored,
-// or the read error's own text.
-struct SoundFile
-{
-    QByteArray wav;
-    QString error;
-};
-// Reads a recitation. It runs on the loader thread: it must be safe to call
-// from any thread.
-using SoundReader = std::function<SoundFile()>;
 
 class RecitationStream : public QObject
 {

@@ -7,6 +7,7 @@
 // header holding either. Anything else is refused with the reason.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 enum class SampleForm { UInt8, Int16, Int24, Int32, Float32 };
@@ -48,3 +49,14 @@ struct StreamFormat
 // sides, more to the first two, or all mixed to one) and the rate converted.
 // Empty, with why, when the file holds no playable samples.
 QByteArray ConvertWav(const QByteArray &wav, const StreamFormat &to, QString *why = nullptr);
+
+// What reading a recitation gives: the whole WAV with its header restored,
+// or the read error's own text.
+struct SoundFile
+{
+    QByteArray wav;
+    QString error;
+};
+// Reads a recitation. It runs on the loader thread: it must be safe to call
+// from any thread.
+using SoundReader = std::function<SoundFile()>;

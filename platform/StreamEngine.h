@@ -3,7 +3,7 @@
 // thread: the engine owns the audio output and the timeline of clips (the
 // audio thread), the loader reads and converts clips (the loader thread).
 // Only RecitationStream uses them; every call into them is queued.
-#include "platform/RecitationStream.h"
+#include "platform/SoundClip.h"
 
 #include <QAudioDevice>
 #include <QElapsedTimer>
