@@ -25,6 +25,9 @@ public:
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.
     bool Start(QString *why);
+    // Stops the daemon (by its process id), as a server that goes away
+    // under its clients; Start brings it back on the same socket.
+    void Stop();
     // Records the null sink's monitor until TakeRecording.
     bool StartRecording(QString *why);
     // What has been recorded so far (it grows while events are handled).
