@@ -53,6 +53,10 @@ void MediaPlayer::onError(const QString &text)
 
 MediaPlayer::~MediaPlayer()
 {
+    // The recitation stream goes first, while this player is whole: its
+    // sound stops now, and no end of a clip reaches a player half torn down.
+    delete m_stream;
+    m_stream = nullptr;
     retire(m_player, m_audio, m_opening);
 }
 

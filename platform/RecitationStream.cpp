@@ -32,12 +32,14 @@ quint32 u32(const QByteArray &b, qsizetype at)
 class StreamFeeder : public QIODevice
 {
 public:
-    explicit StreamFeeder(RecitationStream *stream) : QIODevice(stream), m_stream(stream) {}
+    explicit StreamFeeder(RecitationStream *stream) : m_stream(stream) {}
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
+    // The stream has let go of its sink: nothing more is read from it.
+    void Detach() { m_stream = nullptr; }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override { return m_stream->fill(data, maxSize); }
+    qint64 readData(char *data, qint64 maxSize) override { return m_stream ? m_stream->fill(data, maxSize) : 0; }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
@@ -120,18 +122,33 @@ void RecitationStream::open(const QAudioFormat &format)
     m_feeder = new StreamFeeder(this);
     // Unbuffered: what the device has been given is what the sink has read.
     m_feeder->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    m_sink = new QAudioSink(device, format, this);
+    // No parent: the sink is let go of on its own (releaseSink).
+    m_sink = new QAudioSink(device, format);
     m_sink->setBufferSize(format.bytesForDuration(OutputBufferUs));
     m_sink->setVolume(m_muted ? 0.0 : 1.0);
     m_sink->start(m_feeder);
     if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
         // The device would not play: the clock keeps the time instead.
-        delete m_sink;
-        m_sink = nullptr;
-        delete m_feeder;
-        m_feeder = nullptr;
+        releaseSink();
         m_clock.start();
     }
+}
+
+void RecitationStream::releaseSink()
+{
+    if (!m_sink)
+        return;
+    // Leaving the server drops what it still holds: the sound stops now.
+    m_sink->stop();
+    // Qt's PulseAudio sink runs the event loop while it is destroyed: that
+    // must never happen below a caller, or below a window half torn down
+    // that is deleting its player, so the sink goes from the event loop,
+    // taking its feeder with it.
+    m_feeder->Detach();
+    m_feeder->setParent(m_sink);
+    m_sink->deleteLater();
+    m_sink = nullptr;
+    m_feeder = nullptr;
 }
 
 void RecitationStream::close()
@@ -141,14 +158,7 @@ void RecitationStream::close()
     m_open = false;
     m_draining = false;
     m_endedUpTo = 0;
-    if (m_sink) {
-        // Leaving the server drops what it still holds: the sound stops now.
-        m_sink->stop();
-        delete m_sink;
-        m_sink = nullptr;
-    }
-    delete m_feeder;
-    m_feeder = nullptr;
+    releaseSink();
 }
 
 qint64 RecitationStream::bytesFor(qint64 us) const

@@ -81,6 +81,7 @@ private:
 
     void open(const QAudioFormat &format);
     void close();
+    void releaseSink();
     qint64 heardBytes() const;
     qint64 fedBytes() const;
     qint64 bytesFor(qint64 us) const;

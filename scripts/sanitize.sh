@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The sanitizer build: configures a second tree (build-asan/) with clang,
 # AddressSanitizer (LeakSanitizer on) and UndefinedBehaviorSanitizer, runs the
-# whole suite there under CTest, then runs each fuzz target for a bounded
-# time, seeded from the tiny data folder. Any finding fails the script.
+# whole suite there under CTest with one private sound server (a null sink,
+# scripts/sound-server.sh) as every test's default output, then runs each
+# fuzz target for a bounded time, seeded from the tiny data folder. Any
+# finding fails the script.
 #
 #   MARVENDI_SANITIZE_BUILD_DIR  the tree (default: build-asan/ in the checkout)
 #   MARVENDI_JOBS                parallel build, test and fuzz jobs (default: nproc)
@@ -31,12 +33,13 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs"
 
 echo "== the suite under the sanitizers"
-# Half the cores: under the sanitizers Qt's GStreamer player, loaded from
-# every side, now and then never finishes opening a file in its own threads
-# (the window thread goes on; the clip's end simply never comes), and a test
-# that waits for that end fails. Such a test is run again, up to three times,
-# before it counts as failed; a fault that shows every time still fails.
-ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))" --repeat until-pass:3)
+# shellcheck source=scripts/sound-server.sh
+source "$here/scripts/sound-server.sh"
+sound_server_start
+# Half the cores: a test under the sanitizers needs several times its usual
+# time and memory. Each test runs once: one that fails now and then is a
+# fault to find, not to run again.
+ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))")
 [ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
 (cd "$build" && ctest "${ctest_args[@]}")
 

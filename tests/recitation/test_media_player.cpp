@@ -1,15 +1,36 @@
 #include "platform/MediaPlayer.h"
 #include "recitation/ToneWav.h"
+#include "PrivateSoundServer.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A window holding a player; it says when its own part has been torn down.
+class PlayerWindow : public QWidget
+{
+public:
+    explicit PlayerWindow(bool *gone) : m_gone(gone) { player = new MediaPlayer(this); }
+    ~PlayerWindow() override { *m_gone = true; }
+    MediaPlayer *player;
+
+private:
+    bool *m_gone;
+};
+
+} // namespace
+
+// The player on a sound server, as users' machines have one.
 class TestMediaPlayer : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<PrivateSoundServer> server;
     QTemporaryDir dir;
 
     QString tone(const QString &name, int ms, double freq = 440.0)
@@ -28,6 +49,13 @@ class TestMediaPlayer : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
+        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+    }
+
     void fileNameIsKept()
     {
         MediaPlayer player;
@@ -306,15 +334,32 @@ private slots:
         QVERIFY(!ends.wait(300));
     }
 
-    // Destroyed while a sound plays with another queued ahead: no hang.
+    // Destroyed while a sound plays with another queued ahead, on its own
+    // or with the window that holds it: no hang, no crash, and nothing
+    // waiting in the event queue reaches a window half torn down.
+    void destroyedWhilePlayingWithOneQueued_data()
+    {
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("the player") << false;
+        QTest::newRow("the window holding it") << true;
+    }
     void destroyedWhilePlayingWithOneQueued()
     {
+        QFETCH(bool, inWindow);
         for (int i = 0; i < 30; ++i) {
-            auto player = std::make_unique<MediaPlayer>();
+            bool windowGone = false;
+            bool ranIntoTheGoneWindow = false;
+            auto *window = new PlayerWindow(&windowGone);
+            auto *player = inWindow ? window->player : new MediaPlayer;
             playSound(*player, QStringLiteral("q1"), 400, 440);
             player->PrepareSound(QStringLiteral("q2"), MakeToneWav(400, 550), 100);
             if (i % 2)
                 QCoreApplication::processEvents();
+            QMetaObject::invokeMethod(window, [&] { ranIntoTheGoneWindow = windowGone; }, Qt::QueuedConnection);
+            if (!inWindow)
+                delete player;
+            delete window;
+            QVERIFY2(!ranIntoTheGoneWindow, "an event ran into the window while it was torn down");
         }
     }
 
