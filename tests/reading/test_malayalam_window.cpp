@@ -361,6 +361,44 @@ private slots:
         QCOMPARE(box.SelColor(), QColor(0, 0, 0));
     }
 
+    // Ayah 1 stands without an indent: its first word follows the line
+    // break, with no blank before it, and is marked all the same (the word
+    // alone), in a whole-word and a starting-with search.
+    void aFirstAyahOpeningWithTheSearchedWordIsMarked_data()
+    {
+        QTest::addColumn<bool>("wholeWord");
+        QTest::newRow("whole word") << true;
+        QTest::newRow("starting with") << false;
+    }
+    void aFirstAyahOpeningWithTheSearchedWordIsMarked()
+    {
+        QFETCH(bool, wholeWord);
+        qint16 surath = 1;
+        QString word;
+        for (; surath <= 114 && word.isEmpty(); ++surath) {
+            const QString first = GetTranslation(surath, 1, QStringLiteral("Malayalam")).section(u' ', 0, 0);
+            if (first.size() >= 3 && !first.contains(u'(') && !first.contains(u'.') && !first.contains(u','))
+                word = first;
+        }
+        --surath;
+        QVERIFY(!word.isEmpty());
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistM ") + word + (wholeWord ? QStringLiteral(" ") : QString());
+        frmMalayalamTranslation &w = open(surath, 1);
+        RichTextBox &box = *w.txtMalayalamTranslation;
+        const QString text = DisplayToFontBytes(box.Text());
+        QVERIFY(text.startsWith(u'\n' + word));
+        QString marked;
+        for (int i = 1; i <= word.size() + 1; ++i) {
+            box.SetSelStart(i);
+            box.SetSelLength(1);
+            marked += box.SelColor() == QColor(234, 34, 45) && box.SelBold() ? u'x' : u'.';
+        }
+        box.SetSelStart(0);
+        // The blank after the word keeps the normal look.
+        QCOMPARE(marked, QString(word.size(), u'x') + u'.');
+        Forms::Get<frmSearch>().Tag.clear();
+    }
+
     void sevenReferencesShowSixLabels()
     {
         frmMalayalamTranslation &w = open(1, 1);
