@@ -19,7 +19,14 @@ fuzz_seconds="${MARVENDI_FUZZ_SECONDS:-60}"
 
 # Leaks that belong to the system's libraries only; see the file.
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+# intercept_tls_get_addr=0: clang 14's runtime takes a block of dynamic TLS
+# that happens to start 16 bytes past a page for an old glibc's block with a
+# header, and reads its bounds from the two words before it; the leak check
+# at exit then scans a range that is not there and dies ("Tracer caught
+# signal 11", LeakSanitizer's fatal error) after a test has passed. The
+# programs that load Qt Multimedia's GStreamer and PulseAudio plugins, each
+# with TLS of its own, meet it now and then. Leak checking stays on.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 if command -v llvm-symbolizer >/dev/null 2>&1; then
   ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
