@@ -53,15 +53,25 @@ QMediaPlayer *MediaPlayer::newQtPlayer(QAudioOutput *audio)
 
 void MediaPlayer::onError(const QString &text)
 {
-    if (m_opening) {
-        m_opening = false;
-        QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
-    }
-    // The file handed over will not play: no end follows.
+    const bool wasOpening = m_opening;
+    m_opening = false;
     if (!m_url.isEmpty() && m_player->source() == m_url) {
+        // Qt's player now and then rejects a sound file handed over as an
+        // open device ("a different type than handled"), as if it had no
+        // bytes, and plays the same file handed over again: it is handed
+        // over anew a few times, the play request kept, before it counts.
+        if (m_byDevice && m_errorRetries < MaxErrorRetries) {
+            ++m_errorRetries;
+            m_reload = true;
+            QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+            return;
+        }
+        // The file handed over will not play: no end follows.
         m_failed = true;
         m_playRequested = false;
     }
+    if (wasOpening)
+        QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
     emit ErrorOccurred(m_fileName + QStringLiteral(": ") + text);
 }
 
@@ -121,7 +131,8 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
     const QList<QFile *> before = player->findChildren<QFile *>(Qt::FindDirectChildrenOnly);
     const bool byName = url.isEmpty() || m_video;
     auto *file = byName ? nullptr : new QFile(url.toLocalFile(), player);
-    if (file && file->open(QIODevice::ReadOnly)) {
+    m_byDevice = file && file->open(QIODevice::ReadOnly);
+    if (m_byDevice) {
         player->setSourceDevice(file, url);
     } else {
         delete file;
@@ -139,6 +150,7 @@ void MediaPlayer::SetFileName(const QString &path)
     m_loaded = false;
     m_failed = false;
     m_restarts = 0;
+    m_errorRetries = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
     m_reload = true;

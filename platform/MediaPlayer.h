@@ -120,6 +120,7 @@ private:
     void dropSound();
     bool PlayedToItsEnd() const;
     static constexpr int MaxRestarts = 3;
+    static constexpr int MaxErrorRetries = 3;
     void ensureVideo();
     void apply();
 
@@ -140,6 +141,8 @@ private:
     bool m_loaded = false;
     int m_restarts = 0;            // starts again after an end of the file before
     bool m_failed = false;         // the player failed on the file handed over
+    bool m_byDevice = false;       // the file was handed over as an open device
+    int m_errorRetries = 0;        // handed over again after an error
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let
     // finish first, and the requests made meanwhile are applied after it.

@@ -100,6 +100,22 @@ bool PrivateSoundServer::Start(QString *why)
     return true;
 }
 
+bool PrivateSoundServer::Ensure(std::unique_ptr<PrivateSoundServer> &own, QString *why)
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    own = std::make_unique<PrivateSoundServer>();
+    return own->Start(why);
+}
+
+void PrivateSoundServer::UseNone()
+{
+    // A socket that no server listens on; nothing is started in its place
+    // (a client never starts a server of its own when it is given one).
+    QTemporaryDir dir;
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + dir.filePath(QStringLiteral("none"))).toLocal8Bit());
+}
+
 bool PrivateSoundServer::StartRecording(QString *why)
 {
     m_recorded.clear();
