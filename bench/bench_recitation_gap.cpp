@@ -175,7 +175,7 @@ void runUntil(const std::function<bool()> &done)
         if (done() || run.elapsed() > 300000)
             loop.quit();
     });
-    watch.start(50);
+    watch.start(250);
     loop.exec();
 }
 
@@ -218,7 +218,11 @@ void BM_ContinuousRecitation(benchmark::State &state)
             if (int(clips.size()) == ayahs)
                 window.imgRecite_Click();
         }, Qt::QueuedConnection);
-        server->StartRecording(nullptr);
+        // MARVENDI_BENCH_NO_RECORDING: the recorder's own wake-ups of the
+        // window thread stay out of the count; nothing is heard then.
+        const bool recorded = !qEnvironmentVariableIsSet("MARVENDI_BENCH_NO_RECORDING");
+        if (recorded)
+            server->StartRecording(nullptr);
         window.imgRecitation_Click();
         shown();
         QElapsedTimer reciting;
@@ -232,6 +236,10 @@ void BM_ContinuousRecitation(benchmark::State &state)
                     100 * (after.windowCpuS - before.windowCpuS) / seconds,
                     100 * (after.processCpuS - before.processCpuS) / seconds);
         state.counters["window_wakeups_per_s"] = double(after.switches - before.switches) / seconds;
+        if (!recorded) {
+            Forms::DestroyAll();
+            continue;
+        }
         const QByteArray recording = takeRecording(int(clips.size()));
         report(state, "Continuous recitation", clips, recording);
         Forms::DestroyAll();
