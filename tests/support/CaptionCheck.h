@@ -19,12 +19,18 @@ class QWidget;
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
 
-// Fails the running test, listing the problems, when the window has any.
-#define VERIFY_CAPTIONS(window, interfaceLanguage)                                                                  \
+// Fails the running test when the list holds problems, each written out.
+#define VERIFY_NO_CAPTION_PROBLEMS(problemList)                                                                    \
     do {                                                                                                           \
-        const QStringList captionProblems = CaptionProblems(window, interfaceLanguage);                             \
-        QVERIFY2(captionProblems.isEmpty(), qPrintable(captionProblems.join(u'\n')));                              \
+        const QStringList captionProblems = (problemList);                                                          \
+        for (const QString &captionProblem : captionProblems)                                                      \
+            qWarning("%s", qPrintable(captionProblem));                                                            \
+        QVERIFY2(captionProblems.isEmpty(), qPrintable(QString::number(captionProblems.size())                      \
+                                                       + QStringLiteral(" caption problems, listed above")));        \
     } while (false)
+
+// Fails the running test, listing the problems, when the window has any.
+#define VERIFY_CAPTIONS(window, interfaceLanguage) VERIFY_NO_CAPTION_PROBLEMS(CaptionProblems(window, interfaceLanguage))
 
 // The two interface languages as a test's data rows, in the column "language".
 void AddLanguageRows();
