@@ -360,7 +360,14 @@ void AddClosedListProblems(QComboBox &list, QStringList &problems)
         const QSignalBlocker quiet(&list);
         list.setCurrentIndex(current);
     }
-    // The open list: its rows, drawn a few pixels in from its sides.
+    // The open list: its rows, in its own font, drawn a few pixels in from its sides.
+    const bool malayalamRows = QFontInfo(list.view()->font()).family() == QLatin1String(MalayalamFontName);
+    const int rowLetters = LetterInkHeight(list.view()->font(), malayalamRows);
+    if (list.count() > 0 && rowLetters < LetterFloor(malayalamRows))
+        problems << QStringLiteral("%1 open: its rows are drawn with %2 px letters, under the floor of %3")
+                        .arg(Name(list))
+                        .arg(rowLetters)
+                        .arg(LetterFloor(malayalamRows));
     const QFontMetricsF rows(list.view()->font());
     QString widest;
     for (int i = 0; i < list.count(); ++i)
