@@ -1,5 +1,6 @@
 #include "ayahs/WordForms.h"
 
+#include "ayahs/WordEdges.h"
 #include "ayahs/WordLookups.h"
 
 #include <vector>
@@ -105,21 +106,47 @@ std::vector<Form> formsOf(const QString &base, WordFormBranch branch)
     }
 }
 
+// Where the form first stands: as it is, or, when it begins with a blank,
+// without that blank where nothing stands before the word but a line break
+// or the start of the text. The earlier of the two wins.
+WordFormHit find(const QString &work, const QString &form, bool longer)
+{
+    WordFormHit hit{int(work.indexOf(form)), longer, false};
+    if (form.size() > 1 && form.front() == u' ') {
+        const int alone = FindAtLineStart(work, form.mid(1));
+        if (alone >= 0 && (hit.position < 0 || alone < hit.position))
+            hit = {alone, longer, true};
+    }
+    return hit;
+}
+
 } // namespace
+
+int FindAtLineStart(const QString &workCopy, const QString &text, int from)
+{
+    if (text.isEmpty())
+        return -1;
+    for (qsizetype at = workCopy.indexOf(text, from); at >= 0; at = workCopy.indexOf(text, at + 1)) {
+        if (at == 0 || IsLineBreak(workCopy.at(at - 1)))
+            return int(at);
+    }
+    return -1;
+}
 
 WordFormHit FindWordForm(const QString &base, const QString &workCopy, WordFormBranch branch)
 {
-    WordFormHit hit;
-    hit.position = base.isEmpty() ? -1 : int(workCopy.indexOf(base));
+    if (base.isEmpty())
+        return {};
+    WordFormHit hit = find(workCopy, base, false);
     if (hit.position >= 0)
         return hit;
     for (const Form &form : formsOf(base, branch)) {
         // An empty form would "occur" at the very start; it names no word.
         if (form.text.isEmpty())
             continue;
-        const int at = int(workCopy.indexOf(form.text));
-        if (at >= 0)
-            return {at, form.longer};
+        hit = find(workCopy, form.text, form.longer);
+        if (hit.position >= 0)
+            return hit;
     }
-    return hit;
+    return {};
 }

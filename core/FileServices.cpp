@@ -1,5 +1,7 @@
 #include "core/FileServices.h"
 
+#include "core/FontText.h"
+#include "core/MalayalamEncoding.h"
 #include "core/ScrambledFiles.h"
 #include "platform/PlatformFacts.h"
 
@@ -7,7 +9,9 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMap>
+#include <QPainterPath>
 #include <QProcess>
+#include <QRawFont>
 #include <QUrl>
 
 bool IsFile(const QString &path)
@@ -53,6 +57,30 @@ QMap<QString, QList<int>> &addedFonts()
     static QMap<QString, QList<int>> fonts;
     return fonts;
 }
+
+// Is the font in the data the family the Malayalam texts are set in, with
+// an outline for every letter of the encoding, in the form the texts show
+// it? A font cut short or with its outlines gone may still load, and the
+// texts would then fall back to a font that draws Latin letters.
+bool drawsMalayalam(const QByteArray &data)
+{
+    const QRawFont font(data, 24);
+    if (!font.isValid() || font.familyName() != QLatin1String(MalayalamFontName))
+        return false;
+    for (const MalayalamEncodingRow &row : MalayalamEncodingTable()) {
+        if (row.bytes.size() != 1 || row.kind == QLatin1String("ascii"))
+            continue;
+        const QList<quint32> glyphs = font.glyphIndexesForString(FontBytesToDisplay(FontTextFromBytes(row.bytes)));
+        if (glyphs.size() != 1 || glyphs[0] == 0 || font.pathForGlyph(glyphs[0]).isEmpty())
+            return false;
+    }
+    return true;
+}
+}
+
+bool FontFileDrawsMalayalam(const QString &fontFilePath)
+{
+    return drawsMalayalam(ReadRestoredFile(fontFilePath, ScrambledKind::Font));
 }
 
 bool InstallFont(const QString &fontFilePath)
@@ -60,7 +88,7 @@ bool InstallFont(const QString &fontFilePath)
     // A font that cannot be added is an answer, not a failure: the caller
     // decides what it means and logs it once (the splash logs number 300).
     const QByteArray data = ReadRestoredFile(fontFilePath, ScrambledKind::Font);
-    if (data.isEmpty())
+    if (data.isEmpty() || !drawsMalayalam(data))
         return false;
     const int id = QFontDatabase::addApplicationFontFromData(data);
     if (id < 0)

@@ -10,10 +10,16 @@ quint32 GetWinPlatform();
 bool IsWindows95();
 bool IsSoundCard();
 
+// True when the font file, restored in memory, holds the family the
+// Malayalam texts are set in ("Duvode Rizeda") and draws every letter of the
+// font encoding; false for a missing, cut or damaged file.
+bool FontFileDrawsMalayalam(const QString &fontFilePath);
+
 // The font is restored in memory and added to the application's fonts;
 // each call adds it once more. False, and nothing logged, when the file
-// holds no font that can be added. UninstallFont removes one addition per call
-// and answers false when none is left, which ends the removal loops.
+// holds no font that can be added or one that does not draw the Malayalam
+// letters (see FontFileDrawsMalayalam). UninstallFont removes one addition
+// per call and answers false when none is left, which ends the removal loops.
 bool InstallFont(const QString &fontFilePath);
 bool UninstallFont(const QString &fontFilePath);
 

@@ -1,19 +1,11 @@
 #include "home/AdministratorPassword.h"
 
 #include <QPasswordDigestor>
-#include <QSettings>
 #include <QStringList>
-#include <memory>
 
 namespace AdministratorPassword {
 
 namespace {
-QString &settingsFileOverride()
-{
-    static QString path;
-    return path;
-}
-
 constexpr int MaxIterations = 10'000'000;
 }
 
@@ -22,22 +14,6 @@ QString DefaultHash()
     // The hash of the password the reader has always shipped with.
     return QStringLiteral("pbkdf2-sha256$210000$BpPYMZM40x/clElqKAEjuw==$"
                           "viKzY++t5LaXrHYkg2IdwEivxDVmPlbnvGl6VoJ7Hn4=");
-}
-
-void SetSettingsFile(const QString &iniPath)
-{
-    settingsFileOverride() = iniPath;
-}
-
-QString StoredHash()
-{
-    std::unique_ptr<QSettings> settings;
-    if (settingsFileOverride().isEmpty())
-        settings = std::make_unique<QSettings>();
-    else
-        settings = std::make_unique<QSettings>(settingsFileOverride(), QSettings::IniFormat);
-    const QString value = settings->value(QLatin1String(SettingsKey)).toString().trimmed();
-    return value.isEmpty() ? DefaultHash() : value;
 }
 
 QByteArray Pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
@@ -84,7 +60,7 @@ bool Matches(const QString &password, const QString &hash)
 
 bool Verify(const QString &password)
 {
-    return Matches(password, StoredHash());
+    return Matches(password, DefaultHash());
 }
 
 } // namespace AdministratorPassword

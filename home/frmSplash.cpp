@@ -111,19 +111,31 @@ void frmSplash::Form_Activate()
     activation.Ran();
     const QString fontFile = DataFolder + QStringLiteral("xlfo.qvd");
     if (!IsFile(fontFile)) {
-        // The start ends here: no tick may load the home window behind the box.
-        Timer1->stop();
-        LogError(53, QStringLiteral("File not found"), fontFile, QStringLiteral("frmSplash"),
-                 QStringLiteral("Form_Activate"), 0, QStringLiteral("None"), 0);
-        ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
-        EndProgram();
+        endWithoutFont(53, QStringLiteral("File not found"), fontFile);
+        return;
+    }
+    // A font that does not draw the Malayalam letters (cut short, damaged, of
+    // another family) would show every Malayalam text as Latin letters: it
+    // counts as missing, and is found so before the library swap, which an
+    // end here would leave behind.
+    if (!FontFileDrawsMalayalam(fontFile)) {
+        endWithoutFont(300, QStringLiteral("Font Installation Not Proper"), QStringLiteral("Font"));
         return;
     }
     ChangeRiched32Dll(QStringLiteral("Starting"));
     // The font is restored in memory by InstallFont; the file stays as it is.
     if (!InstallFont(fontFile))
-        LogError(300, QStringLiteral("Font Installation Not Proper"), QStringLiteral("Font"),
-                 QStringLiteral("frmSplash"), QStringLiteral("Form_Activate"), 0, QStringLiteral("None"), 0);
+        endWithoutFont(300, QStringLiteral("Font Installation Not Proper"), QStringLiteral("Font"));
+}
+
+void frmSplash::endWithoutFont(qint32 number, const QString &description, const QString &source)
+{
+    // The start ends here: no tick may load the home window behind the box.
+    Timer1->stop();
+    LogError(number, description, source, QStringLiteral("frmSplash"), QStringLiteral("Form_Activate"), 0,
+             QStringLiteral("None"), 0);
+    ShowMessageForm(QStringLiteral("Unexpected Error...!!!"), 1, 0, true);
+    EndProgram();
 }
 
 void frmSplash::Timer1_Timer()

@@ -38,6 +38,9 @@ protected:
 
 private:
     void Form_Activate();
+    // A font file missing or not drawing the Malayalam letters: the timer
+    // stops, the failure is logged, "Unexpected Error...!!!" and the end.
+    void endWithoutFont(qint32 number, const QString &description, const QString &source);
     void Timer1_Timer();
     void Unload();
 

@@ -1,5 +1,6 @@
 #include "reading/Highlight.h"
 
+#include "ayahs/WordEdges.h"
 #include "ayahs/WordForms.h"
 #include "ayahs/WordLookups.h"
 #include "core/ErrorLog.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-// Characters that end a whole word; the end of the text and a line break
-// end it as well.
+// Characters that end a Malayalam whole word; the end of the text and a line
+// break end it as well.
 const QStringList WordEnds = {QStringLiteral(" "), QStringLiteral(","), QStringLiteral("."),
                               QStringLiteral(";"), QStringLiteral(":"), QStringLiteral("!"),
                               QStringLiteral("?"), QStringLiteral("\n"), QStringLiteral("\r")};
@@ -22,6 +23,11 @@ QString trimmedRight(const QString &s)
     while (end > 0 && s.at(end - 1).isSpace())
         --end;
     return s.left(end);
+}
+
+bool endsMalayalamWord(const QString &work, qsizetype end)
+{
+    return end == work.size() || WordEnds.contains(QString(work.at(end)));
 }
 
 // The earliest place where the word stands as a whole word.
@@ -41,24 +47,37 @@ int findWholeWord(const QString &work, const QString &word, Qt::CaseSensitivity 
     return best;
 }
 
-// Is the character at `at` part of a word: a letter or a digit, or an
-// apostrophe between two letters ("Allah's" is one word, its "s" none)?
-bool inWord(const QString &text, qsizetype at)
+// The earliest place where the word (without blanks) stands whole with a line
+// break or the start of the text before it.
+int findWholeWordAtLineStart(const QString &work, const QString &word)
 {
-    const QChar c = text.at(at);
-    if (c.isLetterOrNumber())
-        return true;
-    return c == u'\'' && at > 0 && at + 1 < text.size() && text.at(at - 1).isLetter() && text.at(at + 1).isLetter();
+    for (int at = FindAtLineStart(work, word); at >= 0; at = FindAtLineStart(work, word, at + 1)) {
+        if (endsMalayalamWord(work, at + word.size()))
+            return at;
+    }
+    return -1;
 }
 
-// Where the word (without blanks) first stands whole in English text: nothing
-// of another word right before or after it; the ends of the text bound it too.
+// An English whole word is bounded as the search engine's whole-word pattern
+// bounds it: its lead class before the word, its trail class after it, a line
+// break or an end of the text on either side. Any other character (a hyphen,
+// an apostrophe, a letter) joins it to its neighbour.
+bool opensEnglishWord(const QString &text, qsizetype at)
+{
+    return at == 0 || IsLineBreak(text.at(at - 1)) || EnglishLeadClass().contains(text.at(at - 1));
+}
+
+bool closesEnglishWord(const QString &text, qsizetype end)
+{
+    return end == text.size() || IsLineBreak(text.at(end)) || EnglishTrailClass().contains(text.at(end));
+}
+
+// Where the word (without blanks) first stands whole in English text.
 int findBoundedWord(const QString &work, const QString &word)
 {
     for (qsizetype at = work.indexOf(word, 0, Qt::CaseInsensitive); at >= 0 && !word.isEmpty();
          at = work.indexOf(word, at + 1, Qt::CaseInsensitive)) {
-        const qsizetype end = at + word.size();
-        if ((at == 0 || !inWord(work, at - 1)) && (end == work.size() || !inWord(work, end)))
+        if (opensEnglishWord(work, at) && closesEnglishWord(work, at + word.size()))
             return int(at);
     }
     return -1;
@@ -68,6 +87,7 @@ struct Pass
 {
     int p = -1;
     int k = 0;
+    int used = -1;       // characters of the work copy used up; -1: the word length N
     bool stop = false;   // the loop ends without a hit
 };
 
@@ -81,9 +101,8 @@ Pass englishInEnglish(const QString &work, const QString &word, int previousP, i
     }
     QString w = AddSingleQuote(word);
     if (word.endsWith(QLatin1Char(' '))) {
-        // A whole word, of any length, wherever it stands: after a blank the
-        // blank and the word are marked, after "(", a quote or a line break
-        // the word alone.
+        // A whole word, of any length: after a blank the blank and the word
+        // are marked, after "(", a quote or a line break the word alone.
         const QString bare = w.trimmed();
         const int at = findBoundedWord(work, bare);
         if (at > 0 && work.at(at - 1) == u' ') {
@@ -195,19 +214,34 @@ QList<TextMark> PlanHighLight(const QString &boxText, const QString &word,
         case 2: {
             const WordFormHit hit = FindWordForm(equivalent, work, WordFormBranch::EnglishWord);
             pass.p = hit.position;
-            pass.k = hit.longer ? n + 1 : n;
+            pass.k = (hit.longer ? n + 1 : n) - (hit.alone ? 1 : 0);
+            if (hit.alone)
+                pass.used = n - 1;
             break;
         }
         case 3:
             if (word.endsWith(QLatin1Char(' '))) {
                 // The leading blank and the word are marked; the blank, the
-                // word and the character that ends it are used up.
-                pass.p = findWholeWord(work, trimmedRight(word), Qt::CaseSensitive);
+                // word and the character that ends it are used up. After a
+                // line break (ayah 1 has no indent) the word alone is marked
+                // and used up: its separator may be the blank of the next.
+                const QString w = trimmedRight(word);
+                pass.p = findWholeWord(work, w, Qt::CaseSensitive);
                 pass.k = n - 1;
+                if (w.size() > 1 && w.front() == u' ') {
+                    const int alone = findWholeWordAtLineStart(work, w.mid(1));
+                    if (alone >= 0 && (pass.p < 0 || alone < pass.p)) {
+                        pass.p = alone;
+                        pass.k = n - 2;
+                        pass.used = n - 2;
+                    }
+                }
             } else {
                 const WordFormHit hit = FindWordForm(word, work, WordFormBranch::MalayalamWord);
                 pass.p = hit.position;
-                pass.k = hit.longer ? n + 1 : n;
+                pass.k = (hit.longer ? n + 1 : n) - (hit.alone ? 1 : 0);
+                if (hit.alone)
+                    pass.used = n - 1;
             }
             break;
         case 4:
@@ -220,7 +254,8 @@ QList<TextMark> PlanHighLight(const QString &boxText, const QString &word,
         p = pass.p;
         if (p > 0) {
             marks.append({p, pass.k, TextMark::Hit});
-            for (int i = p; i < p + n && i < work.size(); ++i)
+            const int used = pass.used >= 0 ? pass.used : n;
+            for (int i = p; i < p + used && i < work.size(); ++i)
                 work[i] = u'*';
         }
     }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The sanitizer build: configures a second tree (build-asan/) with clang,
 # AddressSanitizer (LeakSanitizer on) and UndefinedBehaviorSanitizer, runs the
-# whole suite there under CTest, then runs each fuzz target for a bounded
-# time, seeded from the tiny data folder. Any finding fails the script.
+# whole suite there under CTest with one private sound server (a null sink,
+# scripts/sound-server.sh) as every test's default output, then runs each
+# fuzz target for a bounded time, seeded from the tiny data folder. Any
+# finding fails the script.
 #
 #   MARVENDI_SANITIZE_BUILD_DIR  the tree (default: build-asan/ in the checkout)
 #   MARVENDI_JOBS                parallel build, test and fuzz jobs (default: nproc)
@@ -17,7 +19,14 @@ fuzz_seconds="${MARVENDI_FUZZ_SECONDS:-60}"
 
 # Leaks that belong to the system's libraries only; see the file.
 export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0"
-export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
+# intercept_tls_get_addr=0: clang 14's runtime takes a block of dynamic TLS
+# that happens to start 16 bytes past a page for an old glibc's block with a
+# header, and reads its bounds from the two words before it; the leak check
+# at exit then scans a range that is not there and dies ("Tracer caught
+# signal 11", LeakSanitizer's fatal error) after a test has passed. The
+# programs that load Qt Multimedia's GStreamer and PulseAudio plugins, each
+# with TLS of its own, meet it now and then. Leak checking stays on.
+export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 if command -v llvm-symbolizer >/dev/null 2>&1; then
   ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
@@ -31,12 +40,13 @@ cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$build" -j "$jobs"
 
 echo "== the suite under the sanitizers"
-# Half the cores: under the sanitizers Qt's GStreamer player, loaded from
-# every side, now and then never finishes opening a file in its own threads
-# (the window thread goes on; the clip's end simply never comes), and a test
-# that waits for that end fails. Such a test is run again, up to three times,
-# before it counts as failed; a fault that shows every time still fails.
-ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))" --repeat until-pass:3)
+# shellcheck source=scripts/sound-server.sh
+source "$here/scripts/sound-server.sh"
+sound_server_start
+# Half the cores: a test under the sanitizers needs several times its usual
+# time and memory. Each test runs once: one that fails now and then is a
+# fault to find, not to run again.
+ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))")
 [ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
 (cd "$build" && ctest "${ctest_args[@]}")
 

@@ -155,26 +155,6 @@ bool filedUnder(const QString &word, const QString &letter)
 }
 } // namespace
 
-QString EnglishLeadClass()
-{
-    return QStringLiteral(" ,(,\"");
-}
-
-QString EnglishTrailClass()
-{
-    return QStringLiteral(" ,),.,?,:,;,!,,\"");
-}
-
-QString MalayalamLeadClass()
-{
-    return QStringLiteral(" ,(");
-}
-
-QString MalayalamTrailClass()
-{
-    return QStringLiteral(" ,),.,?,:,;,\",!,,");
-}
-
 QString EscapeLike(const QString &text)
 {
     QString out;

@@ -28,6 +28,8 @@
 // Failures are logged under "MainModule" and the procedure's name (the
 // searched word in the surah-name field, "None" for the list procedures)
 // and the procedure goes on; a query that cannot run gives no hits.
+#include "ayahs/WordEdges.h"   // the character classes of the patterns
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -96,12 +98,6 @@ QString QueryMalayalamHits(const QString &word, const QString &matchMode, QStrin
 
 // The patterns of a Malayalam search with the word's ending rules.
 MalayalamCriteria CreateCriteria(const QString &word, const QString &matchMode);
-
-// The letters of the character classes of the patterns.
-QString EnglishLeadClass();
-QString EnglishTrailClass();
-QString MalayalamLeadClass();
-QString MalayalamTrailClass();
 
 // A text for LIKE with '%', '_' and '\' escaped (ESCAPE '\').
 QString EscapeLike(const QString &text);

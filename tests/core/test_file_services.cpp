@@ -1,6 +1,9 @@
 #include "core/FileServices.h"
 #include "core/GlobalState.h"
+#include "core/ScrambledFiles.h"
 #include "platform/PlatformFacts.h"
+
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -104,6 +107,35 @@ private slots:
     {
         QVERIFY(!ShellOpen(QString(), 1, QString(), QString(), QStringLiteral("open"), 0));
         QVERIFY(!ShellOpen(QString(), 1, QStringLiteral("-x"), dir.path(), QStringLiteral("open"), 0));
+    }
+
+    // Only a font of the family the Malayalam texts are set in that draws
+    // every letter of the encoding is installed. A font cut short or with
+    // its outlines gone may still load, and would show Latin letters.
+    void onlyAFontDrawingTheMalayalamLettersIsInstalled_data()
+    {
+        QTest::addColumn<QByteArray>("font");
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("the data font") << TestFiles::DataFont() << true;
+        QTest::newRow("cut to half") << TestFiles::DamagedDataFont(QStringLiteral("half")) << false;
+        QTest::newRow("cut to a quarter") << TestFiles::DamagedDataFont(QStringLiteral("quarter")) << false;
+        QTest::newRow("glyph table zeroed") << TestFiles::DamagedDataFont(QStringLiteral("glyphs zeroed")) << false;
+        QTest::newRow("another family") << TestFiles::DamagedDataFont(QStringLiteral("renamed")) << false;
+        QTest::newRow("noise") << QByteArray(4096, '\x5a') << false;
+    }
+    void onlyAFontDrawingTheMalayalamLettersIsInstalled()
+    {
+        QFETCH(QByteArray, font);
+        QFETCH(bool, installed);
+        QVERIFY(TestFiles::DataFont().size() > 1000);
+        QVERIFY(!font.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("xlfo.qvd"));
+        QVERIFY(TestFiles::WriteAll(path, font));
+        EncryptFont(path); // as the data folder keeps it
+        QCOMPARE(FontFileDrawsMalayalam(path), installed);
+        QCOMPARE(InstallFont(path), installed);
+        QCOMPARE(UninstallFont(path), installed);
+        QVERIFY(!UninstallFont(path));
     }
 
     void uninstallingAFontNeverAddedAnswersFalse()

@@ -1,6 +1,7 @@
 #include "core/GlobalState.h"
 #include "home/AdministratorPassword.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -12,22 +13,25 @@ class TestAdministratorPassword : public QObject
 {
     Q_OBJECT
     QTemporaryDir dir;
-    QString ini;
 
     // The value the reader has always been delivered with, put together
     // here only to check that the built-in hash belongs to it.
     static QString builtIn() { return QStringLiteral("wend") + QStringLiteral("spike"); }
 
 private slots:
+    void initTestCase()
+    {
+        // The reader's names, and its per-user settings in the test's folder.
+        QCoreApplication::setOrganizationName(QStringLiteral("Marvendi"));
+        QCoreApplication::setApplicationName(QStringLiteral("Marvendi"));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
     void init()
     {
         ResetGlobalState();
         LogFolder = dir.path() + QLatin1Char('/');
-        ini = dir.path() + QStringLiteral("/settings.ini");
-        QFile::remove(ini);
-        AP::SetSettingsFile(ini);
     }
-    void cleanupTestCase() { AP::SetSettingsFile(QString()); }
 
     // RFC 7914 section 11 and common PBKDF2-HMAC-SHA256 vectors.
     void pbkdf2MatchesKnownVectors_data()
@@ -87,7 +91,7 @@ private slots:
                  hash);
     }
 
-    void verifyWithoutSettingUsesTheDefault_data()
+    void verifyChecksTheBuiltInPassword_data()
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
@@ -98,38 +102,29 @@ private slots:
         QTest::newRow("prefix") << builtIn().chopped(1) << false;
         QTest::newRow("longer") << builtIn() + QStringLiteral("x") << false;
     }
-    void verifyWithoutSettingUsesTheDefault()
+    void verifyChecksTheBuiltInPassword()
     {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
-        QCOMPARE(AP::StoredHash(), AP::DefaultHash());
         QCOMPARE(AP::Verify(typed), accepted);
     }
 
-    void settingReplacesTheDefault()
+    // The password is the one fixed password: a hash put under
+    // [Administrator] PasswordHash of the reader's settings file is not read.
+    void noPasswordHashSettingIsRead()
     {
+        const QString other = AP::MakeHash(QStringLiteral("Another one"), QByteArray("0123456789abcdef"), 1000);
+        QString file;
         {
-            QSettings settings(ini, QSettings::IniFormat);
-            settings.setValue(QLatin1String(AP::SettingsKey),
-                              AP::MakeHash(QStringLiteral("Another one"), QByteArray("0123456789abcdef"), 1000));
+            QSettings settings;
+            settings.setValue(QStringLiteral("Administrator/PasswordHash"), other);
+            settings.sync();
+            file = settings.fileName();
         }
-        QVERIFY(AP::Verify(QStringLiteral("Another one")));
-        QVERIFY(!AP::Verify(builtIn()));
-        // The settings file never holds the clear password.
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(!file.readAll().contains("Another one"));
-    }
-
-    void handWrittenSettingIsRead()
-    {
-        const QString hash = AP::MakeHash(QStringLiteral("typed by hand"), QByteArray("\xfb\xff\x3e\x01salt+/salt=="), 500);
-        QFile file(ini);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("[Administrator]\nPasswordHash=" + hash.toLatin1() + "\n");
-        file.close();
-        QCOMPARE(AP::StoredHash(), hash);
-        QVERIFY(AP::Verify(QStringLiteral("typed by hand")));
+        QVERIFY(file.startsWith(dir.path()));
+        QVERIFY(QSettings().contains(QStringLiteral("Administrator/PasswordHash")));
+        QVERIFY(!AP::Verify(QStringLiteral("Another one")));
+        QVERIFY(AP::Verify(builtIn()));
     }
 
     void malformedHashesMatchNothing_data()

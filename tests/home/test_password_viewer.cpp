@@ -7,7 +7,6 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
-#include "home/AdministratorPassword.h"
 #include "home/frmPassword.h"
 #include "home/frmViewer.h"
 #include "platform/ImageButton.h"
@@ -86,7 +85,6 @@ private slots:
         LogFolder = dir.path() + QLatin1Char('/');
         QFile::remove(LogFilePath());
         QDir(LogFilePath()).removeRecursively();
-        AdministratorPassword::SetSettingsFile(dir.path() + QStringLiteral("/settings.ini"));
         ends = 0;
         SetEndProgramHandler([this](int) { ++ends; });
     }

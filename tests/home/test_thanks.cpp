@@ -6,6 +6,8 @@
 #include "core/ScrambledFiles.h"
 #include "home/frmThanks.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -170,12 +172,9 @@ private slots:
 
     void everyAddedFontIsRemovedAndTheFileIsLeftAlone()
     {
-        // A font whose header bytes at the scrambled places are zero.
-        const QString source = QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/AmiriQuran.ttf");
-        if (!QFile::exists(source))
-            QSKIP("no suitable font on this machine");
+        // The data font, scrambled as the data folder keeps it.
         const QString font = DataFolder + QStringLiteral("xlfo.qvd");
-        QVERIFY(QFile::copy(source, font));
+        QVERIFY(TestFiles::WriteAll(font, TestFiles::DataFont()));
         EncryptFont(font);
         QFile file(font);
         QVERIFY(file.open(QIODevice::ReadOnly));

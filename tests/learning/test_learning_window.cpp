@@ -4,6 +4,7 @@
 // each run to its end, Stop and Esc, and every way of closing ending the
 // lesson and the recitation and returning to the calling window.
 #include "support/ReadingWindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "CaptionCheck.h"
 #include "TestFiles.h"
 #include "core/ErrorLog.h"
@@ -26,8 +27,11 @@
 #include "platform/PlatformFacts.h"
 #include "search/frmSearch.h"
 #include "tools/datagen/DataFolder.h"
+#include "PrivateSoundServer.h"
 
 #include <QAbstractScrollArea>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -56,6 +60,7 @@ QString Place(const DropDownList *surath, const DropDownList *ayath)
 class TestLearningWindow : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<PrivateSoundServer> server;
     QTemporaryDir logDir;
     QString programFolder;
     int homeShown = 0;
@@ -81,6 +86,10 @@ class TestLearningWindow : public QObject
 private slots:
     void initTestCase()
     {
+        // Recitation plays on a sound server, as users' machines have one.
+        QString why;
+        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
+        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
@@ -583,6 +592,31 @@ private slots:
         QCOMPARE(recitations, 1);
         QVERIFY(!Forms::Exists<frmLearning>());
         QCOMPARE(homeShown, 1);
+    }
+
+    // Closed or destroyed outright while an ayah of a lesson plays: nothing
+    // waiting in the event queue runs into the window while it is torn down.
+    void goneWhileReciting_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("closed") << QStringLiteral("close");
+        QTest::newRow("destroyed") << QStringLiteral("delete");
+    }
+    void goneWhileReciting()
+    {
+        QFETCH(QString, route);
+        frmLearning &w = open(1);
+        chooseTo(w, 1, 3);
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QCOMPARE(w.MP1->PlayState(), 2);
+        const QString problem = WindowTest::TearDownProblem(w, [&] {
+            if (route == QLatin1String("close"))
+                w.close();
+            else
+                delete &w;
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void closingReturnsToTheCallingWindow_data()

@@ -4,6 +4,7 @@
 // the return to the calling window.
 #include "CaptionCheck.h"
 #include "support/ReadingWindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
@@ -25,8 +26,11 @@
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 #include "support/TestFiles.h"
+#include "PrivateSoundServer.h"
 
 #include <QApplication>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QScrollBar>
 #include <QFile>
 #include <QPointer>
@@ -51,6 +55,7 @@ private:
 class TestMalayalamWindow : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<PrivateSoundServer> server;
     QTemporaryDir logDir;
     QString programFolder;
     int homeShown = 0;
@@ -74,6 +79,10 @@ class TestMalayalamWindow : public QObject
 private slots:
     void initTestCase()
     {
+        // Recitation plays on a sound server, as users' machines have one.
+        QString why;
+        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
+        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
@@ -352,6 +361,44 @@ private slots:
         QCOMPARE(box.SelColor(), QColor(0, 0, 0));
     }
 
+    // Ayah 1 stands without an indent: its first word follows the line
+    // break, with no blank before it, and is marked all the same (the word
+    // alone), in a whole-word and a starting-with search.
+    void aFirstAyahOpeningWithTheSearchedWordIsMarked_data()
+    {
+        QTest::addColumn<bool>("wholeWord");
+        QTest::newRow("whole word") << true;
+        QTest::newRow("starting with") << false;
+    }
+    void aFirstAyahOpeningWithTheSearchedWordIsMarked()
+    {
+        QFETCH(bool, wholeWord);
+        qint16 surath = 1;
+        QString word;
+        for (; surath <= 114 && word.isEmpty(); ++surath) {
+            const QString first = GetTranslation(surath, 1, QStringLiteral("Malayalam")).section(u' ', 0, 0);
+            if (first.size() >= 3 && !first.contains(u'(') && !first.contains(u'.') && !first.contains(u','))
+                word = first;
+        }
+        --surath;
+        QVERIFY(!word.isEmpty());
+        Forms::Get<frmSearch>().Tag = QStringLiteral("MerquistM ") + word + (wholeWord ? QStringLiteral(" ") : QString());
+        frmMalayalamTranslation &w = open(surath, 1);
+        RichTextBox &box = *w.txtMalayalamTranslation;
+        const QString text = DisplayToFontBytes(box.Text());
+        QVERIFY(text.startsWith(u'\n' + word));
+        QString marked;
+        for (int i = 1; i <= word.size() + 1; ++i) {
+            box.SetSelStart(i);
+            box.SetSelLength(1);
+            marked += box.SelColor() == QColor(234, 34, 45) && box.SelBold() ? u'x' : u'.';
+        }
+        box.SetSelStart(0);
+        // The blank after the word keeps the normal look.
+        QCOMPARE(marked, QString(word.size(), u'x') + u'.');
+        Forms::Get<frmSearch>().Tag.clear();
+    }
+
     void sevenReferencesShowSixLabels()
     {
         frmMalayalamTranslation &w = open(1, 1);
@@ -600,6 +647,34 @@ private slots:
         QVERIFY(player->PlayState() != 2);
         QCOMPARE(homeShown, 1);
         QTRY_COMPARE(gone.count(), 1);
+    }
+
+    // Closed or destroyed outright while an ayah plays with the next one
+    // queued: the sound stops, and nothing waiting in the event queue runs
+    // into the window while it is torn down.
+    void goneWhileReciting_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::newRow("closed") << QStringLiteral("close");
+        QTest::newRow("unloaded") << QStringLiteral("unload");
+        QTest::newRow("destroyed") << QStringLiteral("delete");
+    }
+    void goneWhileReciting()
+    {
+        QFETCH(QString, route);
+        frmMalayalamTranslation &w = open(1, 1);
+        w.imgRecitation_Click();
+        QCOMPARE(w.MP1->PlayState(), 2);
+        QVERIFY(!w.MP1->PreparedSound().isEmpty());
+        const QString problem = WindowTest::TearDownProblem(w, [&] {
+            if (route == QLatin1String("close"))
+                w.close();
+            else if (route == QLatin1String("unload"))
+                w.Unload();
+            else
+                delete &w;
+        });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void pageViewportShowsTheWholeWidthOfThePage()

@@ -115,9 +115,22 @@ private slots:
                                                    << Marks{hit(11, 4)};
         QTest::newRow("apostrophe word at the start") << QStringLiteral("\nAllah's mercy") << " allah@s "
                                                       << Marks{hit(1, 7)};
-        // An apostrophe that quotes still bounds the word.
+        // The word is bounded by what bounds it in the search's whole-word
+        // pattern: a hyphen or a quoting apostrophe joins it to its
+        // neighbour, so "God-fearing" and "well-known" hold no whole "god" or
+        // "known" (and were no hits of that search).
+        QTest::newRow("hyphen after") << QStringLiteral("\nthe God-fearing ones") << QStringLiteral(" god ")
+                                      << Marks{};
+        QTest::newRow("hyphen before") << QStringLiteral("\nit is well-known to") << QStringLiteral(" known ")
+                                       << Marks{};
+        QTest::newRow("hyphen, then the word whole") << QStringLiteral("\nGod-fearing, fear God.")
+                                                     << QStringLiteral(" god ") << Marks{hit(18, 4)};
         QTest::newRow("one letter in single quotes") << QStringLiteral("\nthe letter 's' here") << " s "
-                                                     << Marks{hit(13, 1)};
+                                                     << Marks{};
+        QTest::newRow("every bounding character") << QStringLiteral("\n\"god\" (god) god; god: god! god? god.")
+                                                  << QStringLiteral(" god ")
+                                                  << Marks{hit(2, 3), hit(8, 3), hit(12, 4), hit(17, 4), hit(22, 4),
+                                                           hit(27, 4), hit(32, 4)};
         // A long whole word with no separator after it falls back to the word
         // as the start of a longer word.
         QTest::newRow("long word fallback") << QStringLiteral("\nx mercy, merciful mercyful") << " mercy "
@@ -193,6 +206,19 @@ private slots:
         // S + "sf" marked one longer.
         QTest::newRow("case ending") << fb("\nx absf y") << fb(" ab\xC4") << Marks{hit(2, 5)};
         QTest::newRow("base then form") << fb("\nabf ab\xC4") << fb("ab\xC4") << Marks{hit(5, 3), hit(1, 3)};
+        // Ayah 1 has no indent: a word that opens the text follows the line
+        // break, not a blank, and the word alone is marked.
+        QTest::newRow("whole word opening the text") << fb("\nab\xC4 x") << fb(" ab\xC4 ") << Marks{hit(1, 3)};
+        QTest::newRow("whole word opening the text, then after a blank")
+            << fb("\nab\xC4 ab\xC4.") << fb(" ab\xC4 ") << Marks{hit(1, 3), hit(4, 4)};
+        QTest::newRow("whole word after CR LF") << fb("\r\nab\xC4, y") << fb(" ab\xC4 ") << Marks{hit(2, 3)};
+        QTest::newRow("opening the text but longer") << fb("\nab\xC4q ab\xC4") << fb(" ab\xC4 ")
+                                                     << Marks{hit(5, 4)};
+        QTest::newRow("starting with, opening the text") << fb("\nab\xC4 y") << fb(" ab\xC4") << Marks{hit(1, 3)};
+        QTest::newRow("starting with, a form opening the text") << fb("\nabsf y") << fb(" ab\xC4")
+                                                                << Marks{hit(1, 4)};
+        QTest::newRow("starting with, opening a line, then after a blank")
+            << fb("\nx\nabf ab\xC4") << fb(" ab\xC4") << Marks{hit(6, 4), hit(3, 3)};
     }
     void malayalamRanges()
     {
@@ -243,6 +269,35 @@ private slots:
         QCOMPARE(found.position, position);
         if (position >= 0)
             QCOMPARE(found.longer, longer);
+    }
+
+    // A base with the blank of a starting-with search is found without it
+    // where a line break or the start of the text stands before it.
+    void wordFormsAtTheStartOfALine_data()
+    {
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("work");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<bool>("longer");
+        QTest::addColumn<bool>("alone");
+        QTest::newRow("after a line break") << fb(" ab\xC4") << fb("\nab\xC4 x") << 1 << false << true;
+        QTest::newRow("at the start") << fb(" ab\xC4") << fb("ab\xC4 x") << 0 << false << true;
+        QTest::newRow("a form after a line break") << fb(" ab\xC4") << fb("x\r\nabsf") << 3 << true << true;
+        QTest::newRow("after a blank earlier") << fb(" ab\xC4") << fb("x ab\xC4\nab\xC4") << 1 << false << false;
+        QTest::newRow("inside a word: not found") << fb(" ab\xC4") << fb("\nxab\xC4") << -1 << false << false;
+        QTest::newRow("no blank in the base: as it is") << fb("ab\xC4") << fb("\nab\xC4") << 1 << false << false;
+    }
+    void wordFormsAtTheStartOfALine()
+    {
+        QFETCH(QString, base);
+        QFETCH(QString, work);
+        QFETCH(int, position);
+        QFETCH(bool, longer);
+        QFETCH(bool, alone);
+        const WordFormHit found = FindWordForm(base, work, WordFormBranch::MalayalamWord);
+        QCOMPARE(found.position, position);
+        QCOMPARE(found.longer, longer);
+        QCOMPARE(found.alone, alone);
     }
 
     void verbRule_data()

@@ -1,15 +1,67 @@
 #include "platform/MediaPlayer.h"
 #include "recitation/ToneWav.h"
+#include "PrivateSoundServer.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
+namespace {
+
+// A window holding a player; it says when its own part has been torn down.
+class PlayerWindow : public QWidget
+{
+public:
+    explicit PlayerWindow(bool *gone) : m_gone(gone) { player = new MediaPlayer(this); }
+    ~PlayerWindow() override { *m_gone = true; }
+    MediaPlayer *player;
+
+private:
+    bool *m_gone;
+};
+
+} // namespace
+
+// The ends of a player watched with its errors: a wait for an end fails at
+// once when the player reports an error instead, and says which.
+class EndWatch
+{
+public:
+    explicit EndWatch(MediaPlayer &player)
+        : m_ends(&player, &MediaPlayer::EndOfStream), m_errors(&player, &MediaPlayer::ErrorOccurred)
+    {
+    }
+    // Waits until count ends have come in all; false on an error or when
+    // the time runs out (Why says which).
+    bool WaitFor(int count, int timeoutMs = 30000)
+    {
+        return QTest::qWaitFor([&] { return m_ends.count() >= count || !m_errors.isEmpty(); }, timeoutMs)
+               && m_errors.isEmpty();
+    }
+    bool Wait(int timeoutMs = 30000) { return WaitFor(m_ends.count() + 1, timeoutMs); }
+    int Count() const { return int(m_ends.count()); }
+    QString Why() const
+    {
+        if (!m_errors.isEmpty())
+            return QStringLiteral("error: ") + m_errors.first().at(0).toString();
+        return QStringLiteral("%1 ends and no error").arg(m_ends.count());
+    }
+
+private:
+    QSignalSpy m_ends;
+    QSignalSpy m_errors;
+};
+
+// The player on a sound server, as users' machines have one.
 class TestMediaPlayer : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<PrivateSoundServer> server;
     QTemporaryDir dir;
 
     QString tone(const QString &name, int ms, double freq = 440.0)
@@ -28,6 +80,13 @@ class TestMediaPlayer : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
+        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+    }
+
     void fileNameIsKept()
     {
         MediaPlayer player;
@@ -48,20 +107,20 @@ private slots:
     void playsToneToItsEnd()
     {
         MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        EndWatch ends(player);
         player.SetFileName(tone(QStringLiteral("b.wav"), 300));
         QElapsedTimer clock;
         clock.start();
         player.Play();
         QCOMPARE(player.PlayState(), 2);
-        QVERIFY(ends.wait(30000));
+        QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
         // The end comes after the clip has played, not at once.
         QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(ends.count(), 1);
+        QCOMPARE(ends.Count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(player.PlayState(), 0, 30000);
         QVERIFY(qAbs(player.Duration() - 0.3) < 0.05);
         QTest::qWait(300);
-        QCOMPARE(ends.count(), 1);
+        QCOMPARE(ends.Count(), 1);
     }
 
     void stopBeforeTheEndRaisesNothing()
@@ -80,15 +139,15 @@ private slots:
     void replacingTheFileRaisesNothingForTheOldOne()
     {
         MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        EndWatch ends(player);
         player.SetFileName(tone(QStringLiteral("long.wav"), 800));
         player.Play();
         QTest::qWait(150);
         player.SetFileName(tone(QStringLiteral("c.wav"), 200));
         player.Play();
-        QVERIFY(ends.wait(30000));
+        QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
         QTest::qWait(1200);
-        QCOMPARE(ends.count(), 1);
+        QCOMPARE(ends.Count(), 1);
     }
 
     // The reading windows start the next ayah from inside the end handler;
@@ -109,6 +168,7 @@ private slots:
         const QStringList files{tone(QStringLiteral("d1.wav"), 150, 440), tone(QStringLiteral("d2.wav"), 150, 550),
                                 tone(QStringLiteral("d3.wav"), 150, 660), tone(QStringLiteral("d4.wav"), 150, 770)};
         MediaPlayer player;
+        EndWatch ends(player);
         QStringList ended;
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             ended << player.FileName();
@@ -126,7 +186,7 @@ private slots:
         else
             player.SetFileName(files.first());
         player.Play();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), files.size(), 30000);
+        QVERIFY2(ends.WaitFor(int(files.size())), qPrintable(ends.Why()));
         QTest::qWait(600);
         QCOMPARE(ended.size(), files.size());
         if (sameFile)
@@ -158,6 +218,7 @@ private slots:
         for (int i = 0; i < clips; ++i)
             files << tone(QStringLiteral("chain%1.wav").arg(i), clipMs, 400 + 10 * (i % 30));
         MediaPlayer player;
+        EndWatch ends(player);
         QStringList ended;
         QList<qint64> playedMs;
         QElapsedTimer sincePlay;
@@ -182,7 +243,8 @@ private slots:
                 start();
         }, Qt::QueuedConnection);
         start();
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), clips, 240000);
+        QVERIFY2(ends.WaitFor(clips, 240000), qPrintable(ends.Why()));
+        QTRY_COMPARE(ended.size(), clips); // the last end is handled from the queue
         QCOMPARE(ended, files);
         // A clip cannot end before it has played; half its length leaves
         // room for any timer rounding of the output. (A clip queued ahead
@@ -306,15 +368,32 @@ private slots:
         QVERIFY(!ends.wait(300));
     }
 
-    // Destroyed while a sound plays with another queued ahead: no hang.
+    // Destroyed while a sound plays with another queued ahead, on its own
+    // or with the window that holds it: no hang, no crash, and nothing
+    // waiting in the event queue reaches a window half torn down.
+    void destroyedWhilePlayingWithOneQueued_data()
+    {
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("the player") << false;
+        QTest::newRow("the window holding it") << true;
+    }
     void destroyedWhilePlayingWithOneQueued()
     {
+        QFETCH(bool, inWindow);
         for (int i = 0; i < 30; ++i) {
-            auto player = std::make_unique<MediaPlayer>();
+            bool windowGone = false;
+            bool ranIntoTheGoneWindow = false;
+            auto *window = new PlayerWindow(&windowGone);
+            auto *player = inWindow ? window->player : new MediaPlayer;
             playSound(*player, QStringLiteral("q1"), 400, 440);
             player->PrepareSound(QStringLiteral("q2"), MakeToneWav(400, 550), 100);
             if (i % 2)
                 QCoreApplication::processEvents();
+            QMetaObject::invokeMethod(window, [&] { ranIntoTheGoneWindow = windowGone; }, Qt::QueuedConnection);
+            if (!inWindow)
+                delete player;
+            delete window;
+            QVERIFY2(!ranIntoTheGoneWindow, "an event ran into the window while it was torn down");
         }
     }
 
@@ -348,7 +427,7 @@ private slots:
         QFETCH(bool, stopBetween);
         const QStringList files{tone(QStringLiteral("q1.wav"), 400, 440), tone(QStringLiteral("q2.wav"), 400, 550)};
         MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        EndWatch ends(player);
         for (int i = 0; i < 60; ++i) {
             if (stopBetween) {
                 player.SetFileName(QString());
@@ -363,10 +442,58 @@ private slots:
         const QString last = tone(QStringLiteral("q3.wav"), 150, 660);
         player.SetFileName(last);
         player.Play();
-        QVERIFY(ends.wait(30000));
+        QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
         QTest::qWait(600);
-        QCOMPARE(ends.count(), 1);
+        QCOMPARE(ends.Count(), 1);
         QCOMPARE(player.FileName(), last);
+    }
+
+    // Qt's player now and then rejects a valid file handed over as an open
+    // device ("a different type than handled by this element"). Rejected
+    // once, the file is handed over again and plays to its end, no error
+    // said; rejected every time, it counts as failed after a few tries:
+    // one error, no end.
+    void rejectedFileIsHandedOverAgain_data()
+    {
+        QTest::addColumn<int>("rejections");
+        QTest::newRow("once") << 1;
+        QTest::newRow("every time") << 100;
+    }
+    void rejectedFileIsHandedOverAgain()
+    {
+        QFETCH(int, rejections);
+        MediaPlayer player;
+        auto *qt = player.findChild<QMediaPlayer *>();
+        QVERIFY(qt);
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
+        int rejected = 0;
+        auto reject = [&] {
+            if (rejected++ < rejections)
+                emit qt->errorOccurred(QMediaPlayer::FormatError,
+                                       QStringLiteral("The stream is of a different type than handled by this element."));
+        };
+        // Each handing over is rejected once the file has been opened (the
+        // player is not changed while it opens a file).
+        connect(qt, &QMediaPlayer::mediaStatusChanged, &player, [&](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::LoadedMedia)
+                QMetaObject::invokeMethod(&player, reject, Qt::QueuedConnection);
+        });
+        player.SetFileName(tone(QStringLiteral("r.wav"), 200));
+        player.Play();
+        if (rejections == 1) {
+            QVERIFY(ends.wait(30000));
+            QCOMPARE(errors.count(), 0);
+            QVERIFY(!player.Failed());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 30000);
+            QVERIFY(errors.first().at(0).toString().contains(QStringLiteral("different type")));
+            QVERIFY(player.Failed());
+            QCOMPARE(player.PlayState(), 0);
+            QVERIFY(!ends.wait(1000));
+            QCOMPARE(errors.count(), 1);
+            QVERIFY(rejected < 10);
+        }
     }
 
     void destroyedWhileLoading()

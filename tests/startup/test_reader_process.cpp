@@ -20,7 +20,7 @@ private slots:
     void theReaderRunsOnAndLeavesItsDataFolderAlone_data()
     {
         QTest::addColumn<bool>("sampleData");
-        QTest::newRow("fixture database, stand-in font") << false;
+        QTest::newRow("fixture database, data font") << false;
         QTest::newRow("tiny sample data folder") << true;
     }
     void theReaderRunsOnAndLeavesItsDataFolderAlone()
@@ -36,7 +36,7 @@ private slots:
         } else {
             QVERIFY(!Fixture::WriteDataFolder(program).isEmpty());
             const QString font = program + QStringLiteral("/Data1/xlfo.qvd");
-            QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), font));
+            QVERIFY(TestFiles::WriteAll(font, TestFiles::DataFont()));
             EncryptFont(font);
         }
         const QString reader = program + QStringLiteral("/Marvendi");

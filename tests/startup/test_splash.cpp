@@ -25,10 +25,6 @@
 #include <QTimer>
 #include <QtTest>
 
-namespace {
-const QString FontSource = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-}
-
 class TestSplash : public QObject
 {
     Q_OBJECT
@@ -40,9 +36,9 @@ class TestSplash : public QObject
     QString fontFile() const { return DataFolder + QStringLiteral("xlfo.qvd"); }
 
     // The font file as the data folder keeps it: scrambled on disk.
-    void writeFont()
+    void writeFont(const QByteArray &font = TestFiles::DataFont())
     {
-        QVERIFY(QFile::copy(FontSource, fontFile()));
+        QVERIFY(TestFiles::WriteAll(fontFile(), font));
         EncryptFont(fontFile());
     }
 
@@ -52,16 +48,8 @@ class TestSplash : public QObject
         return Forms::Get<frmSplash>();
     }
 
-    int entriesNumbered(int number) const
-    {
-        int count = 0;
-        for (const QString &entry : TestFiles::LogEntries())
-            count += entry.contains(QStringLiteral("Error Number           : %1\r\n").arg(number));
-        return count;
-    }
-
 private slots:
-    void initTestCase() { QVERIFY(QFile::exists(FontSource)); }
+    void initTestCase() { QVERIFY(TestFiles::DataFont().size() > 1000); }
 
     void init()
     {
@@ -195,33 +183,47 @@ private slots:
         QVERIFY(!UninstallFont(fontFile()));
     }
 
-    void aFontThatCannotBeInstalledIsLoggedOnceAndTheStartGoesOn_data()
+    // A font file that is there but does not draw the Malayalam letters
+    // (every Malayalam text would show Latin letters) counts as missing:
+    // one log entry, the message and the end, before the library swap and
+    // without the home window.
+    void aFontThatDoesNotDrawMalayalamEndsTheStartAsAMissingOne_data()
     {
         QTest::addColumn<QByteArray>("stored");
         QTest::newRow("not a font") << QByteArray(2048, 'x');
         QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("cut to half") << TestFiles::DamagedDataFont(QStringLiteral("half"));
+        QTest::newRow("cut to a quarter") << TestFiles::DamagedDataFont(QStringLiteral("quarter"));
+        QTest::newRow("glyph table zeroed") << TestFiles::DamagedDataFont(QStringLiteral("glyphs zeroed"));
+        QTest::newRow("another family") << TestFiles::DamagedDataFont(QStringLiteral("renamed"));
     }
-    void aFontThatCannotBeInstalledIsLoggedOnceAndTheStartGoesOn()
+    void aFontThatDoesNotDrawMalayalamEndsTheStartAsAMissingOne()
     {
         QFETCH(QByteArray, stored);
-        QVERIFY(TestFiles::WriteAll(fontFile(), stored));
+        writeFont(stored);
         int shown = 0;
         RegisterWindowShower(QStringLiteral("HomeWindow"), [&shown] { ++shown; });
         frmSplash::SetTimerInterval(5);
-        showSplash();
-        QTRY_COMPARE(shown, 1);
-        QCOMPARE(TestFiles::LogEntries().size(), 1);
-        QCOMPARE(entriesNumbered(300), 1);
-        QString entry;
-        for (const QString &e : TestFiles::LogEntries())
-            if (e.contains(QStringLiteral("Error Number           : 300\r\n")))
-                entry = e;
-        QVERIFY(entry.contains(QStringLiteral("Error Description      : Font Installation Not Proper\r\n")));
-        QVERIFY(entry.contains(QStringLiteral("Error Source             : Font\r\n")));
-        QVERIFY(entry.contains(QStringLiteral("Form Name              : frmSplash\r\n")));
-        QVERIFY(entry.contains(QStringLiteral("Procudure Name      : Form_Activate\r\n")));
-        QVERIFY(entry.contains(QStringLiteral("Surath Number          : 0\r\nSurath Name             : None\r\nAyath Number          : 0")));
-        QCOMPARE(ends, 0);
+        QPointer<frmSplash> splash = &showSplash();
+        QTRY_COMPARE(ends, 1);
+        QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
+        QVERIFY(splash && !splash->Timer1->isActive());
+        QCOMPARE(frmSplash::TickCount, 0);
+        QCOMPARE(shown, 0);
+        QVERIFY(!Forms::Exists<frmHomeWindow>());
+        QVERIFY(!UninstallFont(fontFile())); // nothing was added
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY(log[0].contains(QStringLiteral("Error Number           : 300\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Error Description      : Font Installation Not Proper\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Error Source             : Font\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Form Name              : frmSplash\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Procudure Name      : Form_Activate\r\n")));
+        QVERIFY(log[0].contains(QStringLiteral("Surath Number          : 0\r\nSurath Name             : None\r\nAyath Number          : 0")));
+        // Neither the program folder nor the system folder was touched.
+        QVERIFY(!QFile::exists(program + QStringLiteral("/Riched32.dll")));
+        QVERIFY(!QFile::exists(system + QStringLiteral("/SysBack.old")));
+        QCOMPARE(TestFiles::ReadAll(system + QStringLiteral("/Riched32.dll")), QByteArray("system library"));
     }
 
     void theTimerAddsADotEachTickLoadsOnTheFourthAndShowsOnTheThirteenth()

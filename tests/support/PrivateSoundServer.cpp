@@ -29,6 +29,15 @@ PrivateSoundServer::~PrivateSoundServer()
     }
 }
 
+void PrivateSoundServer::Stop()
+{
+    TakeRecording();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.kill(); // at once, as a crash or a restart takes a server away
+    m_daemon.waitForFinished(5000);
+}
+
 QString PrivateSoundServer::socket() const
 {
     return m_dir.filePath(QStringLiteral("native"));
@@ -89,6 +98,22 @@ bool PrivateSoundServer::Start(QString *why)
     pactl({QStringLiteral("set-default-sink"), SinkName});
     qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket()).toLocal8Bit());
     return true;
+}
+
+bool PrivateSoundServer::Ensure(std::unique_ptr<PrivateSoundServer> &own, QString *why)
+{
+    if (!qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        return true;
+    own = std::make_unique<PrivateSoundServer>();
+    return own->Start(why);
+}
+
+void PrivateSoundServer::UseNone()
+{
+    // A socket that no server listens on; nothing is started in its place
+    // (a client never starts a server of its own when it is given one).
+    QTemporaryDir dir;
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + dir.filePath(QStringLiteral("none"))).toLocal8Bit());
 }
 
 bool PrivateSoundServer::StartRecording(QString *why)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <memory>
+
 class PrivateSoundServer
 {
 public:
@@ -25,6 +27,18 @@ public:
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.
     bool Start(QString *why);
+    // Stops the daemon (by its process id), as a server that goes away
+    // under its clients; Start brings it back on the same socket.
+    void Stop();
+    // Makes sure this process plays on a sound server: the suite's
+    // (scripts/test.sh sets PULSE_SERVER) or, for a test run on its own, a
+    // private one started into own. False (why says why) when neither can
+    // be had. Call it before anything in the process has used Qt's sound
+    // devices.
+    static bool Ensure(std::unique_ptr<PrivateSoundServer> &own, QString *why);
+    // Points this process at no sound server at all: the state of a machine
+    // without a sound device, whatever runs beside the test.
+    static void UseNone();
     // Records the null sink's monitor until TakeRecording.
     bool StartRecording(QString *why);
     // What has been recorded so far (it grows while events are handled).

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QtEndian>
 
 namespace TestFiles {
 QByteArray ReadAll(const QString &path)
@@ -31,6 +32,51 @@ QMap<QString, QString> Snapshot(const QString &folder)
                                + QString::fromLatin1(ReadAll(path).toHex()));
     }
     return files;
+}
+
+QByteArray DataFont()
+{
+    return ReadAll(qEnvironmentVariable("MARVENDI_SOURCE_DIR") + QStringLiteral("/data/fonts/DuvodeRizeda.ttf"));
+}
+
+QByteArray DamagedDataFont(const QString &damage)
+{
+    QByteArray font = DataFont();
+    if (font.size() < 12)
+        return {};
+    if (damage == QLatin1String("half"))
+        return font.left(font.size() / 2);
+    if (damage == QLatin1String("quarter"))
+        return font.left(font.size() / 4);
+    if (damage == QLatin1String("renamed")) {
+        // The name table holds the family in single bytes and in UTF-16BE.
+        const QString from = QStringLiteral("Duvode Rizeda");
+        const QString to = QStringLiteral("Duvode Rizedo");
+        QByteArray wideFrom, wideTo;
+        for (int i = 0; i < from.size(); ++i) {
+            wideFrom.append('\0').append(from.at(i).toLatin1());
+            wideTo.append('\0').append(to.at(i).toLatin1());
+        }
+        return font.replace(from.toLatin1(), to.toLatin1()).replace(wideFrom, wideTo);
+    }
+    if (damage != QLatin1String("glyphs zeroed"))
+        return {};
+    // The table directory: the number of tables at byte 4, then 16-byte
+    // records of tag, checksum, offset and length from byte 12 (big-endian).
+    const auto *bytes = reinterpret_cast<const uchar *>(font.constData());
+    const int tables = qFromBigEndian<quint16>(bytes + 4);
+    for (int i = 0; i < tables && 12 + 16 * (i + 1) <= font.size(); ++i) {
+        const uchar *record = bytes + 12 + 16 * i;
+        if (QByteArray(reinterpret_cast<const char *>(record), 4) != "glyf")
+            continue;
+        const quint32 offset = qFromBigEndian<quint32>(record + 8);
+        const quint32 length = qFromBigEndian<quint32>(record + 12);
+        if (qint64(offset) + length > font.size())
+            return {};
+        font.replace(qsizetype(offset), qsizetype(length), QByteArray(qsizetype(length), '\0'));
+        return font;
+    }
+    return {};
 }
 
 bool CopyFolder(const QString &from, const QString &to)

@@ -19,6 +19,14 @@ bool CopyFolder(const QString &from, const QString &to);
 void UseFreshLog(const QString &folder);
 // The entries of the error log (LogFilePath()), unscrambled, oldest first.
 QStringList LogEntries();
+// The Malayalam data font as committed (data/fonts), not scrambled; empty
+// when MARVENDI_SOURCE_DIR does not lead to it.
+QByteArray DataFont();
+// The data font damaged: "half" and "quarter" keep that share of its bytes,
+// "glyphs zeroed" fills its table of glyph outlines ("glyf") with zero bytes
+// (its letter map stays whole), "renamed" gives its family another name of
+// the same length (a whole font of another family). Empty for any other name.
+QByteArray DamagedDataFont(const QString &damage);
 // One field of an unscrambled entry, by the start of its label ("Form Name",
 // "Procudure Name", "Surath Number", "Surath Name", "Ayath Number",
 // "Error Number" ...); empty when the entry has no such line.

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -80,6 +81,22 @@ bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs)
 {
     const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
     return qt && QTest::qWaitFor([&] { return player.PlayState() == 2 && qt->position() > 0; }, timeoutMs);
+}
+
+QString TearDownProblem(QWidget &window, const std::function<void()> &tearDown)
+{
+    const QMetaObject *type = window.metaObject();
+    QPointer<QWidget> alive(&window);
+    QObject *receiver = &window;
+    bool ranIntoIt = false;
+    QMetaObject::invokeMethod(
+        &window, [&] { ranIntoIt = receiver->metaObject() != type; }, Qt::QueuedConnection);
+    tearDown();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (alive)
+        return QStringLiteral("the window is still there");
+    QTest::qWait(200);
+    return ranIntoIt ? QStringLiteral("a waiting call ran into the window while it was torn down") : QString();
 }
 
 QString HitText(RichTextBox &box)

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
+
 class MediaPlayer;
 class QWidget;
 class RichTextBox;
@@ -36,6 +38,12 @@ bool Settle(QWidget &window);
 // not only asked to play: a pause that comes while the clip still opens is
 // another case. False when it does not get there within the time.
 bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs = 30000);
+
+// Tears the window down by tearDown (deferred deletions run after it) with
+// a call to the window waiting in the event queue; answers what went wrong:
+// the window still there, or the call run into the window half torn down
+// (no longer of its own class). Empty when neither.
+QString TearDownProblem(QWidget &window, const std::function<void()> &tearDown);
 
 // The characters the box shows in the search-hit look (red, bold), in
 // order, without blanks.
