@@ -239,6 +239,15 @@ QByteArray ConvertWav(const QByteArray &wav, const StreamFormat &to, QString *wh
             *why = QStringLiteral("rate conversion failed: ") + QString::fromUtf8(error ? error : "");
         return {};
     }
+    if (out.isEmpty()) {
+        // A handful of frames at a high rate can come to none at a low one.
+        if (why)
+            *why = QStringLiteral("%1 frames at %2 Hz, too short to sound at %3 Hz")
+                       .arg(frames)
+                       .arg(layout->sampleRate)
+                       .arg(to.sampleRate);
+        return {};
+    }
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
         auto *p = reinterpret_cast<qint16 *>(out.data());
         for (qsizetype i = 0; i < out.size() / 2; ++i)

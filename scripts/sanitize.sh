@@ -73,7 +73,10 @@ run_target() {
   # Inputs that once found a fault are run again every time.
   [ -d "$here/tests/fuzz/regressions/$name" ] && corpora+=("$here/tests/fuzz/regressions/$name")
   set +e
-  "$fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
+  # libFuzzer stops itself after its time; a target that hangs at its exit
+  # is stopped here and reported (status 124), so that the run always ends.
+  timeout --kill-after=30 "$((fuzz_seconds * 2 + 120))" \
+    "$fuzz/fuzz_$name" -max_total_time="$fuzz_seconds" -timeout=30 -rss_limit_mb=4096 \
     -print_final_stats=1 -artifact_prefix="$out/" "${corpora[@]}" >"$out/log" 2>&1
   echo $? >"$out/status"
 }

@@ -26,11 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Converted to two stream formats (rate changed, channels mapped): whole
     // frames, about as long as the clip.
     for (const StreamFormat to : {StreamFormat{44100, 2}, StreamFormat{8000, 1}}) {
+        why.clear();
         const QByteArray samples = ConvertWav(wav, to, &why);
-        FUZZ_CHECK(!samples.isEmpty(), why);
+        const qint64 expected = layout->Frames() * to.sampleRate / layout->sampleRate;
+        // Nothing only when next to nothing was due, and then said why.
+        FUZZ_CHECK(samples.isEmpty() == !why.isEmpty(), why);
+        FUZZ_CHECK(!samples.isEmpty() || expected <= 2, QStringLiteral("nothing of %1 frames").arg(expected));
         FUZZ_CHECK(samples.size() % to.BytesPerFrame() == 0, QString::number(samples.size()));
         const qint64 frames = samples.size() / to.BytesPerFrame();
-        const qint64 expected = layout->Frames() * to.sampleRate / layout->sampleRate;
         FUZZ_CHECK(qAbs(frames - expected) <= 2 + expected / 1000, QStringLiteral("%1 frames, not %2").arg(frames).arg(expected));
     }
     return 0;
