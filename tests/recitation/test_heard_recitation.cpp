@@ -1,8 +1,8 @@
 // Recitation as a listener hears it: a private sound server with a null
 // sink plays what the reader sends, and the sink's monitor is recorded. In
 // continuous recitation (the Malayalam reading window) and in a lesson
-// (factor 0, 0 seconds), every tone clip of the tiny data folder must be
-// heard, in order, whole, and the silence between clips must not grow.
+// (factor 0, 0 seconds), every tone clip must be heard, in order, whole, and
+// the silence between clips must not grow.
 #include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
 #include "TestFiles.h"
@@ -13,14 +13,17 @@
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
 #include "core/MessageBox.h"
+#include "core/FileNameCodes.h"
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
+#include "core/ScrambledFiles.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "recitation/ToneWav.h"
+#include "tools/datagen/MediaWriters.h"
 
 #include <QAbstractScrollArea>
 #include <QLabel>
@@ -31,13 +34,19 @@
 
 namespace {
 // The tiny data folder's tones: 0.35 s, a frequency from the ayah.
-constexpr double ClipMs = 350;
+constexpr double TinyClipMs = 350;
+// The tones of the tests that measure the silence between clips: as long as
+// a short ayah. The next clip is queued while the one before it plays, once
+// the window has shown its ayah; a clip far shorter than any ayah would
+// leave that less time than a page takes to draw in the sanitizer build on
+// a busy machine, and the test would measure the machine.
+constexpr double AyahClipMs = 1000;
 double ToneFrequency(int surah, int ayah)
 {
     return 330.0 + 55.0 * ((surah * 7 + ayah) % 9);
 }
 
-// A 0.35 s tone at full level is above this threshold for all but about
+// A tone at full level is above this threshold for all but about
 // 3.5 ms at either end (its fades); two tones back to back leave about 7 ms
 // below it, which is split as a silence; a tone's own zero crossings are
 // far shorter than the split.
@@ -50,7 +59,23 @@ class TestHeardRecitation : public QObject
     Q_OBJECT
     PrivateSoundServer server;
     QTemporaryDir logDir;
+    QTemporaryDir soundDir;
     QString programFolder;
+    double clipMs = TinyClipMs;
+
+    // The ayahs of surahs from..to recited from tones of AyahClipMs, of the
+    // same pitches as the tiny folder's, in a sound folder of the test's own.
+    void reciteAyahLongClips(int fromSurah, int toSurah)
+    {
+        SoundFolder = soundDir.path() + QLatin1Char('/');
+        for (int s = fromSurah; s <= toSurah; ++s)
+            for (int a = 1; a <= GetTotalAyaths(qint16(s)); ++a) {
+                QByteArray wav = ToneWav(s * 7 + a, AyahClipMs / 1000.0);
+                ScrambleHeader(wav, ScrambledKind::Wav);
+                QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, s, a), wav));
+            }
+        clipMs = AyahClipMs;
+    }
 
     static QList<SoundRun> runsIn(const QByteArray &recording)
     {
@@ -84,7 +109,7 @@ class TestHeardRecitation : public QObject
                                     .arg(i).arg(recited[i].first).arg(recited[i].second)
                                     .arg(runs[i].frequency).arg(expected).arg(what)));
             // Whole: all but its faded ends.
-            QVERIFY2(runs[i].LengthMs() >= ClipMs - 20 && runs[i].LengthMs() <= ClipMs + 20,
+            QVERIFY2(runs[i].LengthMs() >= clipMs - 20 && runs[i].LengthMs() <= clipMs + 20,
                      qPrintable(QStringLiteral("clip %1 heard for %2 ms: %3").arg(i).arg(runs[i].LengthMs()).arg(what)));
         }
         const QList<double> silences = SilencesBetween(runs);
@@ -112,6 +137,7 @@ private slots:
         frmLearning::ResetFields();
         LogFolder = logDir.path() + QLatin1Char('/');
         QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
+        clipMs = TinyClipMs;
         SetPlatform(nullptr); // the real answer: the private server's null sink
         QVERIFY(IsSoundCard());
         SetEndProgramHandler([](int) { QFAIL("the reader would end"); });
@@ -133,6 +159,7 @@ private slots:
         for (int s = 4; expected.size() < 20; ++s)
             for (int a = 1; a <= GetTotalAyaths(qint16(s)) && expected.size() < 20; ++a)
                 expected.append({s, a});
+        reciteAyahLongClips(4, expected.last().first);
         StartSurathNumber = 4;
         StartAyathNumber = 1;
         frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
@@ -168,16 +195,22 @@ private slots:
         QList<std::pair<int, int>> expected;
         for (int a = 1; a <= 5; ++a)
             expected.append({6, a});
+        reciteAyahLongClips(6, 6);
         StartSurathNumber = 6;
         StartAyathNumber = 1;
         frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
         w.show();
         w.Form_Activate();
+        // After each end (the window has shown the next ayah and queued the
+        // one after it) the window thread is held for most of a clip, while
+        // the clip queued ahead plays. Held longer than a clip, it would fall
+        // further behind at every ayah, which no reader can make good; real
+        // ayahs last seconds.
         int ends = 0;
         connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
             if (++ends == 4)
                 w.imgRecite_Click(); // the fifth is the last
-            QThread::msleep(400);
+            QThread::msleep(int(AyahClipMs * 0.7));
         }, Qt::QueuedConnection);
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
@@ -226,6 +259,7 @@ private slots:
 
     void lessonHeardBackToBack()
     {
+        reciteAyahLongClips(4, 4);
         StartSurathNumber = 4;
         StartAyathNumber = 1;
         frmLearning &w = Forms::Get<frmLearning>();
