@@ -49,6 +49,9 @@ sound_server_start
 ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))")
 [ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
 (cd "$build" && ctest "${ctest_args[@]}")
+# The fuzz targets play nothing. The daemon and its listener are children of
+# this shell, and the waits below would wait for them too, for ever.
+sound_server_stop
 
 if [ "$fuzz_seconds" -le 0 ]; then
   echo "== fuzz targets skipped (MARVENDI_FUZZ_SECONDS=$fuzz_seconds)"
@@ -85,16 +88,23 @@ targets=()
 for binary in "$fuzz"/fuzz_*; do
   [ -x "$binary" ] && targets+=("${binary##*/fuzz_}")
 done
-running=0
+# Only the targets are waited for, each by its own process id.
+running=()
 for name in "${targets[@]}"; do
-  if [ "$running" -ge "$jobs" ]; then
-    wait -n || true
-    running=$((running - 1))
+  if [ "${#running[@]}" -ge "$jobs" ]; then
+    wait -n "${running[@]}" || true
+    still=()
+    for pid in "${running[@]}"; do
+      kill -0 "$pid" 2>/dev/null && still+=("$pid")
+    done
+    running=("${still[@]}")
   fi
   run_target "$name" &
-  running=$((running + 1))
+  running+=($!)
 done
-wait || true
+for pid in "${running[@]}"; do
+  wait "$pid" || true
+done
 
 failed=0
 for name in "${targets[@]}"; do
