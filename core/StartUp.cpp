@@ -8,6 +8,7 @@
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
 #include "core/WindowHooks.h"
+#include "platform/MediaBackend.h"
 
 #include <QAudioOutput>
 #include <QCoreApplication>
@@ -74,15 +75,36 @@ void SubMain()
         logSubMain(5, QStringLiteral("The splash window is not available"), QStringLiteral("Sub Main"));
 }
 
+namespace {
+// Each request of Play, counted: the end of a sound lets go of it only when
+// nothing has been asked for since.
+quint64 playRequests = 0;
+}
+
 QMediaPlayer &PlaySoundPlayer()
 {
     static QMediaPlayer *player = [] {
+        PrepareMediaBackend();
         auto *p = new QMediaPlayer(qApp);
         p->setAudioOutput(new QAudioOutput(p));
         QObject::connect(p, &QMediaPlayer::errorOccurred, p,
                          [p](QMediaPlayer::Error, const QString &text) {
                              logPlay(5, text, p->source().toLocalFile());
                          });
+        // A sound played to its end leaves the player paused at its end,
+        // its streaming threads and its stream at the sound server kept for
+        // the rest of the run: the file is let go of once it has ended.
+        QObject::connect(p, &QMediaPlayer::mediaStatusChanged, p, [p](QMediaPlayer::MediaStatus status) {
+            if (status != QMediaPlayer::EndOfMedia)
+                return;
+            QMetaObject::invokeMethod(
+                p,
+                [p, request = playRequests] {
+                    if (request == playRequests)
+                        p->setSource(QUrl());
+                },
+                Qt::QueuedConnection);
+        });
         return p;
     }();
     return *player;
@@ -91,6 +113,7 @@ QMediaPlayer &PlaySoundPlayer()
 void Play(const QString &fileName, bool looping)
 {
     QMediaPlayer &player = PlaySoundPlayer();
+    ++playRequests;
     player.stop();
     if (fileName == QLatin1String("NoFile")) {
         player.setSource(QUrl());

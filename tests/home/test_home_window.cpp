@@ -1,6 +1,7 @@
 #include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
+#include "ProcessThreads.h"
 
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
@@ -75,6 +76,7 @@ class TestHomeWindow : public QObject
     bool homeVisibleWhenShown = false;
     QPointer<frmHomeWindow> home;
     UrlCatcher urls;
+    QSet<QString> threadsAtStart;
 
     frmHomeWindow &showHome()
     {
@@ -114,6 +116,7 @@ class TestHomeWindow : public QObject
 private slots:
     void initTestCase()
     {
+        threadsAtStart = ProcessThreads::Baseline();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
@@ -123,6 +126,9 @@ private slots:
     {
         for (const char *scheme : {"file", "https", "http"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        // The program ends with no thread of the media libraries left running.
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void init()

@@ -10,6 +10,7 @@
 #include "core/WindowHooks.h"
 
 #include "FixtureData.h"
+#include "ProcessThreads.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -39,6 +40,14 @@ QByteArray toneWav(int milliseconds)
     u32(rate); u32(rate * 2); u16(2); u16(16); wav += "data"; u32(data.size());
     return wav + data;
 }
+
+// Whether the player has reported the status among those the spy caught.
+bool reported(const QSignalSpy &spy, QMediaPlayer::MediaStatus status)
+{
+    return std::any_of(spy.begin(), spy.end(), [status](const QList<QVariant> &arguments) {
+        return arguments.at(0).value<QMediaPlayer::MediaStatus>() == status;
+    });
+}
 }
 
 class TestStartUp : public QObject
@@ -50,9 +59,23 @@ class TestStartUp : public QObject
     int ends = 0;
     QSize screen{800, 600};
 
+    QSet<QString> threadsAtStart;
+
     QString database() const { return program + QStringLiteral("/Data1/xlhq.qvd"); }
 
 private slots:
+    void initTestCase()
+    {
+        threadsAtStart = ProcessThreads::Baseline();
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void init()
     {
         ResetGlobalState();
@@ -224,6 +247,7 @@ private slots:
         QFETCH(bool, looping);
         const QString tone = dir.filePath(QStringLiteral("tone.wav"));
         QVERIFY(TestFiles::WriteAll(tone, toneWav(2000)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
         Play(tone, true);
         QTRY_COMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
         Play(QStringLiteral("NoFile"), looping);
@@ -231,6 +255,9 @@ private slots:
         QVERIFY(PlaySoundPlayer().source().isEmpty());
         QTest::qWait(100);
         QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        // Nothing of the sound keeps running.
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
@@ -238,6 +265,8 @@ private slots:
     {
         const QString tone = dir.filePath(QStringLiteral("short.wav"));
         QVERIFY(TestFiles::WriteAll(tone, toneWav(1500)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
+        QSignalSpy status(&PlaySoundPlayer(), &QMediaPlayer::mediaStatusChanged);
         QElapsedTimer clock;
         clock.start();
         Play(tone, false);
@@ -246,8 +275,31 @@ private slots:
         QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
         QVERIFY(PlaySoundPlayer().mediaStatus() != QMediaPlayer::EndOfMedia);
         QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Once));
-        QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(reported(status, QMediaPlayer::EndOfMedia), 10000);
         QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        // Ended, the file is let go of: nothing of the sound keeps running.
+        QTRY_VERIFY(PlaySoundPlayer().source().isEmpty());
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // Asked for again from the end of the sound before (before the player
+    // has let go of that one), the sound plays to its end too.
+    void aSoundAskedForAtTheEndOfTheOneBeforePlays()
+    {
+        const QString tone = dir.filePath(QStringLiteral("again.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(300)));
+        int ends = 0;
+        const QMetaObject::Connection again = connect(&PlaySoundPlayer(), &QMediaPlayer::mediaStatusChanged, this,
+                                                      [&](QMediaPlayer::MediaStatus status) {
+                                                          if (status == QMediaPlayer::EndOfMedia && ++ends == 1)
+                                                              Play(tone, false);
+                                                      });
+        Play(tone, false);
+        QTRY_VERIFY_WITH_TIMEOUT(ends == 2, 10000);
+        disconnect(again);
+        QTRY_VERIFY(PlaySoundPlayer().source().isEmpty());
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
