@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -60,14 +61,16 @@ struct Clip
 Clip clipOf(int surah, int ayah)
 {
     Clip clip{surah, ayah};
-    const auto sound = SoundClip::FromWav(
-        ReadRestoredFile(StoredRecitationFileName(SoundFolder, surah, ayah), ScrambledKind::Wav));
-    if (!sound || sound->format.sampleFormat() != QAudioFormat::Int16 || sound->format.channelCount() != 1)
+    const QByteArray wav = ReadRestoredFile(StoredRecitationFileName(SoundFolder, surah, ayah), ScrambledKind::Wav);
+    const auto layout = WavLayout::Read(wav, wav.size());
+    if (!layout)
         return clip;
-    const QList<SoundRun> runs = FindSoundRuns(sound->samples, sound->format.sampleRate(), Threshold, SplitMs, 5);
+    // Its samples as mono 16-bit at its own rate.
+    const QByteArray samples = ConvertWav(wav, StreamFormat{layout->sampleRate, 1});
+    const QList<SoundRun> runs = FindSoundRuns(samples, layout->sampleRate, Threshold, SplitMs, 5);
     if (runs.isEmpty())
         return clip;
-    const double lengthMs = double(sound->DurationUs()) / 1000.0;
+    const double lengthMs = double(layout->DurationUs()) / 1000.0;
     clip.leadMs = runs.first().startMs;
     clip.tailMs = lengthMs - runs.last().endMs;
     clip.loudMs = runs.last().endMs - runs.first().startMs;
@@ -133,6 +136,34 @@ void report(benchmark::State &state, const char *what, const std::vector<Clip> &
         state.SkipWithError("clips were skipped, repeated or cut");
 }
 
+// The window thread's wake-ups (context switches) and CPU time, and the
+// whole process's CPU time, from /proc.
+struct Usage
+{
+    qint64 switches = 0;
+    double windowCpuS = 0, processCpuS = 0;
+};
+Usage usage()
+{
+    Usage u;
+    const QString task = QStringLiteral("/proc/self/task/%1/").arg(QCoreApplication::applicationPid());
+    QFile status(task + QStringLiteral("status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.contains("ctxt_switches"))
+                u.switches += line.split(':').last().trimmed().toLongLong();
+    auto cpu = [](const QString &path) {
+        QFile stat(path);
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0.0;
+        const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
+        return fields.size() > 12 ? (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK)) : 0.0;
+    };
+    u.windowCpuS = cpu(task + QStringLiteral("stat"));
+    u.processCpuS = cpu(QStringLiteral("/proc/self/stat"));
+    return u;
+}
+
 // Runs the event loop until done() or five minutes have passed.
 void runUntil(const std::function<bool()> &done)
 {
@@ -144,7 +175,7 @@ void runUntil(const std::function<bool()> &done)
         if (done() || run.elapsed() > 300000)
             loop.quit();
     });
-    watch.start(50);
+    watch.start(250);
     loop.exec();
 }
 
@@ -162,8 +193,12 @@ QByteArray takeRecording(int count)
 void BM_ContinuousRecitation(benchmark::State &state)
 {
     for (auto _ : state) {
-        StartSurathNumber = 2;
-        StartAyathNumber = 1;
+        // MARVENDI_BENCH_FROM ("surah:ayah") and MARVENDI_BENCH_AYAHS choose the stretch.
+        const QStringList from = qEnvironmentVariable("MARVENDI_BENCH_FROM", QStringLiteral("2:1")).split(u':');
+        const int ayahs = qEnvironmentVariableIntValue("MARVENDI_BENCH_AYAHS") > 0
+                              ? qEnvironmentVariableIntValue("MARVENDI_BENCH_AYAHS") : ContinuousAyahs;
+        StartSurathNumber = qint16(from.value(0).toInt());
+        StartAyathNumber = qint16(from.value(1, QStringLiteral("1")).toInt());
         frmMalayalamTranslation &window = Forms::Get<frmMalayalamTranslation>();
         window.show();
         window.Form_Activate();
@@ -180,13 +215,31 @@ void BM_ContinuousRecitation(benchmark::State &state)
             if (!window.ReciteActive)
                 return;
             shown();
-            if (int(clips.size()) == ContinuousAyahs)
+            if (int(clips.size()) == ayahs)
                 window.imgRecite_Click();
         }, Qt::QueuedConnection);
-        server->StartRecording(nullptr);
+        // MARVENDI_BENCH_NO_RECORDING: the recorder's own wake-ups of the
+        // window thread stay out of the count; nothing is heard then.
+        const bool recorded = !qEnvironmentVariableIsSet("MARVENDI_BENCH_NO_RECORDING");
+        if (recorded)
+            server->StartRecording(nullptr);
         window.imgRecitation_Click();
         shown();
+        QElapsedTimer reciting;
+        reciting.start();
+        const Usage before = usage();
         runUntil([&] { return !window.ReciteActive; });
+        const Usage after = usage();
+        const double seconds = reciting.elapsed() / 1000.0;
+        std::printf("while reciting (%.0f s): window thread %.1f wake-ups a second, %.2f %% CPU; process %.2f %% CPU\n",
+                    seconds, double(after.switches - before.switches) / seconds,
+                    100 * (after.windowCpuS - before.windowCpuS) / seconds,
+                    100 * (after.processCpuS - before.processCpuS) / seconds);
+        state.counters["window_wakeups_per_s"] = double(after.switches - before.switches) / seconds;
+        if (!recorded) {
+            Forms::DestroyAll();
+            continue;
+        }
         const QByteArray recording = takeRecording(int(clips.size()));
         report(state, "Continuous recitation", clips, recording);
         Forms::DestroyAll();

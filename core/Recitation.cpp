@@ -4,11 +4,14 @@
 #include "core/FileNameCodes.h"
 #include "core/FileServices.h"
 #include "core/GlobalState.h"
+#include "core/HandlerGuard.h"
 #include "core/MainQueries.h"
 #include "core/MessageBox.h"
 #include "core/ScrambledFiles.h"
 #include "platform/MediaPlayer.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLabel>
 
 namespace {
@@ -31,17 +34,40 @@ QString stoppedText()
     return english() ? NotRecitingText : GetMessage(32);
 }
 
-// The player's own failures (a file it cannot open or play) are logged.
-void logPlayerFailures(MediaPlayer &player)
+// A WAV's header, and the chunk heads before its samples, lie in its first
+// bytes: enough to know the clip's form and length without reading it.
+constexpr qint64 HeadBytes = 64 * 1024;
+
+void logPlayerFailure(const QString &path, qint16 surath, qint16 ayath, const QString &why)
 {
-    static const char *const key = "marvendiFailuresLogged";
-    if (player.property(key).toBool())
-        return;
-    player.setProperty(key, true);
-    QObject::connect(&player, &MediaPlayer::ErrorOccurred, &player, [](const QString &description) {
-        LogError(75, description, QStringLiteral("MediaPlayer"), Module, QStringLiteral("StartRecite"), 0,
-                 QStringLiteral("None"), 0);
-    });
+    LogError(75, path + QStringLiteral(": ") + why, QStringLiteral("MediaPlayer"), Module,
+             QStringLiteral("StartRecite"), surath, surathNameOf(surath), ayath);
+}
+
+// Changes whenever the stored file does, so that a recitation queued ahead
+// from an older file is not played for a newer one.
+QByteArray identityOf(const QFileInfo &info)
+{
+    return QByteArray::number(info.size()) + ':' + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+// Reads the stored recitation whole with its header restored, on the
+// player's loader thread; a file larger than a recitation can be is refused
+// unread.
+SoundReader readerOf(const QString &path)
+{
+    return [path] {
+        const qint64 limit = RecitationStream::MaxFileBytes;
+        if (QFileInfo(path).size() > limit)
+            return SoundFile{{}, QStringLiteral("more than %1 bytes, more than a recitation can be").arg(limit)};
+        QString error;
+        QByteArray wav = ReadRestoredFile(path, ScrambledKind::Wav, &error, limit + 1);
+        if (!error.isEmpty())
+            return SoundFile{{}, error};
+        if (wav.size() > limit)
+            return SoundFile{{}, QStringLiteral("more than %1 bytes, more than a recitation can be").arg(limit)};
+        return SoundFile{std::move(wav), {}};
+    };
 }
 }
 
@@ -70,8 +96,26 @@ QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber
         player.Stop();
         return stoppedText();
     }
-    logPlayerFailures(player);
-    if (!player.SetSound(path, ReadRestoredFile(path, ScrambledKind::Wav))) {
+    // Only the head is read here, for the clip's form and length; the player
+    // reads the rest on its own thread.
+    const QFileInfo info(path);
+    QString error;
+    const QByteArray head = ReadRestoredFile(path, ScrambledKind::Wav, &error, HeadBytes);
+    const SoundSource source{.name = path,
+                             .head = head,
+                             .size = info.size(),
+                             .identity = identityOf(info),
+                             .read = readerOf(path),
+                             .failed = [path, surathNumber, ayathNumber](const QString &why) {
+                                 logPlayerFailure(path, surathNumber, ayathNumber, why);
+                             }};
+    if (!error.isEmpty()) {
+        logPlayerFailure(path, surathNumber, ayathNumber, error);
+        player.SetFileName(QString());
+        player.Stop();
+        return stoppedText();
+    }
+    if (!player.SetSound(source)) {
         // Logged as the player's failure: nothing plays.
         player.Stop();
         return stoppedText();
@@ -89,8 +133,31 @@ void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNum
     if (!IsSoundCard())
         return;
     const QString path = RecitationName(surathNumber, ayathNumber);
-    if (IsFile(path))
-        player.PrepareSound(path, ReadRestoredFile(path, ScrambledKind::Wav), silenceMs);
+    if (!IsFile(path))
+        return;
+    // Nothing is read here: the player reads it on its own thread.
+    const QFileInfo info(path);
+    player.PrepareSound({.name = path, .head = {}, .size = info.size(), .identity = identityOf(info),
+                         .read = readerOf(path), .failed = {}},
+                        silenceMs);
+}
+
+void WatchSoundOutput(MediaPlayer &player, QWidget &window, HandlerState &state, std::function<void()> stop)
+{
+    QObject::connect(&player, &MediaPlayer::SoundOutputLost, &window,
+                     [&window, &state, stop = std::move(stop)](const QString &why) {
+        LogError(75, why, QStringLiteral("MediaPlayer"), Module, QStringLiteral("StartRecite"), 0,
+                 QStringLiteral("None"), 0);
+        // One message at a time: a loss told while the window's message is
+        // up adds nothing, and a window closed meanwhile is left alone.
+        HandlerGuard guard(&window, state);
+        if (!guard.Entered())
+            return;
+        stop();
+        if (!guard.OwnerAlive())
+            return;
+        ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
+    }, Qt::QueuedConnection);
 }
 
 bool StopRecite(MediaPlayer &player, QLabel &label)

@@ -91,10 +91,23 @@ void ScrambleHeader(QByteArray &data, ScrambledKind kind)
 
 QByteArray ReadRestoredFile(const QString &path, ScrambledKind kind)
 {
+    return ReadRestoredFile(path, kind, nullptr);
+}
+
+QByteArray ReadRestoredFile(const QString &path, ScrambledKind kind, QString *error, qint64 maxBytes)
+{
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
         return {};
-    QByteArray data = file.readAll();
+    }
+    QByteArray data = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = file.errorString();
+        return {};
+    }
     RestoreHeader(data, kind);
     return data;
 }

@@ -21,6 +21,10 @@ void ScrambleHeader(QByteArray &data, ScrambledKind kind);
 // The whole file with its header restored, read into memory; empty when
 // the file is missing or unreadable. The file itself is not touched.
 QByteArray ReadRestoredFile(const QString &path, ScrambledKind kind);
+// The same, saying why a file cannot be read (the read error's own text in
+// error, empty bytes), and reading no more than maxBytes of it (a negative
+// maxBytes reads it whole). Safe to call from any thread.
+QByteArray ReadRestoredFile(const QString &path, ScrambledKind kind, QString *error, qint64 maxBytes = -1);
 
 // File-level round trips: a missing file is no error; the file's permissions
 // are noted, made writable for the write and set back (not for the database,

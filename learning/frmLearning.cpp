@@ -238,6 +238,17 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
         if (MP1->Failed())
             m_lesson->RecitationFailed();
     });
+    // A sound output lost during a lesson: the lesson stops as Stop does,
+    // and the no-sound-card message is shown once.
+    WatchSoundOutput(*MP1, *this, m_reciting, [this] {
+        if (!LessonRunning)
+            return;
+        m_lesson->Stop();
+        SetStatus(StartRecite(*MP1, 0, 0, false));
+        ReciteOnChange = LessonRunning = false;
+        picScrollBox->hide();
+        ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
+    });
 
     SetButtons({
         {.control = QStringLiteral("imgRecitation"), .name = QStringLiteral("Start"), .place = {915, 4500, 945, 540},

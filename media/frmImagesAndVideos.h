@@ -8,6 +8,7 @@
 // with its hidden label Label1, which the ayah menu and the search window
 // use while the window may be hidden. Closing it goes home and stops both
 // players.
+#include "core/HandlerGuard.h"
 #include "core/MediaServices.h"
 #include "core/SkinnedWindow.h"
 
@@ -81,6 +82,7 @@ private:
     void OpenMenu(const QString &procedure, double x, double y);
     QString SelectedId() const;
     QString m_pictureFile;
+    HandlerState m_reciting; // the message of a lost sound output
 };
 
 // Makes the window answer to "frmImagesAndVideos" in the window registry.

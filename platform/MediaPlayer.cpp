@@ -4,6 +4,7 @@
 #include "platform/RecitationStream.h"
 
 #include <QAudioOutput>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QVBoxLayout>
@@ -11,9 +12,22 @@
 
 struct MediaPlayer::Sound
 {
-    QString name;
-    SoundClip clip;
+    SoundSource source;
+    WavLayout layout;
 };
+
+namespace {
+// A sound given whole, as a source whose reader hands over its bytes.
+SoundSource wholeSound(const QString &name, const QByteArray &wav)
+{
+    return {.name = name,
+            .head = wav,
+            .size = wav.size(),
+            .identity = QCryptographicHash::hash(wav, QCryptographicHash::Sha1),
+            .read = [wav] { return SoundFile{wav, {}}; },
+            .failed = {}};
+}
+}
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
@@ -65,10 +79,9 @@ void MediaPlayer::onError(const QString &text)
 
 MediaPlayer::~MediaPlayer()
 {
-    // The recitation stream goes first, while this player is whole: its
-    // sound stops now, and no end of a clip reaches a player half torn down.
-    delete m_stream;
-    m_stream = nullptr;
+    // The stream's output is closed on its own thread, and its threads
+    // joined, while this widget is still whole.
+    m_stream.reset();
     retire(m_player, m_audio, m_opening);
 }
 
@@ -148,12 +161,28 @@ void MediaPlayer::SetFileName(const QString &path)
 
 bool MediaPlayer::SetSound(const QString &name, const QByteArray &wav)
 {
+    return SetSound(wholeSound(name, wav));
+}
+
+void MediaPlayer::soundFailed(const SoundSource &source, const QString &why)
+{
+    if (source.failed)
+        source.failed(why);
+    emit ErrorOccurred(source.name + QStringLiteral(": ") + why);
+}
+
+bool MediaPlayer::SetSound(const SoundSource &source)
+{
     QString why;
-    std::optional<SoundClip> clip = SoundClip::FromWav(wav, &why);
-    if (!clip) {
+    std::optional<WavLayout> layout = WavLayout::Read(source.head, source.size, &why);
+    if (layout && source.size > RecitationStream::MaxFileBytes) {
+        layout.reset();
+        why = QStringLiteral("%1 bytes, more than a recitation can be").arg(source.size);
+    }
+    if (!layout) {
         SetFileName(QString());
         m_failed = true;
-        emit ErrorOccurred(name + QStringLiteral(": ") + why);
+        soundFailed(source, why);
         return false;
     }
     if (!m_url.isEmpty()) {
@@ -169,33 +198,37 @@ bool MediaPlayer::SetSound(const QString &name, const QByteArray &wav)
         dropSound();
     m_playRequested = false;
     m_failed = false;
-    m_fileName = name;
-    m_sound = std::make_unique<Sound>(Sound{name, std::move(*clip)});
+    m_fileName = source.name;
+    m_sound = std::make_unique<Sound>(Sound{source, *layout});
     if (!m_stream) {
-        m_stream = new RecitationStream(this);
+        m_stream = std::make_unique<RecitationStream>();
         m_stream->SetMuted(m_audio->isMuted());
-        connect(m_stream, &RecitationStream::ClipEnded, this, &MediaPlayer::onClipEnded);
+        connect(m_stream.get(), &RecitationStream::ClipEnded, this, &MediaPlayer::onClipEnded);
+        connect(m_stream.get(), &RecitationStream::ClipFailed, this, &MediaPlayer::onClipFailed);
+        connect(m_stream.get(), &RecitationStream::OutputLost, this, &MediaPlayer::onOutputLost);
     }
     return true;
 }
 
 void MediaPlayer::PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs)
 {
+    PrepareSound(wholeSound(name, wav), silenceMs);
+}
+
+void MediaPlayer::PrepareSound(const SoundSource &source, qint64 silenceMs)
+{
     if (!m_sound || !m_stream || !m_playRequested || !m_stream->Holds(m_playingClip))
         return;
-    std::optional<SoundClip> clip = SoundClip::FromWav(wav);
-    if (!clip)
-        return; // its own recitation reports it
-    if (m_preparedClip && m_preparedName == name && m_preparedSamples == clip->samples
+    if (m_preparedClip && m_preparedName == source.name && m_preparedIdentity == source.identity
         && m_stream->Holds(m_preparedClip))
         return;
     DropPreparedSound();
     const quint64 id = ++m_lastClip;
-    if (!m_stream->Queue(id, *clip, silenceMs * 1000))
+    if (!m_stream->Queue(id, source.read, silenceMs * 1000))
         return;
     m_preparedClip = id;
-    m_preparedName = name;
-    m_preparedSamples = clip->samples;
+    m_preparedName = source.name;
+    m_preparedIdentity = source.identity;
 }
 
 void MediaPlayer::DropPreparedSound()
@@ -204,7 +237,7 @@ void MediaPlayer::DropPreparedSound()
         m_stream->Unqueue(m_preparedClip);
     m_preparedClip = 0;
     m_preparedName.clear();
-    m_preparedSamples.clear();
+    m_preparedIdentity.clear();
 }
 
 QString MediaPlayer::PreparedSound() const
@@ -217,17 +250,17 @@ void MediaPlayer::playSound()
     if (m_playRequested && m_stream->Holds(m_playingClip))
         return;
     m_playRequested = true;
-    const bool prepared = m_preparedClip && m_preparedName == m_sound->name
-                          && m_preparedSamples == m_sound->clip.samples && m_stream->Holds(m_preparedClip);
+    const bool prepared = m_preparedClip && m_preparedName == m_sound->source.name
+                          && m_preparedIdentity == m_sound->source.identity && m_stream->Holds(m_preparedClip);
     if (prepared) {
         m_playingClip = m_preparedClip;
     } else {
         m_playingClip = ++m_lastClip;
-        m_stream->Play(m_playingClip, m_sound->clip);
+        m_stream->Play(m_playingClip, m_sound->source.read);
     }
     m_preparedClip = 0;
     m_preparedName.clear();
-    m_preparedSamples.clear();
+    m_preparedIdentity.clear();
 }
 
 void MediaPlayer::onClipEnded(quint64 id)
@@ -236,6 +269,30 @@ void MediaPlayer::onClipEnded(quint64 id)
         return;
     m_playRequested = false;
     emit EndOfStream(0);
+}
+
+void MediaPlayer::onClipFailed(quint64 id, const QString &why)
+{
+    // A sound queued ahead that cannot be read is its own recitation's to
+    // report, if it is ever recited.
+    if (id == m_preparedClip)
+        DropPreparedSound();
+    if (id != m_playingClip || !m_playRequested || !m_sound)
+        return;
+    m_playRequested = false;
+    m_failed = true;
+    DropPreparedSound();
+    soundFailed(m_sound->source, why);
+}
+
+void MediaPlayer::onOutputLost(const QString &why)
+{
+    if (!m_sound || !m_playRequested)
+        return;
+    m_playRequested = false;
+    m_playingClip = 0;
+    DropPreparedSound();
+    emit SoundOutputLost(why);
 }
 
 void MediaPlayer::dropSound()
@@ -341,7 +398,7 @@ void MediaPlayer::SetMute(bool mute)
 double MediaPlayer::Duration() const
 {
     if (m_sound)
-        return double(m_sound->clip.DurationUs()) / 1e6;
+        return double(m_sound->layout.DurationUs()) / 1e6;
     return double(m_player->duration()) / 1000.0;
 }
 

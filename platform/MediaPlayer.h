@@ -8,6 +8,8 @@
 // recitation goes on, so the next clip can follow without a gap. A video
 // picture appears only once the player itself is shown; a hidden player, as
 // the recitation players are, never creates one.
+#include "platform/RecitationStream.h"
+
 #include <QUrl>
 #include <memory>
 #include <QWidget>
@@ -15,7 +17,20 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
-class RecitationStream;
+
+// A sound to recite: what the window thread knows of it at once (its name,
+// its first bytes, its size) and how the rest is read, later and elsewhere.
+struct SoundSource
+{
+    QString name;        // becomes the player's file name
+    QByteArray head;     // the file's first bytes, header restored: its form and length
+    qint64 size = 0;     // the whole file's size
+    QByteArray identity; // changes whenever the file does
+    SoundReader read;    // the whole file, on the loader thread
+    // Told on the window thread when this sound cannot be played, at once
+    // or once it has been read (why says why).
+    std::function<void(const QString &why)> failed;
+};
 
 class MediaPlayer : public QWidget
 {
@@ -33,14 +48,19 @@ public:
     void Pause();
     void Stop();
 
-    // A sound to recite: its name (it becomes the file name) and its WAV
-    // bytes, as SetFileName loads a file. False, with ErrorOccurred, when
-    // the bytes hold no PCM WAV: nothing is loaded then.
+    // A sound to recite, as SetFileName loads a file. Its length is known
+    // from its head at once; it is read and converted off the window thread
+    // when it is played. False, with ErrorOccurred, when the head holds no
+    // WAV that can be played: nothing is loaded then. A sound that fails
+    // once read is reported the same way, with no end.
+    bool SetSound(const SoundSource &source);
+    // A sound given whole: its name and its WAV bytes.
     bool SetSound(const QString &name, const QByteArray &wav);
     // The sound likely to be recited next, queued behind the one playing
-    // after silenceMs of silence: when it is then set and played after the
-    // present one has ended, it goes on without a gap. Anything else set
-    // and played starts afresh.
+    // after silenceMs of silence, and read now: when it is then set and
+    // played after the present one has ended, it goes on without a gap.
+    // Anything else set and played starts afresh.
+    void PrepareSound(const SoundSource &source, qint64 silenceMs);
     void PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs);
     // Takes the sound queued to follow off again.
     void DropPreparedSound();
@@ -77,6 +97,10 @@ signals:
     void ErrorOccurred(const QString &description);
     // The length in seconds of the file handed over has become known.
     void DurationKnown(double seconds);
+    // The sound output went away while a sound played (the sound server
+    // stopped, the device was unplugged): the sound is stopped and no end
+    // follows.
+    void SoundOutputLost(const QString &why);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -90,6 +114,9 @@ private:
     void onError(const QString &text);
     void playSound();
     void onClipEnded(quint64 id);
+    void onClipFailed(quint64 id, const QString &why);
+    void onOutputLost(const QString &why);
+    void soundFailed(const SoundSource &source, const QString &why);
     void dropSound();
     bool PlayedToItsEnd() const;
     static constexpr int MaxRestarts = 3;
@@ -121,15 +148,15 @@ private:
     // finish first, and the requests made meanwhile are applied after it.
     bool m_opening = false;
     bool m_reload = false; // the file asked for is not yet handed over
-    // The recitation: the sound set (a name and its samples), the stream it
-    // plays on (made on first use), and the clip of the stream that is this
-    // sound, or that was queued as the next one.
+    // The recitation: the sound set, the stream it plays on (made on first
+    // use, closed before this widget's children go), and the clip of the
+    // stream that is this sound, or that was queued as the next one.
     struct Sound;
     std::unique_ptr<Sound> m_sound;
-    RecitationStream *m_stream = nullptr;
+    std::unique_ptr<RecitationStream> m_stream;
     quint64 m_lastClip = 0;
     quint64 m_playingClip = 0;
     quint64 m_preparedClip = 0;
     QString m_preparedName;
-    QByteArray m_preparedSamples;
+    QByteArray m_preparedIdentity;
 };

@@ -1,274 +1,372 @@
 #include "platform/RecitationStream.h"
 
-#include <QAudioSink>
-#include <QIODevice>
+#include "platform/StreamEngine.h"
+
 #include <QMediaDevices>
-#include <QtEndian>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
 namespace {
-// The output's buffer: long enough to ride out a busy window thread, which
-// feeds it; the ends are measured at the listener, so its length never
-// shows in the timing.
-constexpr qint64 OutputBufferUs = 250000;
-constexpr int PollMs = 10;
+// The output's buffer: it rides out an audio thread kept waiting by a busy
+// machine; the ends are measured at the listener, so its length never shows
+// in the timing. (The server may grant less.)
+constexpr qint64 OutputBufferUs = 300000;
+// The audio thread tops the output's buffer up this often.
+constexpr int FeedMs = 10;
+// A fresh stream starts with this much silence, so that the output's own
+// start eats silence and not the first sound of the clip.
+constexpr qint64 PrimeUs = 30000;
+// The output's health is looked at this often while clips are due; it is
+// lost when the server has taken nothing for LostAfterMs. A server whose
+// output was idle may first finish the long block it was playing (a null
+// sink's is two seconds): a fresh stream gets StartAllowanceMs for its first
+// request.
+constexpr int WatchMs = 250;
+constexpr int LostAfterMs = 1000;
+constexpr int StartAllowanceMs = 3000;
+// An end is looked for again at least this often: the output's estimate of
+// what the listener has heard moves in steps as the server reports it.
+constexpr int LongestWaitMs = 20;
 
-quint16 u16(const QByteArray &b, qsizetype at)
+StreamFormat chooseFormat()
 {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-
-quint32 u32(const QByteArray &b, qsizetype at)
-{
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-}
-
-// The sink pulls the stream's timeline from here: the clips' samples where
-// they are due, silence everywhere else.
-class StreamFeeder : public QIODevice
-{
-public:
-    explicit StreamFeeder(RecitationStream *stream) : m_stream(stream) {}
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return std::numeric_limits<int>::max(); }
-    // The stream has let go of its sink: nothing more is read from it.
-    void Detach() { m_stream = nullptr; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override { return m_stream ? m_stream->fill(data, maxSize) : 0; }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    RecitationStream *m_stream;
-};
-
-qint64 SoundClip::DurationUs() const
-{
-    return format.isValid() ? format.durationForBytes(qint32(qMin<qsizetype>(samples.size(), INT_MAX))) : 0;
-}
-
-std::optional<SoundClip> SoundClip::FromWav(const QByteArray &wav, QString *why)
-{
-    auto fail = [why](const QString &reason) -> std::optional<SoundClip> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
-    if (wav.size() < 12 || !wav.startsWith("RIFF") || wav.mid(8, 4) != "WAVE")
-        return fail(QStringLiteral("not a WAV file"));
-    QAudioFormat format;
-    qsizetype at = 12;
-    while (at + 8 <= wav.size()) {
-        const QByteArray id = wav.mid(at, 4);
-        const qint64 size = u32(wav, at + 4);
-        const qsizetype body = at + 8;
-        if (id == "fmt ") {
-            if (size < 16 || body + 16 > wav.size())
-                return fail(QStringLiteral("a short format chunk"));
-            if (u16(wav, body) != 1)
-                return fail(QStringLiteral("not PCM samples"));
-            const int channels = u16(wav, body + 2);
-            const int rate = int(u32(wav, body + 4));
-            const int bits = u16(wav, body + 14);
-            if (channels < 1 || channels > 2 || rate < 1000 || rate > 192000)
-                return fail(QStringLiteral("%1 channels at %2 Hz").arg(channels).arg(rate));
-            format.setChannelCount(channels);
-            format.setSampleRate(rate);
-            switch (bits) {
-            case 8: format.setSampleFormat(QAudioFormat::UInt8); break;
-            case 16: format.setSampleFormat(QAudioFormat::Int16); break;
-            case 32: format.setSampleFormat(QAudioFormat::Int32); break;
-            default: return fail(QStringLiteral("%1 bits a sample").arg(bits));
-            }
-        } else if (id == "data") {
-            if (!format.isValid())
-                return fail(QStringLiteral("samples before their format"));
-            // A data chunk longer than the file holds what the file holds.
-            const qint64 length = std::min<qint64>(size, wav.size() - body);
-            const int frame = format.bytesPerFrame();
-            return SoundClip{format, wav.mid(body, length - length % frame)};
-        }
-        at = body + size + (size % 2);
-    }
-    return fail(QStringLiteral("no samples"));
-}
-
-RecitationStream::RecitationStream(QObject *parent) : QObject(parent)
-{
-    m_poll.setTimerType(Qt::PreciseTimer);
-    m_poll.setInterval(PollMs);
-    connect(&m_poll, &QTimer::timeout, this, &RecitationStream::check);
-}
-
-RecitationStream::~RecitationStream()
-{
-    close();
-}
-
-void RecitationStream::open(const QAudioFormat &format)
-{
-    close();
-    m_format = format;
-    m_fed = 0;
-    m_open = true;
-    m_clock.start();
+    // The device's own rate and channels, so that the server converts
+    // nothing; 16-bit samples whatever the device prefers.
+    StreamFormat format;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        return; // the clock alone keeps the time
-    m_feeder = new StreamFeeder(this);
-    // Unbuffered: what the device has been given is what the sink has read.
-    m_feeder->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    // No parent: the sink is let go of on its own (releaseSink).
-    m_sink = new QAudioSink(device, format);
-    m_sink->setBufferSize(format.bytesForDuration(OutputBufferUs));
-    m_sink->setVolume(m_muted ? 0.0 : 1.0);
-    m_sink->start(m_feeder);
-    if (m_sink->error() != QAudio::NoError || m_sink->state() == QAudio::StoppedState) {
-        // The device would not play: the clock keeps the time instead.
-        releaseSink();
-        m_clock.start();
+        return format;
+    const QAudioFormat preferred = device.preferredFormat();
+    if (preferred.sampleRate() >= 8000 && preferred.sampleRate() <= 192000)
+        format.sampleRate = preferred.sampleRate();
+    if (preferred.channelCount() >= 1)
+        format.channels = std::min(preferred.channelCount(), 2);
+    return format;
+}
+}
+
+// ---- the loader ----------------------------------------------------------------
+
+void ClipLoader::Load(StreamEngine *engine, quint64 id, const SoundReader &read, const CancelFlag &cancelled)
+{
+    if (*cancelled)
+        return;
+    SoundFile file = read ? read() : SoundFile{{}, QStringLiteral("nothing to read")};
+    QString why = file.error;
+    QByteArray samples;
+    if (why.isEmpty() && file.wav.size() > RecitationStream::MaxFileBytes)
+        why = QStringLiteral("%1 bytes, more than a recitation can be").arg(file.wav.size());
+    if (why.isEmpty() && !*cancelled) {
+        samples = ConvertWav(file.wav, m_format, &why);
+        file.wav = QByteArray(); // the samples are held once, converted
+    }
+    if (*cancelled)
+        return;
+    if (samples.isEmpty()) {
+        if (why.isEmpty())
+            why = QStringLiteral("no samples");
+        QMetaObject::invokeMethod(engine, [engine, id, why] { engine->LoadFailed(id, why); }, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(engine, [engine, id, samples = std::move(samples)] { engine->Loaded(id, samples); },
+                                  Qt::QueuedConnection);
     }
 }
 
-void RecitationStream::releaseSink()
+// ---- the engine (audio thread) ---------------------------------------------------
+
+StreamEngine::StreamEngine(StreamFormat format, ClipLoader *loader)
+    : m_format(format), m_loader(loader), m_endTimer(this), m_watch(this), m_feed(this)
 {
-    if (!m_sink)
-        return;
-    // Leaving the server drops what it still holds: the sound stops now.
-    m_sink->stop();
-    // Qt's PulseAudio sink runs the event loop while it is destroyed: that
-    // must never happen below a caller, or below a window half torn down
-    // that is deleting its player, so the sink goes from the event loop,
-    // taking its feeder with it.
-    m_feeder->Detach();
-    m_feeder->setParent(m_sink);
-    m_sink->deleteLater();
-    m_sink = nullptr;
-    m_feeder = nullptr;
+    // The timers are children, so that they move to the audio thread with it.
+    m_feed.setInterval(FeedMs);
+    m_feed.setTimerType(Qt::PreciseTimer);
+    connect(&m_feed, &QTimer::timeout, this, &StreamEngine::feed);
+    m_endTimer.setSingleShot(true);
+    m_endTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_endTimer, &QTimer::timeout, this, &StreamEngine::check);
+    m_watch.setInterval(WatchMs);
+    connect(&m_watch, &QTimer::timeout, this, &StreamEngine::watch);
 }
 
-void RecitationStream::close()
-{
-    m_poll.stop();
-    m_entries.clear();
-    m_open = false;
-    m_draining = false;
-    m_endedUpTo = 0;
-    releaseSink();
-}
-
-qint64 RecitationStream::bytesFor(qint64 us) const
-{
-    const int frame = m_format.bytesPerFrame();
-    if (frame <= 0 || us <= 0)
-        return 0;
-    const qint64 frames = us * m_format.sampleRate() / 1000000;
-    return frames * frame;
-}
-
-qint64 RecitationStream::heardBytes() const
-{
-    if (m_sink)
-        return std::min(fedBytes(), bytesFor(m_sink->processedUSecs()));
-    return bytesFor(m_clock.nsecsElapsed() / 1000);
-}
-
-qint64 RecitationStream::fedBytes() const
-{
-    return m_sink ? m_fed : heardBytes();
-}
-
-void RecitationStream::Play(quint64 id, const SoundClip &clip)
+void StreamEngine::Play(quint64 id, const SoundReader &read, const QAudioDevice &device)
 {
     // A fresh stream: what the server holds of the stream before is dropped
-    // with it, so the new clip is heard from its start at once.
-    open(clip.format);
-    m_entries.push_back({id, 0, clip.samples.size(), clip.samples});
-    m_poll.start();
+    // with it, so the new clip is heard from its start at once. The output
+    // opens once the clip is ready, with the clip in its first pull.
+    close();
+    if (m_shutDown)
+        return;
+    m_device = device;
+    m_open = true;
+    m_entries.push_back({.id = id, .silence = m_format.BytesForUs(PrimeUs)});
+    load(m_entries.back(), read);
 }
 
-bool RecitationStream::Queue(quint64 id, const SoundClip &clip, qint64 silenceUs)
+void StreamEngine::Queue(quint64 id, const SoundReader &read, qint64 silenceUs)
 {
-    if (!m_open || m_entries.empty() || clip.format != m_format)
-        return false;
-    const qint64 start = std::max(m_entries.back().end + bytesFor(silenceUs), fedBytes());
-    m_entries.push_back({id, start, start + clip.samples.size(), clip.samples});
-    return true;
+    if (!m_open) {
+        emit Failed(id, QStringLiteral("the stream is closed"));
+        return;
+    }
+    m_entries.push_back({.id = id, .silence = m_format.BytesForUs(silenceUs)});
+    load(m_entries.back(), read);
 }
 
-void RecitationStream::Stop()
+void StreamEngine::load(Entry &entry, const SoundReader &read)
+{
+    entry.cancelled = std::make_shared<std::atomic_bool>(false);
+    QMetaObject::invokeMethod(
+        m_loader,
+        [loader = m_loader, engine = this, id = entry.id, read, cancelled = entry.cancelled] {
+            loader->Load(engine, id, read, cancelled);
+        },
+        Qt::QueuedConnection);
+}
+
+void StreamEngine::drop(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to)
+{
+    for (auto it = from; it != to; ++it)
+        if (it->cancelled)
+            *it->cancelled = true;
+    m_entries.erase(from, to);
+}
+
+void StreamEngine::Unqueue(quint64 id)
+{
+    for (auto it = m_entries.begin() + std::min<size_t>(1, m_entries.size()); it != m_entries.end();) {
+        if (it->id == id) {
+            if (it->cancelled)
+                *it->cancelled = true;
+            it = m_entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void StreamEngine::Stop()
 {
     // A clip whose end has been reported (a little ahead) is let play out:
     // a stop that follows its end must not cut its last sound. Anything
     // still due goes now.
+    const qint64 fed = fedBytes();
     const bool onlyEndedAudio = std::all_of(m_entries.begin(), m_entries.end(),
-                                            [this](const Entry &e) { return e.start >= fedBytes(); });
-    if (m_sink && onlyEndedAudio && heardBytes() < m_endedUpTo) {
-        m_entries.clear();
+                                            [fed](const Entry &e) { return e.start < 0 || e.start >= fed; });
+    if (m_output && onlyEndedAudio && heardBytes() < m_endedUpTo) {
+        drop(m_entries.begin(), m_entries.end());
         m_draining = true;
-        m_poll.start();
+        m_open = false;
+        check();
         return;
     }
     close();
 }
 
-bool RecitationStream::Holds(quint64 id) const
-{
-    return std::any_of(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
-}
-
-void RecitationStream::Unqueue(quint64 id)
-{
-    if (m_entries.size() > 1)
-        m_entries.erase(std::remove_if(m_entries.begin() + 1, m_entries.end(),
-                                       [id](const Entry &e) { return e.id == id; }),
-                        m_entries.end());
-}
-
-void RecitationStream::SetMuted(bool muted)
+void StreamEngine::SetMuted(bool muted)
 {
     m_muted = muted;
-    if (m_sink)
-        m_sink->setVolume(muted ? 0.0 : 1.0);
+    if (m_output)
+        m_output->SetMuted(muted);
 }
 
-void RecitationStream::check()
+void StreamEngine::Shutdown()
+{
+    m_shutDown = true;
+    close();
+}
+
+void StreamEngine::Loaded(quint64 id, const QByteArray &samples)
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
+    if (it == m_entries.end())
+        return; // taken off meanwhile
+    it->samples = samples;
+    it->loaded = true;
+    check();
+}
+
+void StreamEngine::LoadFailed(quint64 id, const QString &why)
+{
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
+    if (it == m_entries.end())
+        return;
+    // What was queued behind it would follow a clip that never played.
+    drop(it, m_entries.end());
+    emit Failed(id, why);
+    check();
+}
+
+bool StreamEngine::startOutput()
+{
+    m_started = true;
+    m_fed = 0;
+    m_clock.start();
+    if (m_device.isNull())
+        return true; // the clock alone keeps the time
+    QString why;
+    m_output = PulseOutput::Open(m_format, OutputBufferUs, &why);
+    if (!m_output) {
+        lose(why);
+        return false;
+    }
+    if (m_muted)
+        m_output->SetMuted(true);
+    m_taken = false;
+    m_sinceProgress.start();
+    m_watch.start();
+    m_feed.start();
+    feed();
+    return true;
+}
+
+void StreamEngine::close()
+{
+    m_endTimer.stop();
+    m_watch.stop();
+    m_feed.stop();
+    drop(m_entries.begin(), m_entries.end());
+    m_open = false;
+    m_started = false;
+    m_draining = false;
+    m_endedUpTo = 0;
+    m_fed = 0;
+    // Leaving the server drops what it still holds: the sound stops now.
+    m_output.reset();
+}
+
+void StreamEngine::lose(const QString &why)
+{
+    close();
+    emit Lost(why);
+}
+
+qint64 StreamEngine::heardBytes() const
+{
+    if (!m_started)
+        return 0;
+    if (m_output)
+        return std::min(m_fed, m_format.BytesForUs(m_output->HeardUs()));
+    return m_format.BytesForUs(m_clock.nsecsElapsed() / 1000);
+}
+
+qint64 StreamEngine::fedBytes() const
+{
+    return m_output ? m_fed : heardBytes();
+}
+
+bool StreamEngine::place()
+{
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        Entry &e = m_entries[i];
+        if (e.start >= 0)
+            continue;
+        if (!e.loaded)
+            break;
+        if (!m_started) {
+            // The output opens with this clip in its first pull.
+            e.start = e.silence;
+            e.end = e.start + e.samples.size();
+            if (!startOutput())
+                return false;
+            continue;
+        }
+        const qint64 before = i == 0 ? m_endedUpTo : m_entries[i - 1].end;
+        e.start = std::max(before + e.silence, fedBytes());
+        e.end = e.start + e.samples.size();
+    }
+    return true;
+}
+
+void StreamEngine::check()
 {
     if (m_draining) {
-        if (heardBytes() >= m_endedUpTo)
+        const qint64 left = m_endedUpTo - heardBytes();
+        if (left <= 0)
             close();
+        else
+            m_endTimer.start(int(std::clamp<qint64>(m_format.UsForBytes(left) / 1000 + 1, 1, LongestWaitMs)));
         return;
     }
-    if (m_entries.empty()) {
-        m_poll.stop();
-        return;
-    }
+    if (!place())
+        return; // the output was lost
+    if (!m_started)
+        return; // the first clip is still being read
     // Reported once heard (but for the lead), and only once the device has
     // all of its samples.
-    const qint64 heard = heardBytes() + bytesFor(EndLeadUs);
-    if (m_entries.front().end > heard || m_entries.front().end > fedBytes())
-        return;
-    const quint64 id = m_entries.front().id;
-    m_endedUpTo = m_entries.front().end;
-    m_entries.pop_front();
-    // The samples are all with the device; the stream stays open, feeding
-    // silence until the next clip is due.
-    emit ClipEnded(id);
+    const qint64 lead = m_format.BytesForUs(RecitationStream::EndLeadUs);
+    while (!m_entries.empty() && m_entries.front().start >= 0) {
+        const Entry &front = m_entries.front();
+        if (front.end > heardBytes() + lead || front.end > fedBytes())
+            break;
+        const quint64 id = front.id;
+        m_endedUpTo = front.end;
+        m_entries.pop_front();
+        // The stream stays open, feeding silence until the next clip is due.
+        emit Ended(id);
+        if (!place())
+            return;
+    }
+    if (m_entries.empty() || m_entries.front().start < 0) {
+        m_endTimer.stop();
+        return; // nothing due until a clip is queued or read
+    }
+    const qint64 wait = m_format.UsForBytes(m_entries.front().end - lead - heardBytes());
+    m_endTimer.start(int(std::clamp<qint64>(wait / 1000 + 1, 1, LongestWaitMs)));
 }
 
-qint64 RecitationStream::fill(char *data, qint64 length)
+void StreamEngine::watch()
 {
-    const int frame = m_format.bytesPerFrame();
-    length -= length % std::max(frame, 1);
-    // Silence of PCM samples: zero, or the middle value for unsigned bytes.
-    std::memset(data, m_format.sampleFormat() == QAudioFormat::UInt8 ? 0x80 : 0, size_t(length));
+    if (!m_output)
+        return;
+    if (QString why; m_output->Failed(&why)) {
+        lose(why);
+        return;
+    }
+    const bool due = !m_entries.empty() || m_draining;
+    if (!due)
+        m_sinceProgress.start();
+    else if (m_sinceProgress.elapsed() >= (m_taken ? LostAfterMs : StartAllowanceMs))
+        lose(QStringLiteral("the sound output played nothing for %1 ms").arg(m_sinceProgress.elapsed()));
+}
+
+void StreamEngine::feed()
+{
+    if (!m_output)
+        return;
+    if (QString why; m_output->Failed(&why)) {
+        lose(why);
+        return;
+    }
+    qint64 room = m_output->Free();
+    room -= room % m_format.BytesPerFrame();
+    if (room <= 0)
+        return;
+    const bool first = m_fed == 0;
+    if (m_buffer.size() < room)
+        m_buffer.resize(qsizetype(room));
+    Fill(m_buffer.data(), room);
+    const qint64 written = m_output->Write(m_buffer.constData(), room);
+    // Room again after the first fill: the server plays what it was given.
+    if (!first)
+        m_taken = true;
+    m_sinceProgress.start();
+    // What the output did not take is fed again.
+    m_fed -= room - std::max<qint64>(written, 0);
+}
+
+qint64 StreamEngine::Fill(char *data, qint64 length)
+{
+    const int frame = m_format.BytesPerFrame();
+    length -= length % frame;
+    std::memset(data, 0, size_t(length));
     const qint64 from = m_fed;
     const qint64 to = m_fed + length;
     for (const Entry &e : m_entries) {
+        if (e.start < 0)
+            break;
         const qint64 a = std::max(from, e.start);
         const qint64 b = std::min(to, e.end);
         if (a < b)
@@ -276,4 +374,111 @@ qint64 RecitationStream::fill(char *data, qint64 length)
     }
     m_fed = to;
     return length;
+}
+
+// ---- the stream (window thread) -------------------------------------------------
+
+RecitationStream::RecitationStream(QObject *parent) : QObject(parent), m_format(chooseFormat())
+{
+    m_audioThread = new QThread;
+    m_audioThread->setObjectName(QStringLiteral("recitation audio"));
+    m_loaderThread = new QThread;
+    m_loaderThread->setObjectName(QStringLiteral("recitation loader"));
+    m_loader = new ClipLoader(m_format);
+    m_loader->moveToThread(m_loaderThread);
+    m_engine = new StreamEngine(m_format, m_loader);
+    m_engine->moveToThread(m_audioThread);
+    // Each is deleted on its own thread as that thread ends.
+    connect(m_audioThread, &QThread::finished, m_engine, &QObject::deleteLater);
+    connect(m_loaderThread, &QThread::finished, m_loader, &QObject::deleteLater);
+    connect(m_engine, &StreamEngine::Ended, this, &RecitationStream::onEnded);
+    connect(m_engine, &StreamEngine::Failed, this, &RecitationStream::onFailed);
+    connect(m_engine, &StreamEngine::Lost, this, &RecitationStream::onLost);
+    m_loaderThread->start();
+    m_audioThread->start(QThread::TimeCriticalPriority);
+}
+
+RecitationStream::~RecitationStream()
+{
+    // The output is closed and deleted on its own thread, which runs no
+    // event of any object but its own; then both threads are joined.
+    QMetaObject::invokeMethod(m_engine, &StreamEngine::Shutdown, Qt::BlockingQueuedConnection);
+    m_loaderThread->quit();
+    m_loaderThread->wait();
+    m_audioThread->quit();
+    m_audioThread->wait();
+    delete m_loaderThread;
+    delete m_audioThread;
+}
+
+void RecitationStream::Play(quint64 id, SoundReader read)
+{
+    m_clips.assign(1, id);
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    QMetaObject::invokeMethod(
+        m_engine, [engine = m_engine, id, read = std::move(read), device] { engine->Play(id, read, device); },
+        Qt::QueuedConnection);
+}
+
+bool RecitationStream::Queue(quint64 id, SoundReader read, qint64 silenceUs)
+{
+    if (m_clips.empty())
+        return false;
+    m_clips.push_back(id);
+    QMetaObject::invokeMethod(
+        m_engine, [engine = m_engine, id, read = std::move(read), silenceUs] { engine->Queue(id, read, silenceUs); },
+        Qt::QueuedConnection);
+    return true;
+}
+
+void RecitationStream::Unqueue(quint64 id)
+{
+    if (m_clips.size() < 2)
+        return;
+    m_clips.erase(std::remove(m_clips.begin() + 1, m_clips.end(), id), m_clips.end());
+    QMetaObject::invokeMethod(m_engine, [engine = m_engine, id] { engine->Unqueue(id); }, Qt::QueuedConnection);
+}
+
+void RecitationStream::Stop()
+{
+    m_clips.clear();
+    QMetaObject::invokeMethod(m_engine, &StreamEngine::Stop, Qt::QueuedConnection);
+}
+
+bool RecitationStream::Holds(quint64 id) const
+{
+    return std::find(m_clips.begin(), m_clips.end(), id) != m_clips.end();
+}
+
+void RecitationStream::SetMuted(bool muted)
+{
+    m_muted = muted;
+    QMetaObject::invokeMethod(m_engine, [engine = m_engine, muted] { engine->SetMuted(muted); }, Qt::QueuedConnection);
+}
+
+void RecitationStream::onEnded(quint64 id)
+{
+    // An end of a clip stopped or taken off meanwhile belongs to nothing.
+    const auto it = std::find(m_clips.begin(), m_clips.end(), id);
+    if (it == m_clips.end())
+        return;
+    m_clips.erase(m_clips.begin(), it + 1);
+    emit ClipEnded(id);
+}
+
+void RecitationStream::onFailed(quint64 id, const QString &why)
+{
+    const auto it = std::find(m_clips.begin(), m_clips.end(), id);
+    if (it == m_clips.end())
+        return;
+    m_clips.erase(it, m_clips.end());
+    emit ClipFailed(id, why);
+}
+
+void RecitationStream::onLost(const QString &why)
+{
+    if (m_clips.empty())
+        return; // nothing was due: the next play opens afresh
+    m_clips.clear();
+    emit OutputLost(why);
 }

@@ -34,6 +34,13 @@ int roundHalfEven(double v)
 }
 }
 
+void PlaceSurathInfoBesideNumberList(ReadingDesign &d)
+{
+    const int nameRight = d.surathInfo.x() + d.surathInfo.width();
+    d.surathInfo.moveTop(d.surathNumber.y() + (d.surathNumber.height() - d.surathInfo.height()) / 2);
+    d.surathName.setWidth(nameRight - d.surathName.x());
+}
+
 void SetChromePlaces(ReadingDesign &d, int helpLeft)
 {
     d.exit = {9300, 8385, 465, 180};
@@ -99,6 +106,21 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
     MP1->hide();
     // The end of a clip is handled after the handler that runs has finished.
     connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
+    // A recitation found unplayable only once the player has read it (it is
+    // logged) ends continuous recitation, as one refused at once does.
+    connect(MP1, &MediaPlayer::ErrorOccurred, this, [this] {
+        if (MP1->Failed() && ReciteActive && RecitingShownAyath())
+            StopRecitationState();
+    }, Qt::QueuedConnection);
+    // A sound output lost while reciting: recitation off as the recitation
+    // button's Stop does it, and the no-sound-card message once.
+    WatchSoundOutput(*MP1, *this, m_reciting, [this] {
+        if (!ReciteActive)
+            return;
+        ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
+        lblReciting->setText(StartRecite(*MP1, CurrentSurath, CurrentAyath, false));
+        ReciteOnChange = ReciteActive = false;
+    });
 
     txtFocus = new QLineEdit(this);
     txtFocus->setObjectName(QStringLiteral("txtFocus"));

@@ -72,6 +72,38 @@ QByteArray smallImage(const QByteArray &image, QString &error)
         return {};
     return db->Serialize();
 }
+// A short WAV of noise-free ramps in the given form (tag 1 PCM, 3 float).
+QByteArray smallWav(quint16 tag, int bits, int channels, bool extensible)
+{
+    const int rate = 11025, frames = 64;
+    QByteArray data(frames * channels * bits / 8, '\0');
+    for (qsizetype i = 0; i < data.size(); ++i)
+        data[i] = char(i * 7);
+    QByteArray wav;
+    auto u32 = [&wav](quint32 v) { for (int i = 0; i < 4; ++i) wav.append(char(v >> (8 * i))); };
+    auto u16 = [&wav](quint16 v) { wav.append(char(v)).append(char(v >> 8)); };
+    const int fmtSize = extensible ? 40 : 16;
+    wav.append("RIFF");
+    u32(quint32(4 + 8 + fmtSize + 8 + data.size()));
+    wav.append("WAVEfmt ");
+    u32(quint32(fmtSize));
+    u16(extensible ? 0xFFFE : tag);
+    u16(quint16(channels));
+    u32(rate);
+    u32(quint32(rate * channels * bits / 8));
+    u16(quint16(channels * bits / 8));
+    u16(quint16(bits));
+    if (extensible) {
+        u16(22);
+        u16(quint16(bits));
+        u32(channels == 1 ? 4 : 3);
+        u16(tag);
+        wav.append("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    }
+    wav.append("data");
+    u32(quint32(data.size()));
+    return wav + data;
+}
 } // namespace
 
 int main(int argc, char **argv)
@@ -98,9 +130,15 @@ int main(int argc, char **argv)
                                                         "WHERE AyathNumber <= 2 LIMIT 24")))
         seed("page_coordinates", c.toUtf8());
 
-    // A few recitations, restored as the reader reads them.
+    // A few recitations, restored as the reader reads them, and each of the
+    // other forms a recitation may take: 8, 24 and 32-bit PCM, 32-bit float,
+    // and the extensible header holding PCM or float.
     for (int ayah = 1; ayah <= 3; ++ayah)
         seed("sound_clip", ReadRestoredFile(StoredRecitationFileName(dataFolder, 2, ayah), ScrambledKind::Wav));
+    struct Form { quint16 tag; int bits; int channels; bool extensible; };
+    for (const Form f : {Form{1, 8, 1, false}, Form{1, 24, 1, false}, Form{1, 32, 2, false}, Form{3, 32, 1, false},
+                         Form{1, 16, 2, true}, Form{1, 24, 1, true}, Form{3, 32, 2, true}})
+        seed("sound_clip", smallWav(f.tag, f.bits, f.channels, f.extensible));
 
     const QStringList hitLists =
         column(*db, QStringLiteral("SELECT AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 8"))

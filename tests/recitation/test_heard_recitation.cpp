@@ -5,20 +5,27 @@
 // heard, in order, whole, and the silence between clips must not grow.
 #include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
+#include "TestFiles.h"
 #include "PrivateSoundServer.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/MessageBox.h"
 #include "core/ProgramExit.h"
+#include "core/Recitation.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
 #include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "reading/frmMalayalamTranslation.h"
+#include "recitation/ToneWav.h"
 
+#include <QAbstractScrollArea>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 #include <algorithm>
 
@@ -113,6 +120,7 @@ private slots:
 
     void cleanup()
     {
+        SetMessageBoxHook(nullptr);
         server.TakeRecording();
         Forms::DestroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -152,6 +160,70 @@ private slots:
         checkHeard(expected);
     }
 
+    // The window thread kept busy for longer than the output holds (a page
+    // drawn on a loaded machine) at every ayah: each clip is heard whole
+    // all the same, as the stream is fed from its own thread.
+    void heardWholeWhileTheWindowThreadIsBusy()
+    {
+        QList<std::pair<int, int>> expected;
+        for (int a = 1; a <= 5; ++a)
+            expected.append({6, a});
+        StartSurathNumber = 6;
+        StartAyathNumber = 1;
+        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
+        w.show();
+        w.Form_Activate();
+        int ends = 0;
+        connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
+            if (++ends == 4)
+                w.imgRecite_Click(); // the fifth is the last
+            QThread::msleep(400);
+        }, Qt::QueuedConnection);
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
+        checkHeard(expected);
+    }
+
+    // Clips of other rates and channels follow each other on the one open
+    // stream: heard as one sound without a break, the first clip from its
+    // first sample (a fresh stream is primed).
+    void formatChangesHeardWithoutABreak()
+    {
+        struct Form { int rate, channels; WavForm form; };
+        const QList<Form> forms{{22050, 1, WavForm::Pcm16}, {11025, 1, WavForm::Pcm16}, {44100, 2, WavForm::Pcm16},
+                                {22050, 1, WavForm::Pcm16}, {8000, 1, WavForm::Pcm16}, {11025, 1, WavForm::Pcm16}};
+        constexpr int ClipLength = 300;
+        auto wavOf = [&](int i) { return MakeWav(ClipLength, 440, forms[i].rate, forms[i].channels, forms[i].form); };
+        MediaPlayer player;
+        int ended = 0;
+        auto recite = [&](int i) {
+            QVERIFY(player.SetSound(QStringLiteral("clip%1").arg(i), wavOf(i)));
+            player.Play();
+            if (i + 1 < forms.size())
+                player.PrepareSound(QStringLiteral("clip%1").arg(i + 1), wavOf(i + 1), 0);
+        };
+        connect(&player, &MediaPlayer::EndOfStream, this, [&] {
+            if (++ended < forms.size())
+                recite(ended);
+        }, Qt::QueuedConnection);
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        recite(0);
+        QTRY_COMPARE_WITH_TIMEOUT(ended, int(forms.size()), 30000);
+        const double total = ClipLength * forms.size();
+        QTRY_VERIFY_WITH_TIMEOUT(1000.0 * double(server.Recorded().size() / 2) / PrivateSoundServer::RecordRate
+                                     > (runsIn(server.Recorded()).isEmpty() ? 1e9 : runsIn(server.Recorded()).last().endMs + 300),
+                                 15000);
+        const QList<SoundRun> runs = runsIn(server.TakeRecording());
+        QStringList heard;
+        for (const SoundRun &run : runs)
+            heard << QStringLiteral("%1-%2ms").arg(run.startMs, 0, 'f', 1).arg(run.LengthMs(), 0, 'f', 1);
+        QVERIFY2(runs.size() == 1, qPrintable(heard.join(u' ')));
+        QVERIFY2(qAbs(runs.first().LengthMs() - total) <= 5, qPrintable(heard.join(u' ')));
+    }
+
     void lessonHeardBackToBack()
     {
         StartSurathNumber = 4;
@@ -173,6 +245,73 @@ private slots:
         QVERIFY(frmLearning::LessonRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
         checkHeard(expected);
+    }
+    // A lesson whose sound output is lost stops as its Stop does, and the
+    // no-sound-card message is shown once (the output's loss as the player
+    // reports it; the server itself goes away in the test after it).
+    void lessonStopsOnALostOutput()
+    {
+        QStringList messages;
+        SetMessageBoxHook([&messages](frmMessageBox &box) {
+            messages << box.Tag;
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        StartSurathNumber = 4;
+        StartAyathNumber = 1;
+        frmLearning &w = Forms::Get<frmLearning>();
+        w.show();
+        w.Form_Activate();
+        QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("8")));
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        emit w.MP1->SoundOutputLost(QStringLiteral("the sound server went away"));
+        emit w.MP1->SoundOutputLost(QStringLiteral("the sound server went away"));
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
+        QCOMPARE(messages.first(), NoSoundCardText);
+        QCOMPARE(w.lblReciting->text().trimmed(), NotRecitingText);
+        QVERIFY(!w.picScrollBox->isVisible());
+        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 1000));
+    }
+
+    // The sound server goes away in the middle of continuous recitation.
+    // Recitation stops as the recitation button's Stop does, the status says
+    // so, the no-sound-card message is shown once, and nothing more comes.
+    // The server comes back later (well after any quick reconnection could
+    // have found it): the next Recite is heard.
+    void lostServerIsSaid()
+    {
+        QStringList messages;
+        SetMessageBoxHook([&messages](frmMessageBox &box) {
+            messages << box.Tag;
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        StartSurathNumber = 4;
+        StartAyathNumber = 1;
+        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
+        w.show();
+        w.Form_Activate();
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsIn(server.Recorded()).isEmpty(), 15000);
+        server.Stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
+        QCOMPARE(messages.first(), NoSoundCardText);
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+        QVERIFY(!TestFiles::LogEntries().isEmpty());
+        // Away for longer than a quick restart: nothing more is said meanwhile.
+        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 5000));
+
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsIn(server.Recorded()).isEmpty(), 15000);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(w.ReciteActive);
     }
 };
 

@@ -2,6 +2,8 @@
 
 #include "TestFiles.h"
 #include "core/ErrorLog.h"
+#include "core/GlobalState.h"
+#include "core/HandlerGuard.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
@@ -9,10 +11,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QWidget>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 
 using namespace RecitationFixture;
@@ -39,6 +45,30 @@ QString englishStarted(int s, int a)
 {
     return QStringLiteral("Now Reciting Sura %1 Aya %2").arg(s).arg(a);
 }
+// Stores the bytes as the stored recitation of the ayah, scrambled.
+void storeWav(int surath, int ayath, QByteArray wav)
+{
+    ScrambleHeader(wav, ScrambledKind::Wav);
+    QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, surath, ayath), wav));
+}
+
+// Files are read as an ordinary user while it lives: the superuser, as the
+// tests may run, reads any file whatever its permissions.
+class OrdinaryFileUser
+{
+public:
+    OrdinaryFileUser()
+    {
+        if (geteuid() == 0)
+            setfsuid(65534);
+    }
+    ~OrdinaryFileUser()
+    {
+        if (geteuid() == 0)
+            setfsuid(0);
+    }
+};
+
 QString malayalamStarted(int s, int a)
 {
     return Fixture::MessageText(5) + QString::number(s) + Fixture::MessageText(6) + QStringLiteral(" ")
@@ -320,6 +350,7 @@ private slots:
         damaged.replace(20, 2, QByteArray("\x55\x55", 2)); // an unknown sample format
         ScrambleHeader(damaged, ScrambledKind::Wav);
         QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 2, 5), damaged));
+        SurathNameArray[1] = QStringLiteral("Al-Baqara");
         MediaPlayer player;
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         QCOMPARE(StartRecite(player, 2, 5, true), NotRecitingText);
@@ -330,12 +361,155 @@ private slots:
         QVERIFY(first.first().contains(QStringLiteral("StartRecite")));
         QVERIFY(first.first().contains(QStringLiteral("MainModule")));
         QVERIFY(first.first().contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 5)).fileName()));
+        // The entry names the ayah, as the missing-file entry does.
+        QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
+        QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Surath Name")), QStringLiteral("Al-Baqara"));
+        QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
         // The next start on the same player is logged again, once.
         StartRecite(player, 0, 0, false);
         StartRecite(player, 2, 5, true);
         QCOMPARE(TestFiles::LogEntries().size(), 2);
         QVERIFY(!ends.wait(500));
         StartRecite(player, 0, 0, false);
+    }
+
+    // Every form a recitation may take plays to its end, its length known
+    // from its header at once, and nothing is logged.
+    void wavFormsPlay_data()
+    {
+        QTest::addColumn<int>("form");
+        QTest::addColumn<int>("rate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("extensible");
+        QTest::newRow("8-bit PCM, 11,025 Hz") << int(WavForm::Pcm8) << 11025 << 1 << false;
+        QTest::newRow("16-bit PCM, stereo 44,100 Hz") << int(WavForm::Pcm16) << 44100 << 2 << false;
+        QTest::newRow("24-bit PCM, 22,050 Hz") << int(WavForm::Pcm24) << 22050 << 1 << false;
+        QTest::newRow("32-bit PCM, stereo 16,000 Hz") << int(WavForm::Pcm32) << 16000 << 2 << false;
+        QTest::newRow("32-bit float, 22,050 Hz") << int(WavForm::Float32) << 22050 << 1 << false;
+        QTest::newRow("extensible 16-bit PCM") << int(WavForm::Pcm16) << 22050 << 1 << true;
+        QTest::newRow("extensible 24-bit PCM, stereo") << int(WavForm::Pcm24) << 48000 << 2 << true;
+        QTest::newRow("extensible 32-bit float") << int(WavForm::Float32) << 11025 << 1 << true;
+    }
+    void wavFormsPlay()
+    {
+        QFETCH(int, form);
+        QFETCH(int, rate);
+        QFETCH(int, channels);
+        QFETCH(bool, extensible);
+        storeWav(2, 5, MakeWav(300, 440, rate, channels, WavForm(form), extensible));
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
+        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
+        QVERIFY2(qAbs(player.Duration() - 0.3) < 0.001, qPrintable(QString::number(player.Duration())));
+        QVERIFY(ends.wait(30000));
+        QCOMPARE(errors.count(), 0);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // A recitation the reader may not read is logged with the read error's
+    // own text and its ayah, and nothing plays.
+    void unreadableRecitationLogsTheReadError()
+    {
+        StoreRecitation(2, 5);
+        const QString path = StoredRecitationFileName(SoundFolder, 2, 5);
+        QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
+        // The folders may be passed through, and the log written, by the
+        // ordinary user.
+        const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                             | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                             | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(dir->path(), all));
+        QVERIFY(QFile::setPermissions(DataFolder, all));
+        MediaPlayer player;
+        QString status;
+        {
+            OrdinaryFileUser reader;
+            status = StartRecite(player, 2, 5, true);
+        }
+        QCOMPARE(status, NotRecitingText);
+        QCOMPARE(player.PlayState(), 0);
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QStringLiteral("Permission denied")), qPrintable(log.first()));
+        QVERIFY2(!log.first().contains(QStringLiteral("not a WAV file")), qPrintable(log.first()));
+        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
+        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
+    }
+
+    // A recitation file far larger than any ayah's is refused unread: it is
+    // logged with its ayah, nothing plays and nothing is queued ahead.
+    void oversizedRecitationIsRefused()
+    {
+        const qint64 size = 40 * 1024 * 1024;
+        QByteArray wav = MakeToneWav(100);
+        qToLittleEndian<quint32>(quint32(size - 8), wav.data() + 4);
+        qToLittleEndian<quint32>(quint32(size - 44), wav.data() + 40);
+        storeWav(2, 5, wav);
+        QFile file(StoredRecitationFileName(SoundFolder, 2, 5));
+        QVERIFY(file.resize(size)); // the rest is a hole: no disk is spent
+        StoreRecitation(2, 4, 300);
+        MediaPlayer player;
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QCOMPARE(StartRecite(player, 2, 4, true), englishStarted(2, 4));
+        PrepareRecitation(player, 2, 5);
+        QVERIFY(ends.wait(30000));
+        QCOMPARE(StartRecite(player, 2, 5, true), NotRecitingText);
+        QCOMPARE(player.PlayState(), 0);
+        const QStringList log = TestFiles::LogEntries();
+        QCOMPARE(log.size(), 1);
+        QVERIFY2(log.first().contains(QString::number(size)), qPrintable(log.first()));
+        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
+        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
+        QVERIFY(!ends.wait(500));
+    }
+
+    // A lost sound output is said once, through the window's guard, however
+    // many reports of it come while its message is up; the window's stop
+    // runs once. A window freed while the message is up is left alone.
+    void lostOutputSaidOnce_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("closeMeanwhile");
+        QTest::newRow("English") << "English" << NoSoundCardText << false;
+        QTest::newRow("Malayalam") << "Malayalam" << Fixture::MessageText(38) << false;
+        QTest::newRow("window freed under the message") << "English" << NoSoundCardText << true;
+    }
+    void lostOutputSaidOnce()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, message);
+        QFETCH(bool, closeMeanwhile);
+        InterfaceLanguage = language;
+        QPointer<QWidget> window = new QWidget;
+        auto *player = new MediaPlayer(window);
+        HandlerState state;
+        int stops = 0;
+        WatchSoundOutput(*player, *window, state, [&stops] { ++stops; });
+        // While the message is up, more reports come than it can answer.
+        SetMessageBoxHook([&](frmMessageBox &box) {
+            messages << box.Tag;
+            for (int i = 0; i < 5; ++i)
+                emit player->SoundOutputLost(QStringLiteral("again"));
+            QCoreApplication::processEvents();
+            if (closeMeanwhile)
+                delete window;
+            QCoreApplication::processEvents();
+            QTest::keyClick(box.windowHandle(), Qt::Key_Return);
+        });
+        for (int i = 0; i < 3; ++i)
+            emit player->SoundOutputLost(QStringLiteral("the server went away"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(messages, QStringList{message});
+        QCOMPARE(stops, 1);
+        QCOMPARE(window.isNull(), closeMeanwhile);
+        if (window) // the guard's state lives in the window
+            QVERIFY(!state.running);
+        // Each loss is in the log.
+        QVERIFY(!TestFiles::LogEntries().isEmpty());
+        delete window;
     }
 
     // The next recitation queued ahead behind the one playing follows it

@@ -29,6 +29,15 @@ PrivateSoundServer::~PrivateSoundServer()
     }
 }
 
+void PrivateSoundServer::Stop()
+{
+    TakeRecording();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.kill(); // at once, as a crash or a restart takes a server away
+    m_daemon.waitForFinished(5000);
+}
+
 QString PrivateSoundServer::socket() const
 {
     return m_dir.filePath(QStringLiteral("native"));

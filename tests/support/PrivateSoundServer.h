@@ -27,6 +27,9 @@ public:
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.
     bool Start(QString *why);
+    // Stops the daemon (by its process id), as a server that goes away
+    // under its clients; Start brings it back on the same socket.
+    void Stop();
     // Makes sure this process plays on a sound server: the suite's
     // (scripts/test.sh sets PULSE_SERVER) or, for a test run on its own, a
     // private one started into own. False (why says why) when neither can
