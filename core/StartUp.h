@@ -6,7 +6,7 @@
 // start on.
 #include <QString>
 
-class QMediaPlayer;
+class MediaPlayer;
 
 inline const QString SplashWindowName = QStringLiteral("frmSplash");
 
@@ -25,4 +25,4 @@ void ShowLowResolutionNotice(const QString &text);
 void Play(const QString &fileName, bool looping);
 
 // The player behind Play (created on first use), for tests.
-QMediaPlayer &PlaySoundPlayer();
+MediaPlayer &PlaySoundPlayer();

@@ -16,6 +16,7 @@
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 #include "media/frmImagesAndVideos.h"
+#include "platform/MediaPlayer.h"
 #include "support/ReadingWindowTestSupport.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
@@ -24,7 +25,6 @@
 #include "search/frmSearch.h"
 
 #include <QDesktopServices>
-#include <QMediaPlayer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -172,10 +172,8 @@ private slots:
         const QString welcome = dir->path() + QStringLiteral("/Bismi.wav");
         QVERIFY(QFile::copy(sample, welcome));
         Forms::Get<frmHomeWindow>();   // loaded, not shown
-        QCOMPARE(PlaySoundPlayer().source(), QUrl::fromLocalFile(welcome));
-        QVERIFY(PlaySoundPlayer().loops() == QMediaPlayer::Once);
-        QTRY_VERIFY(PlaySoundPlayer().playbackState() == QMediaPlayer::PlayingState
-                    || PlaySoundPlayer().mediaStatus() == QMediaPlayer::EndOfMedia);
+        QCOMPARE(PlaySoundPlayer().FileName(), welcome);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 2);
         Play(QStringLiteral("NoFile"), false);
     }
 
@@ -183,7 +181,7 @@ private slots:
     {
         Play(QStringLiteral("NoFile"), false);
         Forms::Get<frmHomeWindow>();
-        QVERIFY(PlaySoundPlayer().source().isEmpty());
+        QVERIFY(PlaySoundPlayer().FileName().isEmpty());
         QVERIFY(!QFile::exists(LogFilePath()));
     }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QMediaDevices>
 #include <QTest>
+#include <QThreadPool>
 
 #include <glib.h>
 
@@ -48,7 +49,7 @@ QStringList newThreads(const QSet<QString> &baseline)
 {
     QStringList left;
     for (const Thread &thread : Running()) {
-        if (!baseline.contains(thread.id) && thread.name != QLatin1String("Thread (pooled)"))
+        if (!baseline.contains(thread.id))
             left << QStringLiteral("%1 (%2)").arg(thread.name, thread.id);
     }
     return left;
@@ -63,8 +64,11 @@ QString LeftSince(const QSet<QString> &baseline, int waitMs)
     // waiting for more; idle, they are asked to end at once. A thread still
     // at work (a paused stream, a main loop) is not idle and stays listed.
     // Whether they end in time or not, the list below tells.
+    // Qt's own pool (used by its image scaling, for one) keeps its threads
+    // for 30 s after their work; waited for, they end.
     (void)QTest::qWaitFor(
         [&] {
+            QThreadPool::globalInstance()->waitForDone(0);
             g_thread_pool_stop_unused_threads();
             return newThreads(baseline).isEmpty();
         },

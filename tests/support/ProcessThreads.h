@@ -27,9 +27,8 @@ QSet<QString> Baseline();
 
 // The threads started since the baseline that still run after waiting up to
 // waitMs for them to end (events are handled meanwhile, so that players let
-// go of can finish): "still running: name (id), ...", empty when none. Qt's
-// own pooled threads (QThreadPool's, ended with the application) are not
-// counted.
+// go of can finish, and idle pooled threads are ended): "still running:
+// name (id), ...", empty when none.
 QString LeftSince(const QSet<QString> &baseline, int waitMs = 20000);
 
 } // namespace ProcessThreads
