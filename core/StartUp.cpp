@@ -8,11 +8,9 @@
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
 #include "core/WindowHooks.h"
+#include "platform/MediaPlayer.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
-#include <QMediaPlayer>
-#include <QUrl>
 
 namespace {
 void logSubMain(qint32 number, const QString &description, const QString &source)
@@ -74,15 +72,46 @@ void SubMain()
         logSubMain(5, QStringLiteral("The splash window is not available"), QStringLiteral("Sub Main"));
 }
 
-QMediaPlayer &PlaySoundPlayer()
+namespace {
+// Each request of Play, counted: the end of a sound acts only when nothing
+// has been asked for since.
+quint64 playRequests = 0;
+bool playLooping = false;
+
+// At the end of a sound: looping, the file is played again (handed over
+// anew, as at the first play); else it is let go of, so that nothing of it
+// (its pipeline's threads, its stream at the sound server) stays for the
+// rest of the run. Done from the event loop, not inside the player's own
+// report of the end.
+void afterTheEnd(MediaPlayer *player)
 {
-    static QMediaPlayer *player = [] {
-        auto *p = new QMediaPlayer(qApp);
-        p->setAudioOutput(new QAudioOutput(p));
-        QObject::connect(p, &QMediaPlayer::errorOccurred, p,
-                         [p](QMediaPlayer::Error, const QString &text) {
-                             logPlay(5, text, p->source().toLocalFile());
-                         });
+    QMetaObject::invokeMethod(
+        player,
+        [player, request = playRequests] {
+            if (request != playRequests)
+                return;
+            if (playLooping) {
+                player->SetFileName(player->FileName());
+                player->Play();
+            } else {
+                player->SetFileName(QString());
+            }
+        },
+        Qt::QueuedConnection);
+}
+}
+
+MediaPlayer &PlaySoundPlayer()
+{
+    // The library's player, hidden: it keeps Qt's player from being handed
+    // a file again while it still opens one (asked for in quick succession,
+    // a sound restarted on the same loaded file could stay "playing" at a
+    // standstill for ever, never reaching its end).
+    static MediaPlayer *player = [] {
+        auto *p = new MediaPlayer;
+        QObject::connect(p, &MediaPlayer::ErrorOccurred, p,
+                         [p](const QString &text) { logPlay(5, text, p->FileName()); });
+        QObject::connect(p, &MediaPlayer::EndOfStream, p, [p] { afterTheEnd(p); });
         return p;
     }();
     return *player;
@@ -90,18 +119,19 @@ QMediaPlayer &PlaySoundPlayer()
 
 void Play(const QString &fileName, bool looping)
 {
-    QMediaPlayer &player = PlaySoundPlayer();
-    player.stop();
+    MediaPlayer &player = PlaySoundPlayer();
+    ++playRequests;
+    playLooping = false;
     if (fileName == QLatin1String("NoFile")) {
-        player.setSource(QUrl());
+        player.SetFileName(QString());
         return;
     }
     if (!IsFile(fileName)) {
-        player.setSource(QUrl());
+        player.SetFileName(QString());
         logPlay(53, QStringLiteral("File not found"), fileName);
         return;
     }
-    player.setLoops(looping ? QMediaPlayer::Infinite : QMediaPlayer::Once);
-    player.setSource(QUrl::fromLocalFile(fileName));
-    player.play();
+    playLooping = looping;
+    player.SetFileName(fileName);
+    player.Play();
 }

@@ -6,7 +6,7 @@
 // start on.
 #include <QString>
 
-class QMediaPlayer;
+class MediaPlayer;
 
 inline const QString SplashWindowName = QStringLiteral("frmSplash");
 
@@ -20,8 +20,9 @@ void SubMain();
 void ShowLowResolutionNotice(const QString &text);
 
 // Plays a sound file without waiting; looping repeats it until the next
-// request. "NoFile" plays nothing (and ends a sound that is playing).
+// request. "NoFile" plays nothing (and ends a sound that is playing). A
+// sound played once is let go of when it has ended.
 void Play(const QString &fileName, bool looping);
 
 // The player behind Play (created on first use), for tests.
-QMediaPlayer &PlaySoundPlayer();
+MediaPlayer &PlaySoundPlayer();

@@ -1,5 +1,6 @@
 #include "platform/MediaPlayer.h"
 
+#include "platform/MediaBackend.h"
 #include "platform/RecitationStream.h"
 
 #include <QAudioOutput>
@@ -30,6 +31,7 @@ SoundSource wholeSound(const QString &name, const QByteArray &wav)
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
+    PrepareMediaBackend();
     m_audio = new QAudioOutput(this);
     m_player = newQtPlayer(m_audio);
     auto *layout = new QVBoxLayout(this);

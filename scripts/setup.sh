@@ -8,6 +8,9 @@ packages=(
   build-essential cmake ccache pkg-config
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # Settings of Qt Multimedia's GStreamer back end (platform/MediaBackend);
+  # GLib for the tests' look at the threads a program leaves.
+  libgstreamer1.0-dev libglib2.0-dev
   libsqlite3-dev libbenchmark-dev libgif-dev
   # Recitation clips are converted to the sound stream's one format and played
   # on a stream of their own at the sound server.

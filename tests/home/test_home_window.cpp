@@ -1,6 +1,7 @@
 #include "CaptionCheck.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
+#include "ProcessThreads.h"
 
 #include "core/ErrorLog.h"
 #include "core/Forms.h"
@@ -15,6 +16,7 @@
 #include "home/frmPassword.h"
 #include "home/frmThanks.h"
 #include "media/frmImagesAndVideos.h"
+#include "platform/MediaPlayer.h"
 #include "support/ReadingWindowTestSupport.h"
 #include "reading/frmArabicTextOnly.h"
 #include "reading/frmEnglishMalayalam.h"
@@ -23,7 +25,6 @@
 #include "search/frmSearch.h"
 
 #include <QDesktopServices>
-#include <QMediaPlayer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,6 +76,7 @@ class TestHomeWindow : public QObject
     bool homeVisibleWhenShown = false;
     QPointer<frmHomeWindow> home;
     UrlCatcher urls;
+    QSet<QString> threadsAtStart;
 
     frmHomeWindow &showHome()
     {
@@ -114,6 +116,7 @@ class TestHomeWindow : public QObject
 private slots:
     void initTestCase()
     {
+        threadsAtStart = ProcessThreads::Baseline();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &urls, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("https"), &urls, "open");
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &urls, "open");
@@ -123,6 +126,9 @@ private slots:
     {
         for (const char *scheme : {"file", "https", "http"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        // The program ends with no thread of the media libraries left running.
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void init()
@@ -166,10 +172,8 @@ private slots:
         const QString welcome = dir->path() + QStringLiteral("/Bismi.wav");
         QVERIFY(QFile::copy(sample, welcome));
         Forms::Get<frmHomeWindow>();   // loaded, not shown
-        QCOMPARE(PlaySoundPlayer().source(), QUrl::fromLocalFile(welcome));
-        QVERIFY(PlaySoundPlayer().loops() == QMediaPlayer::Once);
-        QTRY_VERIFY(PlaySoundPlayer().playbackState() == QMediaPlayer::PlayingState
-                    || PlaySoundPlayer().mediaStatus() == QMediaPlayer::EndOfMedia);
+        QCOMPARE(PlaySoundPlayer().FileName(), welcome);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 2);
         Play(QStringLiteral("NoFile"), false);
     }
 
@@ -177,7 +181,7 @@ private slots:
     {
         Play(QStringLiteral("NoFile"), false);
         Forms::Get<frmHomeWindow>();
-        QVERIFY(PlaySoundPlayer().source().isEmpty());
+        QVERIFY(PlaySoundPlayer().FileName().isEmpty());
         QVERIFY(!QFile::exists(LogFilePath()));
     }
 

@@ -15,6 +15,7 @@
 #include "platform/RichTextBox.h"
 #include "reading/ReadingWindows.h"
 #include "reading/frmMalayalamTranslation.h"
+#include "support/ProcessThreads.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
@@ -31,6 +32,7 @@ class TestInfoReading : public QObject
     QTemporaryDir logDir;
     QString programFolder;
     QList<int> ends;
+    QSet<QString> threadsAtStart;
 
     frmMalayalamTranslation &OpenReading(qint16 surath, qint16 ayath)
     {
@@ -49,6 +51,7 @@ class TestInfoReading : public QObject
 private slots:
     void initTestCase()
     {
+        threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
@@ -72,6 +75,13 @@ private slots:
         Forms::DestroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(ends.isEmpty());
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void helpFromTheReadingWindowReturnsToItsAyah_data()

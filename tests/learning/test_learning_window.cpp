@@ -28,6 +28,7 @@
 #include "search/frmSearch.h"
 #include "tools/datagen/DataFolder.h"
 #include "PrivateSoundServer.h"
+#include "ProcessThreads.h"
 
 #include <QAbstractScrollArea>
 #include <QAudioDevice>
@@ -61,6 +62,7 @@ class TestLearningWindow : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PrivateSoundServer> server;
+    QSet<QString> threadsAtStart;
     QTemporaryDir logDir;
     QString programFolder;
     int homeShown = 0;
@@ -90,6 +92,7 @@ private slots:
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
         QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+        threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
@@ -118,6 +121,13 @@ private slots:
         RegisterWindowShower(QStringLiteral("frmLearning"), {});
         SetPlatform(nullptr);
         QVERIFY(ends.isEmpty());
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void opensAtTheStartPosition()

@@ -27,6 +27,7 @@
 #include "search/frmSearch.h"
 #include "support/TestFiles.h"
 #include "PrivateSoundServer.h"
+#include "ProcessThreads.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -56,6 +57,7 @@ class TestMalayalamWindow : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PrivateSoundServer> server;
+    QSet<QString> threadsAtStart;
     QTemporaryDir logDir;
     QString programFolder;
     int homeShown = 0;
@@ -83,6 +85,7 @@ private slots:
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
         QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+        threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
@@ -108,6 +111,13 @@ private slots:
         RegisterWindowShower(QStringLiteral("HomeWindow"), {});
         SetPlatform(nullptr);
         QVERIFY(ends.isEmpty());
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void opensAtTheStartPosition()

@@ -13,6 +13,8 @@
 #include "reading/ReadingWindows.h"
 #include "search/frmSearch.h"
 
+#include "ProcessThreads.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,8 +25,21 @@ class TestNeighbourWindows : public QObject
     Q_OBJECT
     QTemporaryDir logDir;
     int homeShown = 0;
+    QSet<QString> threadsAtStart;
 
 private slots:
+    void initTestCase()
+    {
+        threadsAtStart = ProcessThreads::Baseline();
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void init()
     {
         ResetGlobalState();

@@ -1,6 +1,7 @@
 #include "platform/MediaPlayer.h"
 #include "recitation/ToneWav.h"
 #include "PrivateSoundServer.h"
+#include "ProcessThreads.h"
 #include "TestFiles.h"
 
 #include <QElapsedTimer>
@@ -62,6 +63,7 @@ class TestMediaPlayer : public QObject
 {
     Q_OBJECT
     std::unique_ptr<PrivateSoundServer> server;
+    QSet<QString> threadsAtStart;
     QTemporaryDir dir;
 
     QString tone(const QString &name, int ms, double freq = 440.0)
@@ -85,6 +87,14 @@ private slots:
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
         QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+        threadsAtStart = ProcessThreads::Baseline();
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void fileNameIsKept()

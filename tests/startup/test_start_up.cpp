@@ -8,13 +8,14 @@
 #include "core/ScreenFitting.h"
 #include "core/StartUp.h"
 #include "core/WindowHooks.h"
+#include "platform/MediaPlayer.h"
 
 #include "FixtureData.h"
+#include "ProcessThreads.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -39,6 +40,7 @@ QByteArray toneWav(int milliseconds)
     u32(rate); u32(rate * 2); u16(2); u16(16); wav += "data"; u32(data.size());
     return wav + data;
 }
+
 }
 
 class TestStartUp : public QObject
@@ -50,9 +52,23 @@ class TestStartUp : public QObject
     int ends = 0;
     QSize screen{800, 600};
 
+    QSet<QString> threadsAtStart;
+
     QString database() const { return program + QStringLiteral("/Data1/xlhq.qvd"); }
 
 private slots:
+    void initTestCase()
+    {
+        threadsAtStart = ProcessThreads::Baseline();
+    }
+
+    // The program ends with no thread of the media libraries left running.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
     void init()
     {
         ResetGlobalState();
@@ -224,13 +240,19 @@ private slots:
         QFETCH(bool, looping);
         const QString tone = dir.filePath(QStringLiteral("tone.wav"));
         QVERIFY(TestFiles::WriteAll(tone, toneWav(2000)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
+        QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
         Play(tone, true);
-        QTRY_COMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
+        QTRY_VERIFY(!PlaySoundPlayer().Opening());
+        QCOMPARE(PlaySoundPlayer().PlayState(), 2);
         Play(QStringLiteral("NoFile"), looping);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
-        QVERIFY(PlaySoundPlayer().source().isEmpty());
-        QTest::qWait(100);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 0);
+        QVERIFY(PlaySoundPlayer().FileName().isEmpty());
+        // Nothing of the sound keeps running, and it never came to its end.
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QCOMPARE(PlaySoundPlayer().PlayState(), 0);
+        QCOMPARE(ends.count(), 0);
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
@@ -238,16 +260,64 @@ private slots:
     {
         const QString tone = dir.filePath(QStringLiteral("short.wav"));
         QVERIFY(TestFiles::WriteAll(tone, toneWav(1500)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
+        QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
         QElapsedTimer clock;
         clock.start();
         Play(tone, false);
         // Back before the sound could have ended: it plays on its own.
         QVERIFY(clock.elapsed() < 1500);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
-        QVERIFY(PlaySoundPlayer().mediaStatus() != QMediaPlayer::EndOfMedia);
-        QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Once));
-        QTRY_COMPARE_WITH_TIMEOUT(PlaySoundPlayer().mediaStatus(), QMediaPlayer::EndOfMedia, 10000);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 2);
+        QCOMPARE(ends.count(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
+        // Ended, the file is let go of, and it plays once only: nothing of
+        // the sound keeps running.
+        QTRY_VERIFY(PlaySoundPlayer().FileName().isEmpty());
+        QCOMPARE(PlaySoundPlayer().PlayState(), 0);
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QCOMPARE(ends.count(), 1);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // Asked for again from the end of the sound before (before the player
+    // has let go of that one), the sound plays to its end too.
+    void aSoundAskedForAtTheEndOfTheOneBeforePlays()
+    {
+        const QString tone = dir.filePath(QStringLiteral("again.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(300)));
+        int ends = 0;
+        const QMetaObject::Connection again = connect(&PlaySoundPlayer(), &MediaPlayer::EndOfStream, this, [&] {
+            if (++ends == 1)
+                Play(tone, false);
+        });
+        Play(tone, false);
+        QTRY_VERIFY_WITH_TIMEOUT(ends == 2, 10000);
+        disconnect(again);
+        QTRY_VERIFY(PlaySoundPlayer().FileName().isEmpty());
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // The welcome sound asked for again and again while the one before
+    // still opens or plays (a window loaded several times in a row): the
+    // last one plays to its end, and nothing of it is left running.
+    void aSoundAskedForInQuickSuccessionPlaysToItsEnd()
+    {
+        const QString tone = dir.filePath(QStringLiteral("quick.wav"));
+        QVERIFY(TestFiles::WriteAll(tone, toneWav(600)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
+        QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
+        // Asked for at once, while opening, and at several points of play.
+        for (int i = 0; i < 14; ++i) {
+            Play(tone, false);
+            QTest::qWait((i * 37) % 250);
+        }
+        ends.clear();
+        Play(tone, false);
+        QTRY_VERIFY_WITH_TIMEOUT(PlaySoundPlayer().FileName().isEmpty(), 15000);
+        QCOMPARE(ends.count(), 1);
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
@@ -255,19 +325,23 @@ private slots:
     {
         const QString tone = dir.filePath(QStringLiteral("loop.wav"));
         QVERIFY(TestFiles::WriteAll(tone, toneWav(200)));
+        const QSet<QString> threadsBefore = ProcessThreads::Baseline();
+        QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
         Play(tone, true);
-        QCOMPARE(PlaySoundPlayer().loops(), int(QMediaPlayer::Infinite));
-        QTRY_COMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
-        QTest::qWait(700); // more than three lengths of the clip
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::PlayingState);
+        QTRY_VERIFY_WITH_TIMEOUT(ends.count() >= 3, 15000);
+        QCOMPARE(PlaySoundPlayer().FileName(), tone);
         Play(QStringLiteral("NoFile"), false);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 0);
+        const QString left = ProcessThreads::LeftSince(threadsBefore);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+        QVERIFY(PlaySoundPlayer().FileName().isEmpty());
+        QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
     void playAMissingFileIsLogged()
     {
         Play(dir.filePath(QStringLiteral("missing.wav")), false);
-        QCOMPARE(PlaySoundPlayer().playbackState(), QMediaPlayer::StoppedState);
+        QCOMPARE(PlaySoundPlayer().PlayState(), 0);
         const QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);
         QVERIFY(log[0].contains(QStringLiteral("Procudure Name      : Play\r\n")));

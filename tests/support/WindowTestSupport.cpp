@@ -11,6 +11,7 @@
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
 #include "reading/Highlight.h"
+#include "ProcessThreads.h"
 #include "TestFiles.h"
 
 #include <QCoreApplication>
@@ -118,6 +119,7 @@ QString HitText(RichTextBox &box)
 
 void WindowTestCase::initTestCase()
 {
+    threadsAtStart = ProcessThreads::Baseline();
     programFolder = WindowTest::TinyProgramFolder();
     if (programFolder.isEmpty())
         QSKIP("The tiny sample data folder has not been built");
@@ -135,4 +137,11 @@ void WindowTestCase::cleanup()
 {
     WindowTest::Finish();
     QVERIFY(session.ends.isEmpty());
+}
+
+void WindowTestCase::cleanupTestCase()
+{
+    WindowTest::Finish();
+    const QString left = ProcessThreads::LeftSince(threadsAtStart);
+    QVERIFY2(left.isEmpty(), qPrintable(left));
 }

@@ -4,6 +4,7 @@
 // window that counts its showings, and helpers to read what a text box shows.
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -53,7 +54,8 @@ QString HitText(RichTextBox &box);
 
 // The set-up every window test on the tiny data folder shares: each test runs
 // in a fresh session with its own log, and none may have asked to end the
-// program; the whole case is skipped when the data folder was not built.
+// program; the whole case is skipped when the data folder was not built. The
+// program ends with no thread of the media libraries left running.
 class WindowTestCase : public QObject
 {
     Q_OBJECT
@@ -61,6 +63,7 @@ protected:
     QTemporaryDir logDir;
     QString programFolder;
     WindowTest::Session session;
+    QSet<QString> threadsAtStart;
 
     // Once the first session has started, before the first test.
     virtual void prepareCase() {}
@@ -71,4 +74,5 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void cleanupTestCase();
 };
