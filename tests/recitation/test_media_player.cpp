@@ -230,8 +230,9 @@ private slots:
         MediaPlayer player;
         EndWatch ends(player);
         QStringList ended;
-        QList<qint64> playedMs;
-        QElapsedTimer sincePlay;
+        QList<qint64> playedMs, endAtMs;
+        QElapsedTimer sincePlay, sinceFirst;
+        sinceFirst.start();
         auto start = [&] {
             const QString file = files.at(ended.size());
             if (way == 0)
@@ -248,6 +249,7 @@ private slots:
         };
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             playedMs << sincePlay.elapsed();
+            endAtMs << sinceFirst.elapsed();
             ended << player.FileName();
             if (ended.size() < clips)
                 start();
@@ -256,13 +258,23 @@ private slots:
         QVERIFY2(ends.WaitFor(clips, 240000), qPrintable(ends.Why()));
         QTRY_COMPARE(ended.size(), clips); // the last end is handled from the queue
         QCOMPARE(ended, files);
-        // A clip cannot end before it has played; half its length leaves
-        // room for any timer rounding of the output. (A clip queued ahead
-        // starts as the one before ends, its end a clip's length later.)
+        // A clip cannot end before it has played. A clip opened or set as
+        // it comes starts when the end before it is handled: it plays at
+        // least half its length from then (room for any timer rounding of
+        // the output). Sounds queued ahead play back to back from the first
+        // one's start, whenever the window handles their ends: clip i ends
+        // no sooner than i + 1 clips after that start, less the lead its end
+        // is told with. (Measured from the handling of the end before, a
+        // late handling on a busy machine would look like an early end.)
+        const qint64 leadMs = RecitationStream::EndLeadUs / 1000;
         QStringList early;
-        for (int i = 0; i < clips; ++i)
-            if (playedMs.at(i) < clipMs / 2)
-                early << QStringLiteral("clip %1 after %2 ms").arg(i).arg(playedMs.at(i));
+        for (int i = 0; i < clips; ++i) {
+            const bool tooSoon = way == 2 ? endAtMs.at(i) < (i + 1) * clipMs - leadMs - clipMs / 3
+                                          : playedMs.at(i) < clipMs / 2;
+            if (tooSoon)
+                early << QStringLiteral("clip %1 after %2 ms (%3 ms from the first)")
+                             .arg(i).arg(playedMs.at(i)).arg(endAtMs.at(i));
+        }
         QVERIFY2(early.isEmpty(), qPrintable(early.join(QStringLiteral(", "))));
     }
 
