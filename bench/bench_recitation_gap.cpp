@@ -182,12 +182,12 @@ std::map<qint64, ThreadUse> threadUse()
                 else if (line.startsWith("nonvoluntary_ctxt_switches"))
                     u.preempted = line.split(':').last().trimmed().toLongLong();
             }
-        QFile stat(tasks.filePath(tid + QStringLiteral("/stat")));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QList<QByteArray> fields = stat.readAll().split(')').last().trimmed().split(' ');
-            if (fields.size() > 12)
-                u.cpuS = (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
-        }
+        // Its time on a processor to the nanosecond (the scheduler's own
+        // count; the tick-sampled times of stat are coarse for a thread that
+        // wakes briefly on timers).
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            u.cpuS = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
         use[tid.toLongLong()] = u;
     }
     return use;
@@ -302,6 +302,13 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
     const QList<double> added = AddedSilencesMs(heard);
     const QList<double> holes = HolesMs(heard, samples, recordRate);
     const qint64 recordingStartNs = server->RecordingStartNs();
+    if (qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG")) {
+        std::printf("recording %.1f s from %.1f ms\n", double(recording.size() / 2) / recordRate, recordingStartNs / 1e6);
+        for (qsizetype i = 0; i < heard.size(); ++i)
+            std::printf("  %s shown %.1f start %.1f end %.1f len %.1f\n", qPrintable(nameOf(clips[size_t(i)].ayah)),
+                        clips[size_t(i)].shownNs / 1e6, heard[i].startMs, heard[i].endMs,
+                        1000.0 * double(clips[size_t(i)].samples.size() / 2) / recordRate);
+    }
     figures.recited += int(clips.size());
     std::vector<double> ownAdded, ownHoles, ownShown;
     for (qsizetype i = 0; i < heard.size(); ++i) {
@@ -389,8 +396,9 @@ double loadAverage()
 // One stretch of continuous recitation in the Malayalam reading window,
 // from its first ayah until count ayahs have been shown (the last then
 // clears the continuous-recitation box) or the book ends.
+// atStart runs just before recitation is started.
 std::vector<Clip> recite(Stretch stretch, std::map<qint64, ThreadUse> &before, std::map<qint64, ThreadUse> &after,
-                         double &seconds, bool &inTime)
+                         double &seconds, bool &inTime, const std::function<void()> &atStart = {})
 {
     const QList<Ayah> ayahs = ayahsFrom(stretch.from, stretch.count);
     std::vector<Clip> clips;
@@ -443,6 +451,8 @@ std::vector<Clip> recite(Stretch stretch, std::map<qint64, ThreadUse> &before, s
     QElapsedTimer reciting;
     reciting.start();
     stampShown(0);
+    if (atStart)
+        atStart();
     window.imgRecitation_Click();
     inTime = runLoop(loop, 600000);
     seconds = double(reciting.elapsed()) / 1000.0;
@@ -605,16 +615,20 @@ void BM_OversizedRecitation(benchmark::State &state)
         QObject::connect(&ticks, &QTimer::timeout, [&] {
             longestStallMs = std::max(longestStallMs, sinceTick.restart());
         });
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-        clear.close();
-        const qint64 rssBefore = statusKb("VmRSS:"), peakBefore = statusKb("VmHWM:");
-        sinceTick.start();
-        ticks.start(5);
+        bool peakReset = false;
+        qint64 rssBefore = 0, peakBefore = 0;
         std::map<qint64, ThreadUse> before, after;
         double seconds = 0;
         bool inTime = true;
-        const std::vector<Clip> clips = recite({{2, 1}, 3}, before, after, seconds, inTime);
+        const std::vector<Clip> clips = recite({{2, 1}, 3}, before, after, seconds, inTime, [&] {
+            QFile clear(QStringLiteral("/proc/self/clear_refs"));
+            peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+            clear.close();
+            rssBefore = statusKb("VmRSS:");
+            peakBefore = statusKb("VmHWM:");
+            sinceTick.start();
+            ticks.start(5);
+        });
         ticks.stop();
         const qint64 rssAfter = statusKb("VmRSS:"), peakAfter = statusKb("VmHWM:");
         SoundFolder = dataSounds;

@@ -238,6 +238,26 @@ private slots:
         QVERIFY(std::abs(added[1]) <= ToleranceMs);
     }
 
+    // The same sound recited again later (the sample data's tones repeat
+    // every nine ayahs): each recital is found in its turn, the first not
+    // at a later one.
+    void sameClipAgainFoundInTurn()
+    {
+        const QList<Played> played{{.clip = 1}, {.clip = 2}, {.clip = 1, .gapMs = 3}, {.clip = 2}, {.clip = 1}};
+        const QList<QByteArray> all = clipsAsHeard();
+        const QList<QByteArray> clips{all[1], all[2], all[1], all[2], all[1]};
+        const Recorded recorded = record(played, true);
+        const QList<HeardClip> heard = AlignClips(recorded.samples, Rate, clips);
+        QCOMPARE(heard.size(), clips.size());
+        for (qsizetype i = 0; i < heard.size(); ++i) {
+            const QString what = QStringLiteral("recital %1 at %2 ms, laid out at %3 ms")
+                                     .arg(i).arg(heard[i].startMs).arg(recorded.startMs[i]);
+            QVERIFY2(heard[i].Found(), qPrintable(what));
+            QVERIFY2(std::abs(heard[i].startMs - recorded.startMs[i]) <= ToleranceMs, qPrintable(what));
+            QVERIFY2(heard[i].heads == 1, qPrintable(what));
+        }
+    }
+
     // Nothing heard: no clip is found, however much noise there is.
     void nothingHeardFindsNothing()
     {

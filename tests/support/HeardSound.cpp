@@ -215,16 +215,30 @@ QList<HeardClip> AlignClips(const QByteArray &recordingBytes, int sampleRate, co
     auto msOf = [sampleRate](double samples) { return 1000.0 * samples / sampleRate; };
     const qsizetype back = samplesOf(options.backMs), near = samplesOf(options.nearMs), far = samplesOf(options.farMs);
 
-    // Looks for a window of a clip due to start at `due` (in the
-    // recording): near first, then far.
-    auto find = [&](const qint16 *t, qsizetype length, qsizetype due) {
-        Match m = recording.Best(t, length, due - back, due + near);
-        if (m.score < options.minScore) {
-            const Match wide = recording.Best(t, length, due + near + 1, due + far);
-            if (wide.score > m.score)
-                m = wide;
+    // The earliest match in [from, to]: the same sound may come again later
+    // (another recital of the same clip), so the range is searched in
+    // turn, a stretch at a time, and the first stretch that holds a match
+    // gives it.
+    const qsizetype stretch = samplesOf(500);
+    auto earliest = [&](const qint16 *t, qsizetype length, qsizetype from, qsizetype to) {
+        Match best;
+        for (qsizetype at = from; at <= to; at += stretch + 1) {
+            const Match m = recording.Best(t, length, at, std::min(to, at + stretch));
+            if (m.score >= options.minScore)
+                return m;
+            if (m.score > best.score)
+                best = m;
         }
-        return m;
+        return best;
+    };
+    // Looks for a window of a clip due to start at `due` (in the
+    // recording): near first, then further on.
+    auto find = [&](const qint16 *t, qsizetype length, qsizetype due) {
+        const Match m = recording.Best(t, length, due - back, due + near);
+        if (m.score >= options.minScore)
+            return m;
+        const Match later = earliest(t, length, due + near + 1, due + far);
+        return later.score > m.score ? later : m;
     };
 
     QList<HeardClip> heard(clips.size());
@@ -236,7 +250,7 @@ QList<HeardClip> AlignClips(const QByteArray &recordingBytes, int sampleRate, co
         if (w.window == 0)
             continue;
         const double silence = double(samplesOf(i < silencesMs.size() ? silencesMs[i] : 0.0));
-        const Match head = due < 0 ? recording.Best(clip.data + w.head, w.window, 0, samplesOf(options.firstMs))
+        const Match head = due < 0 ? earliest(clip.data + w.head, w.window, 0, samplesOf(options.firstMs))
                                    : find(clip.data + w.head, w.window, qsizetype(std::lround(due + silence)) + w.head);
         heard[i].headScore = head.score;
         if (head.score < options.minScore)
@@ -269,7 +283,7 @@ QList<HeardClip> AlignClips(const QByteArray &recordingBytes, int sampleRate, co
             }
         qsizetype from = samplesOf(heard[i].endMs);
         while (from + w.window <= until) {
-            const Match again = recording.Best(clip.data + w.head, w.window, from, until - w.window);
+            const Match again = earliest(clip.data + w.head, w.window, from, until - w.window);
             if (again.score < options.minScore)
                 break;
             ++heard[i].heads;
