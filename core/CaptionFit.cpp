@@ -1,10 +1,13 @@
 #include "core/CaptionFit.h"
 
+#include "core/FontText.h"
+#include "core/ReadableLetters.h"
+
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QMap>
 #include <QLabel>
-#include <QListWidget>
-#include <QScrollBar>
 #include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,8 +19,6 @@ namespace {
 
 const char *const DesignFontKey = "captionDesignFont";
 const char *const FittedFontKey = "captionFittedFont";
-constexpr qreal SmallestPoint = 6.0;
-constexpr int SmallestPixel = 8;
 
 } // namespace
 
@@ -81,26 +82,40 @@ bool Fits(const CaptionLayout &layout, const QFont &font)
     return letters.top() >= layout.box.top() - 0.5 && letters.bottom() <= layout.box.top() + layout.box.height() + 0.5;
 }
 
-// The largest size of the design font, down to a readable floor, at which the text fits.
+bool IsDataFont(const QFont &font)
+{
+    return font.family() == QLatin1String(MalayalamFontName);
+}
+
+// The largest size of the design font, down to the readable floor, at which
+// the text fits; a text that does not fit even there keeps the floor.
 QFont FittedFont(const CaptionLayout &layout, const QFont &design)
 {
+    const bool malayalam = IsDataFont(design);
+    const int floor = LetterFloor(malayalam);
     QFont font = design;
     if (design.pointSizeF() > 0) {
-        for (qreal size = design.pointSizeF(); size >= SmallestPoint; size -= 0.5) {
+        for (qreal size = design.pointSizeF(); size > 0; size -= 0.5) {
             font.setPointSizeF(size);
+            if (!ReachesFloor(font, malayalam, floor)) {
+                font.setPointSizeF(std::min(design.pointSizeF(), size + 0.5));
+                return font;
+            }
             if (Fits(layout, font))
                 return font;
         }
-        font.setPointSizeF(std::min(design.pointSizeF(), SmallestPoint));
-        return font;
+        return design;
     }
-    for (int size = design.pixelSize(); size >= SmallestPixel; --size) {
+    for (int size = design.pixelSize(); size > 0; --size) {
         font.setPixelSize(size);
+        if (!ReachesFloor(font, malayalam, floor)) {
+            font.setPixelSize(std::min(design.pixelSize(), size + 1));
+            return font;
+        }
         if (Fits(layout, font))
             return font;
     }
-    font.setPixelSize(std::min(design.pixelSize(), SmallestPixel));
-    return font;
+    return design;
 }
 
 } // namespace
@@ -134,9 +149,27 @@ void FitCaption(QWidget &control)
 
 void FitCaptions(QWidget &window)
 {
+    QMap<QWidget *, QList<QRadioButton *>> groups;
     for (QWidget *control : window.findChildren<QWidget *>()) {
-        if (control->window() == &window)
-            FitCaption(*control);
+        if (control->window() != &window)
+            continue;
+        FitCaption(*control);
+        if (auto *option = qobject_cast<QRadioButton *>(control); option && !option->text().isEmpty())
+            groups[option->parentWidget()] << option;
+    }
+    // The options of one group show their words at one size: the smallest
+    // any of them needed (each stays at or above the readable floor).
+    for (const QList<QRadioButton *> &group : groups) {
+        QFont smallest = group.first()->font();
+        for (QRadioButton *option : group)
+            if (option->font().family() == smallest.family() && QFontInfo(option->font()).pixelSize() < QFontInfo(smallest).pixelSize())
+                smallest = option->font();
+        for (QRadioButton *option : group) {
+            if (option->font().family() != smallest.family() || option->font() == smallest)
+                continue;
+            option->setProperty(FittedFontKey, smallest);
+            option->setFont(smallest);
+        }
     }
 }
 
@@ -152,26 +185,4 @@ void SetCaptionColour(QWidget &control, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     palette.setColor(QPalette::ButtonText, colour);
     control.setPalette(palette);
-}
-
-void FitListRows(QListWidget &list)
-{
-    QFont font = list.font();
-    const auto widest = [&list](const QFont &f) {
-        const QFontMetricsF m(f);
-        qreal width = 0;
-        for (int i = 0; i < list.count(); ++i)
-            width = std::max(width, m.horizontalAdvance(list.item(i)->text()));
-        return width;
-    };
-    // The rows stand inside the viewport, beside the upright scroll bar
-    // whenever there are more rows than it shows, with the item's own margins.
-    const int margins = 2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-    const int room = list.width() - 2 * list.frameWidth() - list.verticalScrollBar()->sizeHint().width() - margins;
-    if (font.pointSizeF() <= 0)
-        return;
-    while (font.pointSizeF() > SmallestPoint && widest(font) > room)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    if (font != list.font())
-        list.setFont(font);
 }

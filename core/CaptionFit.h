@@ -3,15 +3,15 @@
 // design font ("Arial" may come out wider or taller than on the design
 // machine, and the data font's lines are taller than its letters): the text
 // of a label, option, check box or push button is shown at the largest size,
-// up to the one its window gave it, at which it fits the control's box. The
-// size comes back when a shorter text follows, and a font the window sets
-// later becomes the new upper bound.
+// up to the one its window gave it and never under the readable floor
+// (core/ReadableLetters.h), at which it fits the control's box. The size
+// comes back when a shorter text follows, and a font the window sets later
+// becomes the new upper bound.
 #include <QRect>
 #include <QString>
 
 class QColor;
 class QLabel;
-class QListWidget;
 class QWidget;
 
 // The height a caption needs for one line of the data font at the sizes the
@@ -32,7 +32,8 @@ CaptionLayout CaptionLayoutOf(const QWidget &control);
 
 // Fits one control (a label, option, check box or push button; others are left alone).
 void FitCaption(QWidget &control);
-// Fits every label, option, check box and push button inside the window.
+// Fits every label, option, check box and push button inside the window; the
+// options of one group (one parent) share the smallest size any of them needs.
 void FitCaptions(QWidget &window);
 // Sets a label's text and fits it.
 void SetCaption(QLabel &label, const QString &text);
@@ -41,7 +42,3 @@ void SetCaption(QLabel &label, const QString &text);
 // keeps the style's own ink: the words' colour on it would make the chosen
 // dot vanish into its white circle.
 void SetCaptionColour(QWidget &control, const QColor &colour);
-
-// Makes a list's font smaller where needed (not below a readable floor) so
-// that its widest row is read whole without the sideways scroll bar.
-void FitListRows(QListWidget &list);

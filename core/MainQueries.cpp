@@ -4,6 +4,7 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/QuerySupport.h"
+#include "core/ReadableLetters.h"
 #include "core/StoredText.h"
 #include "platform/DropDownList.h"
 
@@ -38,10 +39,13 @@ QString surathLanguageColumn(const LogContext &c, qint16 surah, const char *stem
 
 void setListFont(DropDownList &list, const QString &language, int englishSize, int malayalamSize)
 {
+    const bool malayalam = language == QLatin1String("Malayalam");
     if (language == QLatin1String("English"))
         list.SetFont(QStringLiteral("Arial"), englishSize);
-    else if (language == QLatin1String("Malayalam"))
+    else if (malayalam)
         list.SetFont(QString::fromLatin1(MalayalamFontName), malayalamSize);
+    // A long name shrinks alone in the closed list, never under the readable floor.
+    list.SetSmallestFont(SmallestReadableFont(list.font(), malayalam, LetterFloor(malayalam)));
 }
 
 const QString LineBreaks = QStringLiteral("\r\n\r\n");

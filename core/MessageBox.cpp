@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 
@@ -24,6 +25,14 @@ std::function<void(frmMessageBox &)> &boxHook()
 QString Words(const char16_t *malayalam)
 {
     return MalayalamToFontText(QString::fromUtf16(malayalam));
+}
+
+// A screen size ("800 x 600", "800 $ 600" in the font's bytes) is read as
+// one: its blanks become blanks that do not break the line.
+QString KeepSizesWhole(QString text)
+{
+    static const QRegularExpression size(QStringLiteral("(\\d+) ([x$*]) (\\d+)"));
+    return text.replace(size, QStringLiteral("\\1\u00A0\\2\u00A0\\3"));
 }
 
 } // namespace
@@ -62,9 +71,10 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
     Image1->SetTwipsGeometry(0, 15, 5745, 390);
     AddDragSurface(Image1, true);
 
-    // Yes and No always stand side by side: their words share one size. OK
-    // also stands alone, so it keeps the size of its own word.
+    // The buttons of a set stand side by side: their words share one size
+    // and one line (OK keeps them when it stands alone).
     const QString yes = Words(u"അതെ"), no = Words(u"അല്ല");
+    const QString ok = Words(u"ശരി"), cancel = Words(u"റദ്ദാക്കുക");
     auto row = [this](const char *control, const char *name, int width, int height, const char *english,
                       const QString &malayalam, const char *partner, qint16 result,
                       QList<QPair<QString, QString>> sizedWith = {}) {
@@ -75,8 +85,8 @@ frmMessageBox::frmMessageBox() : SkinnedWindow(QStringLiteral("frmMessageBox"), 
                          .partners = {QLatin1String(partner)},
                          .click = [this, result] { Choose(result); }};
     };
-    SetButtons({row("imgOK", "OK", 735, 420, "OK", Words(u"ശരി"), "imgCancel", 1),
-                row("imgCancel", "Cancel", 750, 405, "Cancel", Words(u"റദ്ദാക്കുക"), "imgOK", 2),
+    SetButtons({row("imgOK", "OK", 735, 420, "OK", ok, "imgCancel", 1, {{QStringLiteral("Cancel"), cancel}}),
+                row("imgCancel", "Cancel", 750, 405, "Cancel", cancel, "imgOK", 2, {{QStringLiteral("OK"), ok}}),
                 row("imgYes", "Yes", 735, 420, "Yes", yes, "imgNo", 3, {{QStringLiteral("No"), no}}),
                 row("imgNo", "No", 735, 420, "No", no, "imgYes", 4, {{QStringLiteral("Yes"), yes}})});
     imgOK = Button(QStringLiteral("imgOK"));
@@ -158,7 +168,7 @@ void frmMessageBox::OnActivate()
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     if (ShowsMalayalamText(InterfaceLanguage))
         text = FontBytesToDisplay(text);
-    lblMessage->setText(text);
+    lblMessage->setText(KeepSizesWhole(text));
     const int width = lblMessage->width();
     const int height = std::max(285 / 15, lblMessage->heightForWidth(width));
     lblMessage->resize(width, height);

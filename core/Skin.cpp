@@ -1,9 +1,13 @@
 #include "core/Skin.h"
 
+#include "core/DrawnPicture.h"
 #include "core/FontText.h"
+#include "core/MalayalamEncoding.h"
+#include "core/ReadableLetters.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QLinearGradient>
@@ -236,53 +240,79 @@ QRectF ButtonWordsBox(const ButtonArt &art, QSize size, const QString &words, QR
 
 struct WordsSetting {
     QFont font;
-    bool fits = false;
+    bool fits = false;     // the words fit their box at a readable size
+    QPointF baseline;      // where the words' baseline starts in the picture
 };
 
-// The largest font that fits the words' box, up to the height's share. The
-// data font draws its letters small for their size, so it is sized up;
-// English words keep their line's height inside the button, Malayalam letters
-// only need their drawn shape to fit.
-WordsSetting SetOwnButtonWords(const ButtonArt &art, QSize size, Language language);
-
-WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
+bool MalayalamWordsOf(const ButtonArt &art, Language language)
 {
-    WordsSetting setting = SetOwnButtonWords(art, size, language);
-    for (const auto &[english, malayalam] : art.sizedWith) {
-        ButtonArt beside = art;
-        beside.english = english;
-        beside.malayalam = malayalam;
-        beside.sizedWith.clear();
-        const QFont font = SetOwnButtonWords(beside, size, language).font;
-        // Both fonts are of one family and sized alike in pixels.
-        if (font.family() == setting.font.family() && font.pixelSize() < setting.font.pixelSize())
-            setting.font.setPixelSize(font.pixelSize());
-    }
-    return setting;
+    return language == Language::Malayalam && !art.malayalam.isEmpty();
 }
 
-WordsSetting SetOwnButtonWords(const ButtonArt &art, QSize size, Language language)
+QFont ButtonFont(bool malayalam, int pixel)
 {
-    const QString words = DisplayText(art.english, art.malayalam, language);
-    const QRectF outer = ButtonOuter(size);
-    const QRectF content = ButtonWordsBox(art, size, words);
-    const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
-    auto fontFor = [malayalam](int pixel) {
-        return malayalam ? MalayalamFont(pixel * 13 / 10, false) : EnglishFont(pixel, true);
-    };
-    auto fits = [&](const QFont &font) {
+    return malayalam ? MalayalamFont(pixel, false) : EnglishFont(pixel, true);
+}
+
+// The words of the set the button's words belong to: its own first.
+QStringList SetWords(const ButtonArt &art, Language language)
+{
+    QStringList words{DisplayText(art.english, art.malayalam, language)};
+    for (const auto &[english, malayalam] : art.sizedWith)
+        words << DisplayText(english, malayalam, language);
+    return words;
+}
+
+// The drawn letters of all the words, on one baseline at 0.
+QRectF SetInk(const QFontMetricsF &m, const QStringList &words)
+{
+    QRectF ink;
+    for (const QString &w : words)
+        ink |= m.tightBoundingRect(w);
+    return ink;
+}
+
+// How the button's words are set: the largest size, from what its height
+// allows down to the readable floor, at which the words of its whole set
+// fit inside the rim (one size for the set, so that a short word does not
+// stand taller than its neighbour), on one baseline for the set: English
+// words by their line, Malayalam words by the drawn letters of the set, whose
+// marks above and below differ from word to word.
+WordsSetting SetButtonWords(const ButtonArt &art, QSize size, Language language)
+{
+    const QStringList words = SetWords(art, language);
+    const QString &own = words.first();
+    const bool malayalam = MalayalamWordsOf(art, language);
+    const QRectF content = ButtonWordsBox(art, size, own);
+    const qreal inkRoom = size.height() - 3.0; // inside the rim, half a pixel clear of it
+    const auto fits = [&](const QFont &font) {
         const QFontMetricsF m(font);
-        const bool fitsHeight = malayalam ? m.tightBoundingRect(words).height() <= outer.height() - 2
-                                          : m.capHeight() <= content.height() * 0.62;
-        return m.horizontalAdvance(words) <= content.width() && fitsHeight;
+        for (const QString &w : words)
+            if (m.horizontalAdvance(w) > ButtonWordsBox(art, size, w).width())
+                return false;
+        if (SetInk(m, words).height() > inkRoom)
+            return false;
+        // Large buttons keep a margin above and below their words.
+        return malayalam || m.capHeight() <= size.height() * 0.62;
     };
-    int pixel = art.pixelFont > 0 ? art.pixelFont : int(content.height() * (malayalam ? 0.9 : 0.72));
-    pixel = std::clamp(pixel, 7, 20);
-    for (; pixel > 7; --pixel) {
-        if (fits(fontFor(pixel)))
-            break;
+    const int floor = SmallestReadableFont(ButtonFont(malayalam, 12), malayalam,
+                                           LetterFloor(malayalam, size.height()))
+                          .pixelSize();
+    int pixel = art.pixelFont > 0 ? art.pixelFont : int(size.height() * (malayalam ? 1.1 : 0.72));
+    pixel = std::clamp(pixel, floor, 24);
+    while (pixel > floor && !fits(ButtonFont(malayalam, pixel)))
+        --pixel;
+    WordsSetting setting{ButtonFont(malayalam, pixel), fits(ButtonFont(malayalam, pixel)), {}};
+    const QFontMetricsF m(setting.font);
+    qreal baseline;
+    if (malayalam) {
+        const QRectF ink = SetInk(m, words);
+        baseline = content.center().y() - (ink.top() + ink.height() / 2.0);
+    } else {
+        baseline = content.top() + (content.height() - m.height()) / 2.0 + m.ascent();
     }
-    return {fontFor(pixel), fits(fontFor(pixel))};
+    setting.baseline = QPointF(content.left() + (content.width() - m.horizontalAdvance(own)) / 2.0, baseline);
+    return setting;
 }
 
 void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language);
@@ -366,36 +396,21 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
 void DrawButtonWords(QPainter &p, const ButtonArt &art, QSize size, const QColor &text, bool shadow, Language language)
 {
     const QString words = DisplayText(art.english, art.malayalam, language);
-    const QRectF content = ButtonWordsBox(art, size, words);
     if (words.isEmpty())
         return;
-    const bool malayalam = language == Language::Malayalam && !art.malayalam.isEmpty();
-    const QFont font = SetButtonWords(art, size, language).font;
-    p.setFont(font);
-    // Malayalam words are centred on their drawn letters, whose box sits
-    // high in the font's line.
-    QRectF box = content;
-    if (malayalam) {
-        const QFontMetricsF m(font);
-        const QRectF tight = m.tightBoundingRect(words);
-        const qreal baseline = content.center().y() - (tight.top() + tight.height() / 2.0);
-        box = QRectF(content.left(), baseline - m.ascent(), content.width(), m.height());
-    }
+    const WordsSetting setting = SetButtonWords(art, size, language);
+    p.setFont(setting.font);
     if (shadow) {
         p.setPen(QColor(0, 0, 0, 110));
-        p.drawText(box.translated(0, 1), malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
+        p.drawText(setting.baseline + QPointF(0, 1), words);
     }
     p.setPen(text);
-    p.drawText(box, malayalam ? (Qt::AlignHCenter | Qt::AlignTop) : int(Qt::AlignCenter), words);
+    p.drawText(setting.baseline, words);
 }
 
 QPixmap Draw(const ButtonArt &art, QSize size, Face face, Language language)
 {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    DrawButtonFace(p, art, size, face, language);
-    return pm;
+    return DrawnPicture(size, [art, size, face, language](QPainter &p) { DrawButtonFace(p, art, size, face, language); });
 }
 
 void DrawLattice(QPainter &p, const QSize &size)
@@ -457,10 +472,10 @@ void DrawPanel(QPainter &p, const Panel &panel)
 }
 
 // How a caption's words are set: the largest size, from the caption's own
-// down to 7 pixels, at which they fit its box. Malayalam words on one line
-// are measured by their drawn letters (the data font's line is much taller
-// than its letters) and centred on them; words that need more lines are
-// wrapped and measured by their lines.
+// down to the readable floor, at which they fit its box. Malayalam words on
+// one line are measured by their drawn letters (the data font's line is much
+// taller than its letters); words that need more lines are wrapped and
+// measured by their lines.
 struct CaptionSetting {
     QString words;
     QFont font;
@@ -469,17 +484,43 @@ struct CaptionSetting {
     bool fits = false;
 };
 
+// Where a one-line Malayalam caption's baseline stands in its box: a
+// centred caption centres the letter body (so that captions side by side
+// share one line whatever marks their words carry); one at the top or the
+// bottom puts its drawn letters there.
+qreal MalayalamBaseline(const Caption &caption, const QFont &font, const QString &words)
+{
+    const QRectF box = px(caption.twips);
+    const QFontMetricsF m(font);
+    if (caption.align & (Qt::AlignTop | Qt::AlignBottom)) {
+        const QRectF ink = m.tightBoundingRect(words);
+        return caption.align & Qt::AlignTop ? box.top() - ink.top() : box.bottom() - ink.bottom();
+    }
+    static const QString ka = FontBytesToDisplay(MalayalamWords(u"ക"));
+    const QRectF body = m.tightBoundingRect(ka);
+    return box.center().y() - (body.top() + body.height() / 2.0);
+}
+
 CaptionSetting SetCaption(const Caption &caption, Language language)
 {
     CaptionSetting set;
     set.words = DisplayText(caption.english, caption.malayalam, language);
     set.malayalam = language == Language::Malayalam && !caption.malayalam.isEmpty();
     const QRect r = px(caption.twips);
-    for (int size = caption.pixelSize; size >= 7; --size) {
-        set.font = set.malayalam ? MalayalamFont(size + 2, caption.bold) : EnglishFont(size, caption.bold);
+    const auto fontOf = [&](int size) {
+        return set.malayalam ? MalayalamFont(size + 2, caption.bold) : EnglishFont(size, caption.bold);
+    };
+    const int floor = SmallestReadableFont(fontOf(12), set.malayalam, LetterFloor(set.malayalam)).pixelSize()
+                      - (set.malayalam ? 2 : 0);
+    for (int size = std::max(caption.pixelSize, floor); size >= floor; --size) {
+        set.font = fontOf(size);
         const QFontMetricsF m(set.font);
-        const qreal height = set.malayalam ? m.tightBoundingRect(set.words).height() : m.height();
-        if (m.horizontalAdvance(set.words) <= r.width() && height <= r.height()) {
+        bool fitsDown = m.height() <= r.height();
+        if (set.malayalam) {
+            const QRectF ink = m.tightBoundingRect(set.words).translated(0, MalayalamBaseline(caption, set.font, set.words));
+            fitsDown = ink.top() >= r.top() - 0.5 && ink.bottom() <= r.top() + r.height() + 0.5;
+        }
+        if (m.horizontalAdvance(set.words) <= r.width() && fitsDown) {
             set.oneLine = set.fits = true;
             return set;
         }
@@ -506,13 +547,7 @@ void DrawCaption(QPainter &p, const Caption &caption, Language language)
     if (set.oneLine && set.malayalam) {
         // The drawn letters, not the font's line, take the caption's place.
         const QFontMetricsF m(set.font);
-        const QRectF ink = m.tightBoundingRect(set.words);
-        qreal inkTop = box.top() + (box.height() - ink.height()) / 2.0;
-        if (caption.align & Qt::AlignTop)
-            inkTop = box.top();
-        else if (caption.align & Qt::AlignBottom)
-            inkTop = box.bottom() - ink.height();
-        const qreal baseline = inkTop - ink.top();
+        const qreal baseline = MalayalamBaseline(caption, set.font, set.words);
         box = QRectF(box.left(), baseline - m.ascent(), box.width(), m.height());
         flags = int(caption.align & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     }
@@ -525,23 +560,21 @@ void DrawCaption(QPainter &p, const Caption &caption, Language language)
     p.restore();
 }
 
-QPixmap DrawBackground(const BackgroundArt &art, Language language)
+void PaintBackground(QPainter &p, const BackgroundArt &art, Language language)
 {
     const QSize size(art.twips.width() / 15, art.twips.height() / 15);
-    QPixmap pm(size);
-    QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
     QLinearGradient base(0, 0, size.width() * 0.3, size.height());
     base.setColorAt(0, Mid);
     base.setColorAt(1, Deep);
-    p.fillRect(pm.rect(), base);
+    p.fillRect(QRect(QPoint(0, 0), size), base);
     // A soft light from the upper middle.
     QRadialGradient glow(QPointF(size.width() * 0.5, size.height() * 0.15), size.width() * 0.7);
     glow.setColorAt(0, QColor(255, 255, 255, 28));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(pm.rect(), glow);
+    p.fillRect(QRect(QPoint(0, 0), size), glow);
     if (art.pattern)
         DrawLattice(p, size);
 
@@ -588,7 +621,12 @@ QPixmap DrawBackground(const BackgroundArt &art, Language language)
     inner.setAlpha(70);
     p.setPen(QPen(inner, 1.0));
     p.drawRect(QRectF(3.5, 3.5, size.width() - 7.0, size.height() - 7.0));
-    return pm;
+}
+
+QPixmap DrawBackground(const BackgroundArt &art, Language language)
+{
+    return DrawnPicture(QSize(art.twips.width() / 15, art.twips.height() / 15),
+                        [art, language](QPainter &p) { PaintBackground(p, art, language); });
 }
 
 } // namespace
@@ -664,7 +702,11 @@ ButtonPictures Button(const ButtonArt &art, QSize size)
 
 QPixmap Background(const BackgroundArt &art, Language language)
 {
-    const QString key = QStringLiteral("back|%1|%2").arg(art.key).arg(int(language));
+    // Some words come from the data (translator names): they are part of the key.
+    QString words = art.titleEnglish + u'|' + art.titleMalayalam;
+    for (const Caption &caption : art.captions)
+        words += u'|' + caption.english + u'|' + caption.malayalam;
+    const QString key = QStringLiteral("back|%1|%2|%3").arg(art.key).arg(int(language)).arg(qHash(words));
     bool malayalamWords = language == Language::Malayalam && !art.titleMalayalam.isEmpty();
     for (const Caption &caption : art.captions)
         malayalamWords = malayalamWords || (language == Language::Malayalam && !caption.malayalam.isEmpty());
@@ -739,6 +781,20 @@ QFont ButtonWordsFont(const ButtonArt &art, QSize size, Language language)
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language)
 {
     return DisplayText(art.english, art.malayalam, language).isEmpty() || SetButtonWords(art, size, language).fits;
+}
+
+QSize ButtonPictureSize(const ButtonArt &art, QSize designSize, Language language)
+{
+    if (ButtonWordsFit(art, designSize, language))
+        return designSize;
+    // Taller first, then wider as well, a pixel at a time.
+    for (int taller = 1; taller <= 16; ++taller)
+        for (int wider = 0; wider <= 48; wider += 2) {
+            const QSize size = designSize + QSize(wider, taller);
+            if (ButtonWordsFit(art, size, language))
+                return size;
+        }
+    return designSize;
 }
 
 namespace {

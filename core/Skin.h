@@ -56,9 +56,10 @@ struct ButtonArt {
     bool held = false;    // the button has a held ("Down") picture
     Glyph heldGlyph = Glyph::None; // symbol of the held picture; None: the same as the others
     int pixelFont = 0;    // text height in pixels; 0 fits the height
-    // Words of the buttons shown beside this one (English, Malayalam font
-    // bytes), drawn at one size: each takes the largest size at which all of
-    // them fit, so a short word does not stand taller than its neighbour's.
+    // Words of the buttons of the same set as this one (English, Malayalam
+    // font bytes), drawn at one size and on one line: each takes the largest
+    // size at which all of them fit, so a short word does not stand taller
+    // or higher than its neighbour's.
     QList<QPair<QString, QString>> sizedWith;
 };
 
@@ -128,6 +129,10 @@ QString DisplayText(const QString &english, const QString &malayalamBytes, Langu
 // button's in its picture of this size (words that are not there fit).
 bool CaptionFits(const Caption &caption, Language language);
 bool ButtonWordsFit(const ButtonArt &art, QSize size, Language language);
+// The size of a button's picture in the language: the design size, or a
+// larger one where the words do not fit it at a readable size (the control
+// takes the size of the picture it shows and keeps its middle).
+QSize ButtonPictureSize(const ButtonArt &art, QSize designSize, Language language);
 
 // Where the words are drawn, found from their pixels (pixels of the window,
 // or of the button's picture of this size; empty when there are none).

@@ -185,17 +185,10 @@ void SkinnedWindow::SetButtons(std::vector<ButtonRow> rows)
         connect(b.image, &ImageButton::Click, this, [this, control] { ClickButton(control); });
         connect(b.image, &ImageButton::MouseMove, this, [this, control] { ButtonMouseMove(control); });
         if (!b.row.pictureless) {
-            const QSize size(b.row.place.width() / TwipsPerPixel, b.row.place.height() / TwipsPerPixel);
-            const Skin::ButtonPictures &pictures = Skin::Button(b.row.art, size);
-            for (Skin::Language l : {Skin::Language::English, Skin::Language::Malayalam}) {
-                const int i = int(l);
-                m_pictures.insert(PictureName(b, ButtonFace::Before, l), pictures.before[i]);
-                m_pictures.insert(PictureName(b, ButtonFace::After, l), pictures.after[i]);
-                if (b.row.art.held)
-                    m_pictures.insert(PictureName(b, ButtonFace::Down, l), pictures.down[i]);
-            }
+            MakePictures(b);
             const QString first = PictureName(b, ButtonFace::Before, Skin::Language::English);
             b.image->SetPicture(m_pictures.value(first), first);
+            PlaceByPicture(b, Skin::Language::English);
         }
         if (!b.row.redBullet.isEmpty()) {
             anyBullet = true;
@@ -229,22 +222,59 @@ void SkinnedWindow::SetKeys(std::vector<KeyRow> rows)
 void SkinnedWindow::SetLanguageTable(std::vector<LanguageRow> rows)
 {
     m_languageRows = std::move(rows);
-    // A worded button that stands further left in Malayalam does so because
-    // its Malayalam words are longer: its Malayalam pictures reach from
-    // there to where its English ones end, and the control takes the size
-    // of the picture it shows.
+    for (const LanguageRow &row : m_languageRows)
+        if (HeldButton *b = Find(row.control); b && b->worded && !b->row.pictureless)
+            MakePictures(*b);
+}
+
+QRect SkinnedWindow::LanguagePlace(const HeldButton &b, Skin::Language language) const
+{
+    QRect place = b.row.place;
     for (const LanguageRow &row : m_languageRows) {
-        HeldButton *b = Find(row.control);
-        if (!b || !b->worded || b->row.pictureless || row.malayalamAt.left < 0
-            || row.malayalamAt.left >= b->row.place.x())
+        if (row.control != b.row.control)
             continue;
-        const QSize size((b->row.place.x() + b->row.place.width() - row.malayalamAt.left) / TwipsPerPixel,
-                         b->row.place.height() / TwipsPerPixel);
-        const Skin::ButtonPictures pictures = Skin::Button(b->row.art, size);
-        const int i = int(Skin::Language::Malayalam);
-        m_pictures.insert(PictureName(*b, ButtonFace::Before, Skin::Language::Malayalam), pictures.before[i]);
-        m_pictures.insert(PictureName(*b, ButtonFace::After, Skin::Language::Malayalam), pictures.after[i]);
+        const TwipsPoint &at = language == Skin::Language::Malayalam ? row.malayalamAt : row.englishAt;
+        if (at.left < 0 || at.top < 0)
+            continue;
+        // A worded button that stands further left in Malayalam does so
+        // because its Malayalam words are longer: its Malayalam pictures
+        // reach from there to where its English ones end.
+        if (language == Skin::Language::Malayalam && b.worded && at.left < b.row.place.x())
+            place.setLeft(at.left);
+        else
+            place.moveLeft(at.left);
+        place.moveTop(at.top);
     }
+    return place;
+}
+
+void SkinnedWindow::MakePictures(HeldButton &b)
+{
+    for (Skin::Language l : {Skin::Language::English, Skin::Language::Malayalam}) {
+        const QRect place = LanguagePlace(b, l);
+        const QSize design(place.width() / TwipsPerPixel, place.height() / TwipsPerPixel);
+        const Skin::ButtonPictures pictures = Skin::Button(b.row.art, Skin::ButtonPictureSize(b.row.art, design, l));
+        const int i = int(l);
+        m_pictures.insert(PictureName(b, ButtonFace::Before, l), pictures.before[i]);
+        m_pictures.insert(PictureName(b, ButtonFace::After, l), pictures.after[i]);
+        if (b.row.art.held)
+            m_pictures.insert(PictureName(b, ButtonFace::Down, l), pictures.down[i]);
+    }
+}
+
+void SkinnedWindow::PlaceByPicture(HeldButton &b, Skin::Language language)
+{
+    const QPixmap &picture = b.image->Picture();
+    if (picture.isNull())
+        return;
+    const QRect place = LanguagePlace(b, language);
+    const QRect design(place.x() / TwipsPerPixel, place.y() / TwipsPerPixel, place.width() / TwipsPerPixel,
+                       place.height() / TwipsPerPixel);
+    // A picture larger than its place grows about the place's middle.
+    QRect shown(design.topLeft(), picture.size());
+    if (picture.size() != design.size())
+        shown.moveCenter(design.center());
+    b.image->setGeometry(shown);
 }
 
 // ---- buttons --------------------------------------------------------------
@@ -448,6 +478,9 @@ void SkinnedWindow::ChangeInterface(const QString &language)
         if (at.left >= 0 && at.top >= 0)
             w->move(at.left / TwipsPerPixel, at.top / TwipsPerPixel);
     }
+    for (HeldButton &b : m_buttons)
+        if (b.worded && !b.row.pictureless && !Keeps(b))
+            PlaceByPicture(b, l);
     OnChangeInterface(language);
     FitCaptions(*this);
 }

@@ -226,6 +226,12 @@ private:
     void ShowFace(HeldButton &button, ButtonFace face);
     QString PictureName(const HeldButton &button, ButtonFace face, Skin::Language language) const;
     bool Keeps(const HeldButton &button) const;
+    // The place (twips) the button's pictures of the language are made for.
+    QRect LanguagePlace(const HeldButton &button, Skin::Language language) const;
+    // Draws (or takes from the skin's cache) the button's pictures in both languages.
+    void MakePictures(HeldButton &button);
+    // Puts the control where its picture belongs in the language.
+    void PlaceByPicture(HeldButton &button, Skin::Language language);
     void StartDrag(QWidget *surface, QMouseEvent *event);
     bool IsBackgroundPoint(const QPoint &pos) const;
     void ShowMaximizeWindow();

@@ -42,14 +42,14 @@ HelpContent Home()
     e.append(Entry({1905, 3450, 3630, 240}, "English and Malayalam translations together",
                    u"ഇംഗ്ലീഷും മലയാളവും ഒരുമിച്ച്", "Alt-C"));
     e.append(Entry({2265, 4215, 1890, 240}, "The Arabic page alone", u"അറബി പേജ് മാത്രം", "Alt-A"));
-    e.append(Entry({2625, 4965, 2790, 240}, "Learning and memorising: ayahs recited with repetitions",
+    e.append(Entry({2625, 4965, 2790, 240}, "Learning and memorising, with repetitions",
                    u"പഠനവും മനപ്പാഠവും", "Alt-L"));
     e.append(Entry({3105, 5670, 2070, 240}, "The library of images and videos", u"ചിത്രങ്ങളും വീഡിയോകളും",
                    "Alt-I"));
     e.append(Entry({3690, 6390, 1725, 225}, "The maker's web site", u"നിർമ്മാതാക്കളുടെ വെബ് സൈറ്റ്", "Alt-O"));
     e.append(Entry({4380, 7095, 735, 195}, "Search for words, subjects and names",
                    u"വാക്കുകളും വിഷയങ്ങളും പേരുകളും തിരയുക", "Alt-S"));
-    e.append(Entry({8400, 2355, 1725, 585}, "Language of the windows: English or Malayalam",
+    e.append(Entry({8400, 2355, 1725, 585}, "Language of the windows",
                    u"ജാലകങ്ങളുടെ ഭാഷ", "Arrow keys"));
     e.append(Entry({10020, 7755, 1065, 195}, "About the maker and the product", u"ഞങ്ങളെക്കുറിച്ച്", "Alt-H"));
     e.append(Entry({10980, 6900, 525, 240}, "Help: this page", u"സഹായം: ഈ പേജ്", "F1"));
@@ -75,10 +75,10 @@ HelpContent Translation()
                    u"അറബി പേജ്, ആയത്തിന് അടിവരയോടെ", "PgUp PgDn"));
     e.append(Entry({555, 6000, 7110, 1845}, "The translation of the ayah", u"ആയത്തിന്റെ പരിഭാഷ", ""));
     e.append(Entry({7935, 3060, 795, 360}, "Choose a surah by its number", u"സൂറത്ത് നമ്പർ തിരഞ്ഞെടുക്കുക", ""));
-    e.append(Entry({7935, 3750, 1545, 360}, "Choose a surah by its name", u"സൂറത്തിന്റെ പേര് തിരഞ്ഞെടുക്കുക",
+    e.append(Entry({7935, 3750, 2175, 360}, "Choose a surah by its name", u"സൂറത്തിന്റെ പേര് തിരഞ്ഞെടുക്കുക",
                    ""));
     e.append(Entry({7935, 4560, 795, 360}, "Choose the ayah to show", u"ആയത്ത് നമ്പർ തിരഞ്ഞെടുക്കുക", ""));
-    e.append(Entry({9600, 3690, 510, 495}, "About the surah", u"സൂറത്തിനെക്കുറിച്ച്", "Alt-S"));
+    e.append(Entry({9600, 2993, 510, 495}, "About the surah", u"സൂറത്തിനെക്കുറിച്ച്", "Alt-S"));
     e.append(Entry({7935, 5115, 1965, 240}, "Continuous recitation, ayah after ayah",
                    u"തുടർച്ചയായ പാരായണം", "Alt-C"));
     e.append(Entry({7935, 5535, 285, 285}, "Previous ayah", u"മുമ്പത്തെ ആയത്ത്", "Alt-P"));

@@ -29,13 +29,16 @@ QPixmap PasswordBackground()
     art.titleBandTwips = 435;
     art.pattern = false;
     art.panels = {{QRect(300, 960, 2715, 420), Skin::PanelKind::Paper}};
-    art.captions = {Words(QRect(0, 540, 3300, 360), QStringLiteral("Enter the administrator password"), 12)};
+    // The prompt keeps clear of the window's edges.
+    art.captions = {Words(QRect(180, 540, 3300 - 360, 360), QStringLiteral("Enter the administrator password"), 12)};
     return Skin::Background(art, Skin::Language::English);
 }
 
 QPixmap PasswordButton(const QString &word, bool hover)
 {
-    const Skin::ButtonPictures &pictures = Skin::Button({.english = word}, QSize(49, 28));
+    // OK and Cancel stand side by side: their words share one size and one line.
+    const QString other = word == QLatin1String("OK") ? QStringLiteral("Cancel") : QStringLiteral("OK");
+    const Skin::ButtonPictures &pictures = Skin::Button({.english = word, .sizedWith = {{other, QString()}}}, QSize(49, 28));
     return hover ? pictures.after[0] : pictures.before[0];
 }
 

@@ -1,7 +1,9 @@
 #include "home/InfoPictures.h"
 
+#include "core/DrawnPicture.h"
 #include "core/FontText.h"
 #include "core/MalayalamEncoding.h"
+#include "core/ReadableLetters.h"
 #include "core/Skin.h"
 
 #include <QFontMetrics>
@@ -53,21 +55,38 @@ Words Say(const QString &english, const QString &malayalamUnicode, bool malayala
     return {english, false};
 }
 
-// Draws wrapped text into the box, shrinking the font until it fits.
-void DrawFitted(QPainter &p, const QRectF &box, const Words &words, int pixelSize, bool bold, const QColor &color,
-                int flags = Qt::AlignLeft | Qt::AlignVCenter)
+// The largest size, from the given one down to the readable floor, at
+// which the wrapped text fits the box (the floor when none does).
+int FittedSize(const QRectF &box, const Words &words, int pixelSize, bool bold,
+               int flags = Qt::AlignLeft | Qt::AlignVCenter)
 {
     int size = pixelSize;
-    for (; size > 7; --size) {
+    for (; size > 1; --size) {
+        if (!ReachesFloor(words.font(size - 1, bold), words.malayalam, LetterFloor(words.malayalam)))
+            break;
         const QFontMetricsF m(words.font(size, bold));
         const QRectF need = m.boundingRect(box, flags | Qt::TextWordWrap, words.text);
         if (need.height() <= box.height() + 0.5 && need.width() <= box.width() + 0.5)
             break;
     }
+    return size;
+}
+
+// Draws wrapped text into the box at the size.
+void DrawAt(QPainter &p, const QRectF &box, const Words &words, int size, bool bold, const QColor &color,
+            int flags = Qt::AlignLeft | Qt::AlignVCenter)
+{
     p.setFont(words.font(size, bold));
     p.setPen(color);
     // The data font's glyphs sit high in their line box.
     p.drawText(words.malayalam ? box.translated(0, size / 8.0) : box, flags | Qt::TextWordWrap, words.text);
+}
+
+// Draws wrapped text into the box at the largest size at which it fits.
+void DrawFitted(QPainter &p, const QRectF &box, const Words &words, int pixelSize, bool bold, const QColor &color,
+                int flags = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    DrawAt(p, box, words, FittedSize(box, words, pixelSize, bold, flags), bold, color, flags);
 }
 
 void DrawSurface(QPainter &p, const QRect &r)
@@ -243,24 +262,23 @@ void DrawMiniature(QPainter &p, const QRectF &area, const HelpContent &content)
     }
 }
 
-// A picture of the size on the skin's surface, painted by `draw`.
+// A picture of the size on the skin's surface, painted by `draw` (which
+// holds what it draws by value: the picture keeps its drawing).
 template <class Draw>
 QPixmap Paint(QSize size, Draw draw)
 {
-    QImage image(size, QImage::Format_RGB32);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    DrawSurface(p, image.rect());
-    draw(p);
-    p.end();
-    return QPixmap::fromImage(image);
+    return DrawnPicture(size, [size, draw](QPainter &p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        DrawSurface(p, QRect(QPoint(0, 0), size));
+        draw(p);
+    });
 }
 
 QPixmap DrawHelpPage(HelpPage page, bool malayalam)
 {
     const HelpContent &content = HelpContentOf(page);
-    return Paint(QSize(800, 600), [&](QPainter &p) {
+    return Paint(QSize(800, 600), [=](QPainter &p) {
         const Words help = Say(QStringLiteral("Help"), QString::fromUtf16(u"സഹായം"), malayalam);
         const Words title = Say(content.titleEnglish, content.titleMalayalam, malayalam);
         DrawTitleBand(p, 800, 52, {help.text + QStringLiteral(": ") + title.text, malayalam});
@@ -291,12 +309,22 @@ QPixmap DrawHelpPage(HelpPage page, bool malayalam)
         keyRows.append({QStringLiteral("F1"), Say(QStringLiteral("Help in every window"),
                                                   QString::fromUtf16(u"എല്ലാ ജാലകത്തിലും സഹായം"), malayalam)});
         const double keyRowHeight = std::min(26.0, (keysBox.height() - 38) / keyRows.size());
+        // The rows of one list are drawn at one size: the one the longest needs.
+        const auto keyRowBox = [&](const QString &key, double y) {
+            const double w = std::max(54.0, KeyCapWidth(key, 11));
+            return QRectF(keysBox.left() + 20 + w, y, keysBox.width() - 32 - w, keyRowHeight - 1);
+        };
+        int keyRowSize = 13;
         double y = keysBox.top() + 34;
+        for (const auto &[key, words] : keyRows) {
+            keyRowSize = std::min(keyRowSize, FittedSize(keyRowBox(key, y), words, 13, false));
+            y += keyRowHeight;
+        }
+        y = keysBox.top() + 34;
         for (const auto &[key, words] : keyRows) {
             const double w = std::max(54.0, KeyCapWidth(key, 11));
             DrawKeyCap(p, QRectF(keysBox.left() + 12, y + 2, w, keyRowHeight - 5), key, 11);
-            DrawFitted(p, QRectF(keysBox.left() + 20 + w, y, keysBox.width() - 32 - w, keyRowHeight - 1), words, 13,
-                       false, Ink);
+            DrawAt(p, keyRowBox(key, y), words, keyRowSize, false, Ink);
             y += keyRowHeight;
         }
 
@@ -307,6 +335,17 @@ QPixmap DrawHelpPage(HelpPage page, bool malayalam)
                     Say(QStringLiteral("What each part does"), QString::fromUtf16(u"ഓരോ ഭാഗവും ചെയ്യുന്നത്"), malayalam));
         const double top = list.top() + 38;
         const double rowHeight = std::min(30.0, (list.bottom() - 8 - top) / numbered.size());
+        const auto rowBox = [&](const HelpEntry *entry, double y) {
+            const double keyWidth = entry->key.isEmpty() ? 0 : KeyCapWidth(entry->key, 11);
+            return QRectF(list.left() + 38, y, list.width() - 56 - keyWidth, rowHeight);
+        };
+        // The rows of one list are drawn at one size: the one the longest needs.
+        int rowSize = 13;
+        y = top;
+        for (const HelpEntry *entry : numbered) {
+            rowSize = std::min(rowSize, FittedSize(rowBox(entry, y), Say(entry->english, entry->malayalam, malayalam), 13, false));
+            y += rowHeight;
+        }
         y = top;
         int number = 0;
         for (const HelpEntry *entry : numbered) {
@@ -319,8 +358,7 @@ QPixmap DrawHelpPage(HelpPage page, bool malayalam)
                 keyWidth = KeyCapWidth(entry->key, 11);
                 DrawKeyCap(p, QRectF(list.right() - 10 - keyWidth, y + 4, keyWidth, rowHeight - 8), entry->key, 11);
             }
-            DrawFitted(p, QRectF(list.left() + 38, y, list.width() - 56 - keyWidth, rowHeight),
-                       Say(entry->english, entry->malayalam, malayalam), 13, false, Ink);
+            DrawAt(p, rowBox(entry, y), Say(entry->english, entry->malayalam, malayalam), rowSize, false, Ink);
             y += rowHeight;
         }
 
@@ -342,7 +380,7 @@ void DrawSection(QPainter &p, const QRectF &r, const Words &heading, const Words
 
 QPixmap DrawAboutPage(bool malayalam)
 {
-    return Paint(QSize(800, 600), [&](QPainter &p) {
+    return Paint(QSize(800, 600), [=](QPainter &p) {
         DrawTitleBand(p, 800, 52, Say(QStringLiteral("About us"), QString::fromUtf16(u"ഞങ്ങളെക്കുറിച്ച്"), malayalam));
 
         // The product's name in large letters.
@@ -399,7 +437,7 @@ QPixmap DrawAboutPage(bool malayalam)
 
 QPixmap DrawCredits(bool malayalam)
 {
-    return Paint(QSize(541, 236), [&](QPainter &p) {
+    return Paint(QSize(541, 236), [=](QPainter &p) {
         DrawTitleBand(p, 541, 36,
                       Say(QStringLiteral("Historic lands: credits"), QString::fromUtf16(u"ചരിത്ര ഭൂമികൾ: കടപ്പാട്"),
                           malayalam));
@@ -423,7 +461,7 @@ QPixmap DrawCredits(bool malayalam)
 
 QPixmap DrawPrefacePage(bool malayalam)
 {
-    return Paint(QSize(800, 600), [&](QPainter &p) {
+    return Paint(QSize(800, 600), [=](QPainter &p) {
         DrawTitleBand(p, 800, 52, Say(QStringLiteral("Preface"), QString::fromUtf16(u"ആമുഖം"), malayalam));
         const QRectF field(PrefaceFieldTwips.left() / TwipsPerPixel, PrefaceFieldTwips.top() / TwipsPerPixel,
                            PrefaceFieldTwips.width() / TwipsPerPixel, PrefaceFieldTwips.height() / TwipsPerPixel);

@@ -70,7 +70,8 @@ frmHomeWindow::frmHomeWindow() : SkinnedWindow(HomeFormName)
         .titleMalayalam = Ml(u"സെൻഡ്രൽ"),
         .panels = {{QRect(8250, 1800, 2400, 1320), Skin::PanelKind::Well}},
         .captions = {
-            {QRect(8250, 1830, 2400, 300), QStringLiteral("Language"), Ml(u"ഭാഷ"), 13, true},
+            // The title stands inside its panel, clear of the edge line.
+            {QRect(8250 + 120, 1830, 2400 - 240, 300), QStringLiteral("Language"), Ml(u"ഭാഷ"), 13, true},
             {QRect(8655, 2340, 1140, 255), QStringLiteral("English"), Ml(u"ഇംഗ്ലീഷ്"), 14},
             {QRect(8655, 2730, 1470, 255), QStringLiteral("Malayalam"), Ml(u"മലയാളം"), 14},
             {QRect(375, 7965, 3495, 690), webWords, webWordsMalayalam, 14, true, false,

@@ -1,5 +1,6 @@
 #include "home/frmSplash.h"
 
+#include "core/DrawnPicture.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/Forms.h"
@@ -159,17 +160,16 @@ void frmSplash::Unload()
     deleteLater();
 }
 
-QPixmap frmSplash::SplashPicture()
+namespace {
+void PaintSplash(QPainter &p)
 {
-    QPixmap pixmap(472, 295);
-    QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
     QLinearGradient sky(0, 0, 0, 295);
     sky.setColorAt(0.0, QColor(0x0b, 0x3d, 0x2e));
     sky.setColorAt(1.0, QColor(0x05, 0x1f, 0x17));
-    p.fillRect(pixmap.rect(), sky);
+    p.fillRect(QRect(0, 0, 472, 295), sky);
 
     // A gold frame with a thin inner rule.
     const QColor gold(0xd8, 0xb8, 0x5c);
@@ -205,5 +205,10 @@ QPixmap frmSplash::SplashPicture()
     // The word that the label's dots follow.
     drawWords(p, QStringLiteral("DejaVu Serif"), 15, false, true, cream, QRectF(14, 170, 74, 34),
               Qt::AlignRight | Qt::AlignBottom, QStringLiteral("Loading"));
-    return pixmap;
+}
+} // namespace
+
+QPixmap frmSplash::SplashPicture()
+{
+    return DrawnPicture(QSize(472, 295), PaintSplash);
 }

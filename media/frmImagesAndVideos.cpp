@@ -40,6 +40,10 @@ QString ml(const char16_t *unicode)
 constexpr int PlayerLeft = 855, PlayerTop = 1710, PlayerWidth = 3585, PlayerHeight = 2685;
 constexpr int PictureWidth = 5325, PictureHeight = 4350;
 constexpr int RelatedLeft = 6915, RelatedTop = 4275;
+// The captions of the two options, each right of its own circle, on one
+// line; their click areas lie over them.
+constexpr QRect VideosCaption{8520, 1620, 1200, 300};
+constexpr QRect ImagesCaption{10215, 1620, 1200, 300};
 const QColor DescriptionInk(4, 4, 65);
 const QString Blanks6 = QStringLiteral("      ");
 
@@ -64,8 +68,8 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
                               {{RelatedLeft - 60, 1560, 4740, 2250}, PanelKind::Well},
                               {{RelatedLeft - 60, 3900, 4740, 1845}, PanelKind::Well},
                               {{525, 7485, 5940, 1290}, PanelKind::Paper}},
-                   .captions = {{{8520, 1620, 690, 300}, QStringLiteral("Videos"), ml(u"വീഡിയോ"), 12},
-                                {{9240, 1620, 720, 345}, QStringLiteral("Images"), ml(u"ചിത്രം"), 12},
+                   .captions = {{VideosCaption, QStringLiteral("Videos"), ml(u"വീഡിയോ"), 12},
+                                {ImagesCaption, QStringLiteral("Images"), ml(u"ചിത്രം"), 12},
                                 {{RelatedLeft, 3960, 4620, 300}, QStringLiteral("Related Ayas"),
                                  ml(u"ബന്ധപ്പെട്ട ആയത്തുകൾ"), 12},
                                 {{585, 7170, 5820, 300}, QStringLiteral("Description"), ml(u"വിവരണം"), 12}}});
@@ -200,9 +204,9 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
          .art = {.glyph = Glyph::Stop, .shape = Shape::Round, .held = true},
          .partners = {QStringLiteral("imgNextVideo")}, .click = [this] { imgPause_Click(); },
          .tooltip = QStringLiteral("Pause / Resume ( Alt-R  )"), .keep = [this] { return !Playing(); }},
-        {.control = QStringLiteral("imgVideos"), .place = {8520, 1620, 690, 300},
+        {.control = QStringLiteral("imgVideos"), .place = VideosCaption,
          .click = [this] { optVideos->setChecked(true); }, .tooltip = altM, .pictureless = true},
-        {.control = QStringLiteral("imgImages"), .place = {9240, 1620, 720, 345},
+        {.control = QStringLiteral("imgImages"), .place = ImagesCaption,
          .click = [this] { optImages->setChecked(true); }, .tooltip = altM, .pictureless = true},
     });
     // The pause button lights (and is marked lit) only while the video plays.
@@ -310,8 +314,6 @@ void frmImagesAndVideos::lstTitles_Click()
         lstRelatedAyaths->clear();
     else
         FillSearchResultListBox(*lstRelatedAyaths, related);
-    // The rows are read whole, without the sideways scroll bar.
-    FitListRows(*lstRelatedAyaths);
 
     txtDescription->SetText(Blanks6 + shownText(GetDescription(context, MediaType, InterfaceLanguage, id), InterfaceLanguage));
 

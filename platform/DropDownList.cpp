@@ -1,6 +1,9 @@
 #include "platform/DropDownList.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -54,33 +57,39 @@ QRect DropDownList::TextField() const
     return style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
 }
 
-QFont DropDownList::ClosedFont() const
+DropDownList::ClosedEntry DropDownList::ClosedEntryOf(const QString &entry) const
 {
-    const QFont design = font();
-    const QRect field = TextField();
-    QStringList entries;
-    for (int i = 0; i < count(); ++i)
-        entries << itemText(i);
-    const QString key = design.toString() + u'|' + QString::number(field.width()) + u'|' + entries.join(u'\n');
-    if (key == m_closedFontKey)
-        return m_closedFont;
-    const auto widest = [&entries](const QFont &f) {
-        const QFontMetricsF m(f);
-        qreal width = 0;
-        for (const QString &entry : entries)
-            width = std::max(width, m.horizontalAdvance(entry));
-        return width;
-    };
     // The label is drawn a pixel in from each side of the field.
-    const qreal room = field.width() - 2;
-    constexpr qreal SmallestPoint = 7.0;
-    QFont fitted = design;
-    if (design.pointSizeF() > 0)
-        for (qreal size = design.pointSizeF(); size > SmallestPoint && widest(fitted) > room; size -= 0.5)
-            fitted.setPointSizeF(size - 0.5);
-    m_closedFont = fitted;
-    m_closedFontKey = key;
-    return fitted;
+    const qreal room = TextField().width() - 2;
+    QFont font = this->font();
+    if (QFontMetricsF(font).horizontalAdvance(entry) <= room)
+        return {entry, font};
+    if (m_smallest) {
+        const int smallest = QFontInfo(*m_smallest).pixelSize();
+        for (int pixel = QFontInfo(font).pixelSize() - 1; pixel >= smallest; --pixel) {
+            font.setPixelSize(pixel);
+            if (QFontMetricsF(font).horizontalAdvance(entry) <= room)
+                return {entry, font};
+        }
+    }
+    return {QFontMetricsF(font).elidedText(entry, Qt::ElideRight, room), font};
+}
+
+bool DropDownList::event(QEvent *event)
+{
+    // A cut entry is read whole in a tooltip.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const QString entry = currentText();
+        if (!entry.isEmpty() && ClosedEntryOf(entry).text != entry) {
+            const auto *help = static_cast<QHelpEvent *>(event);
+            QToolTip::showText(help->globalPos(), entry, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    return QComboBox::event(event);
 }
 
 void DropDownList::paintEvent(QPaintEvent *)
@@ -90,6 +99,8 @@ void DropDownList::paintEvent(QPaintEvent *)
     QStyleOptionComboBox option;
     initStyleOption(&option);
     painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    painter.setFont(ClosedFont());
+    const ClosedEntry shown = ClosedEntryOf(option.currentText);
+    option.currentText = shown.text;
+    painter.setFont(shown.font);
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }

@@ -2,6 +2,7 @@
 // A drop-down list whose selection from code raises its click, exactly as
 // the user's choice does; the reading windows build their sequences on it.
 #include <QComboBox>
+#include <optional>
 
 class DropDownList : public QComboBox
 {
@@ -20,13 +21,22 @@ public:
     bool SetText(const QString &text);
     QString Text() const { return currentText(); }
     void SetFont(const QString &family, int pointSize);
-    // The font the closed list shows its entry in: the list's font, made
-    // smaller where needed (not below a readable floor) so that the widest
-    // entry fits beside the arrow, whichever entry is chosen. The open list
-    // keeps the list's font.
-    QFont ClosedFont() const;
+    // The smallest font a closed entry may be drawn in (the readable floor
+    // of the list's family); unset, entries are never drawn smaller.
+    void SetSmallestFont(const QFont &font) { m_smallest = font; update(); }
+
+    // How the closed list shows an entry beside its arrow: in the list's own
+    // font where it fits; a longer entry alone in a smaller font, down to
+    // the smallest; longer still, cut with "\u2026" (a tooltip then shows it
+    // whole, as the open list does, in the list's font).
+    struct ClosedEntry {
+        QString text;
+        QFont font;
+    };
+    ClosedEntry ClosedEntryOf(const QString &entry) const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 signals:
@@ -36,6 +46,5 @@ signals:
 private:
     QRect TextField() const;
 
-    mutable QFont m_closedFont;
-    mutable QString m_closedFontKey; // what the closed font was fitted for
+    std::optional<QFont> m_smallest;
 };

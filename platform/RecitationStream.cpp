@@ -2,8 +2,6 @@
 
 #include "platform/StreamEngine.h"
 
-#include <QAudioSink>
-#include <QIODevice>
 #include <QMediaDevices>
 #include <QThread>
 
@@ -166,7 +164,7 @@ void StreamEngine::Stop()
     const qint64 fed = fedBytes();
     const bool onlyEndedAudio = std::all_of(m_entries.begin(), m_entries.end(),
                                             [fed](const Entry &e) { return e.start < 0 || e.start >= fed; });
-    if (m_sink && onlyEndedAudio && heardBytes() < m_endedUpTo) {
+    if (m_output && onlyEndedAudio && heardBytes() < m_endedUpTo) {
         drop(m_entries.begin(), m_entries.end());
         m_draining = true;
         m_open = false;
@@ -179,8 +177,8 @@ void StreamEngine::Stop()
 void StreamEngine::SetMuted(bool muted)
 {
     m_muted = muted;
-    if (m_sink)
-        m_sink->setVolume(muted ? 0.0 : 1.0);
+    if (m_output)
+        m_output->SetMuted(muted);
 }
 
 void StreamEngine::Shutdown()
@@ -217,37 +215,20 @@ bool StreamEngine::startOutput()
     m_clock.start();
     if (m_device.isNull())
         return true; // the clock alone keeps the time
-    QAudioFormat format;
-    format.setSampleRate(m_format.sampleRate);
-    format.setChannelCount(m_format.channels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    m_sink = new QAudioSink(m_device, format, this);
-    m_sink->setBufferSize(format.bytesForDuration(OutputBufferUs));
-    m_sink->setVolume(m_muted ? 0.0 : 1.0);
-    connect(m_sink, &QAudioSink::stateChanged, this, [this] {
-        if (m_sink && failedOutput())
-            lose(QStringLiteral("the sound output failed (error %1)").arg(int(m_sink->error())));
-    });
-    // Fed from this thread as the output has room: the sink's own pulling
-    // takes whole periods only, and a server that grants a buffer of no
-    // whole number of them never starts the stream.
-    m_output = m_sink->start();
-    if (!m_sink || !m_output || failedOutput() || m_sink->state() == QAudio::StoppedState) {
-        lose(QStringLiteral("the sound output would not start"));
+    QString why;
+    m_output = PulseOutput::Open(m_format, OutputBufferUs, &why);
+    if (!m_output) {
+        lose(why);
         return false;
     }
+    if (m_muted)
+        m_output->SetMuted(true);
     m_taken = false;
     m_sinceProgress.start();
     m_watch.start();
     m_feed.start();
     feed();
     return true;
-}
-
-bool StreamEngine::failedOutput() const
-{
-    const QAudio::Error error = m_sink->error();
-    return error == QAudio::OpenError || error == QAudio::IOError || error == QAudio::FatalError;
 }
 
 void StreamEngine::close()
@@ -261,16 +242,8 @@ void StreamEngine::close()
     m_draining = false;
     m_endedUpTo = 0;
     m_fed = 0;
-    if (m_sink) {
-        QAudioSink *sink = std::exchange(m_sink, nullptr);
-        m_output = nullptr; // the sink's own
-        sink->disconnect(this);
-        // Leaving the server drops what it still holds: the sound stops now.
-        sink->stop();
-        // Deleted once this call is over: the sink runs the pending events
-        // of this thread as it goes, which must not come inside a call.
-        sink->deleteLater();
-    }
+    // Leaving the server drops what it still holds: the sound stops now.
+    m_output.reset();
 }
 
 void StreamEngine::lose(const QString &why)
@@ -283,14 +256,14 @@ qint64 StreamEngine::heardBytes() const
 {
     if (!m_started)
         return 0;
-    if (m_sink)
-        return std::min(m_fed, m_format.BytesForUs(m_sink->processedUSecs()));
+    if (m_output)
+        return std::min(m_fed, m_format.BytesForUs(m_output->HeardUs()));
     return m_format.BytesForUs(m_clock.nsecsElapsed() / 1000);
 }
 
 qint64 StreamEngine::fedBytes() const
 {
-    return m_sink ? m_fed : heardBytes();
+    return m_output ? m_fed : heardBytes();
 }
 
 bool StreamEngine::place()
@@ -319,7 +292,7 @@ bool StreamEngine::place()
 void StreamEngine::waitFor(qint64 bytes)
 {
     const qint64 ms = m_format.UsForBytes(bytes) / 1000 + 1;
-    if (!m_sink)
+    if (!m_output)
         m_endTimer.start(int(std::clamp<qint64>(ms, 1, std::numeric_limits<int>::max())));
     else if (ms > NearEndMs)
         m_endTimer.stop(); // each top-up looks again
@@ -365,10 +338,10 @@ void StreamEngine::check()
 
 void StreamEngine::watch()
 {
-    if (!m_sink)
+    if (!m_output)
         return;
-    if (failedOutput()) {
-        lose(QStringLiteral("the sound output failed (error %1)").arg(int(m_sink->error())));
+    if (QString why; m_output->Failed(&why)) {
+        lose(why);
         return;
     }
     const bool due = !m_entries.empty() || m_draining;
@@ -380,9 +353,13 @@ void StreamEngine::watch()
 
 void StreamEngine::feed()
 {
-    if (!m_sink || !m_output)
+    if (!m_output)
         return;
-    qint64 room = m_sink->bytesFree();
+    if (QString why; m_output->Failed(&why)) {
+        lose(why);
+        return;
+    }
+    qint64 room = m_output->Free();
     room -= room % m_format.BytesPerFrame();
     if (room <= 0)
         return;
@@ -390,7 +367,7 @@ void StreamEngine::feed()
     if (m_buffer.size() < room)
         m_buffer.resize(qsizetype(room));
     Fill(m_buffer.data(), room);
-    const qint64 written = m_output->write(m_buffer.constData(), room);
+    const qint64 written = m_output->Write(m_buffer.constData(), room);
     // Room again after the first fill: the server plays what it was given.
     if (!first)
         m_taken = true;

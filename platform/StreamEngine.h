@@ -3,6 +3,7 @@
 // thread: the engine owns the audio output and the timeline of clips (the
 // audio thread), the loader reads and converts clips (the loader thread).
 // Only RecitationStream uses them; every call into them is queued.
+#include "platform/PulseOutput.h"
 #include "platform/SoundClip.h"
 
 #include <QAudioDevice>
@@ -13,9 +14,6 @@
 #include <atomic>
 #include <deque>
 #include <memory>
-
-class QAudioSink;
-class QIODevice;
 
 using CancelFlag = std::shared_ptr<std::atomic_bool>;
 
@@ -72,7 +70,6 @@ private:
     };
 
     bool startOutput();
-    bool failedOutput() const;
     void close();
     void load(Entry &entry, const SoundReader &read);
     void drop(std::deque<Entry>::iterator from, std::deque<Entry>::iterator to);
@@ -87,8 +84,7 @@ private:
 
     StreamFormat m_format;
     ClipLoader *m_loader;
-    QAudioSink *m_sink = nullptr;
-    QIODevice *m_output = nullptr; // the sink's, written from this thread
+    std::unique_ptr<PulseOutput> m_output;
     QByteArray m_buffer;
     QAudioDevice m_device; // none: the clock alone keeps the time
     QElapsedTimer m_clock; // the timeline's time when no device plays it

@@ -34,6 +34,13 @@ int roundHalfEven(double v)
 }
 }
 
+void PlaceSurathInfoBesideNumberList(ReadingDesign &d)
+{
+    const int nameRight = d.surathInfo.x() + d.surathInfo.width();
+    d.surathInfo.moveTop(d.surathNumber.y() + (d.surathNumber.height() - d.surathInfo.height()) / 2);
+    d.surathName.setWidth(nameRight - d.surathName.x());
+}
+
 void SetChromePlaces(ReadingDesign &d, int helpLeft)
 {
     d.exit = {9300, 8385, 465, 180};

@@ -171,3 +171,9 @@ private:
 // Places shared by the reading windows' chrome (exit, preface, help,
 // minimise and close with their bullets), in twips.
 void SetChromePlaces(ReadingDesign &design, int helpLeft);
+
+// Moves the surah-information button up beside the surah-number list and
+// lets the surah-name list reach to where the button ended: wide enough to
+// show the names at the list's own font (the design's list held a name
+// whole only at a size too small to read).
+void PlaceSurathInfoBesideNumberList(ReadingDesign &design);

@@ -26,9 +26,11 @@ QVector<Skin::Caption> TranslatorBackgroundCaptions(const TranslatorPlaces &plac
     constexpr int Height = 240;
     constexpr int Gap = 45;
     const QRect heading(places.merquist.x(), places.panelTop - Gap - Height, 1650, Height);
+    // The Malayalam names as the data spells them for the pop-up text
+    // window and the search window (messages 25 and 26).
     return {{heading, QStringLiteral("Translation by"), MalayalamWords(u"പരിഭാഷ"), 12},
-            {m, QStringLiteral("Merquist Vane"), MalayalamWords(u"മെർക്വിസ്റ്റ് വേൻ"), 12},
-            {places.dornavelCaption, QStringLiteral("Dornavel"), MalayalamWords(u"ഡോർനവേൽ"), 12}};
+            {m, QStringLiteral("Merquist Vane"), GetMessage(25).trimmed(), 12},
+            {places.dornavelCaption, QStringLiteral("Dornavel"), GetMessage(26).trimmed(), 12}};
 }
 
 TranslatorChoice::TranslatorChoice(QWidget *window, const TranslatorPlaces &places,

@@ -15,7 +15,7 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
     d.surathName = {7920, 3750, 1545, 360};
     d.ayathNumber = {7920, 4530, 795, 360};
     d.recitationCheck = {7905, 4950, 210, 240};
-    d.reciteArea = {8145, 4980, 1800, 225};
+    d.reciteArea = {8145, 4980, 1995, 225};
     d.previousAyath = {7905, 5310, 285, 285};
     d.recitation = {8250, 5310, 675, 285};
     d.nextAyath = {9000, 5310, 285, 285};
@@ -34,12 +34,14 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
     d.close = {11550, 210, 330, 330};
     d.totalAyathsLeftMalayalam = 2400;
     d.surathNameLeftMalayalam = 1320;
+    PlaceSurathInfoBesideNumberList(d);
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("Arabic Text"),
         .titleMalayalam = MalayalamWords(u"അറബി പാഠം"),
         .panels = {{{555, 1845, 6885, 6015}, Skin::PanelKind::Paper},
-                   {{7860, 2760, 2400, 2940}, Skin::PanelKind::Well}},
+                   // The panel reaches above the heading of the surah-number list.
+                   {{7860, 2640, 2400, 3060}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570);
     return d;

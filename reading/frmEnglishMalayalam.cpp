@@ -10,8 +10,10 @@
 namespace {
 // The top of the dark panel that holds the lists and the translator choice.
 constexpr int WellTop = 2100;
-const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
-                                   .merquistCaption = {10485, 2295, 1350, 225}, .dornavelCaption = {10725, 2805, 1110, 210},
+// The first translator stands a little further left than designed: its
+// Malayalam name needs the room.
+const TranslatorPlaces Translators{.merquist = {10020, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
+                                   .merquistCaption = {10290, 2295, 1545, 225}, .dornavelCaption = {10725, 2805, 1110, 210},
                                    .panelTop = WellTop};
 }
 
@@ -24,7 +26,7 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
     d.surathName = {8055, 3270, 1545, 360};
     d.ayathNumber = {8055, 4110, 785, 360};
     d.recitationCheck = {8055, 5730, 225, 240};
-    d.reciteArea = {8325, 5745, 1755, 240};
+    d.reciteArea = {8325, 5745, 1935, 240};
     d.previousAyath = {8070, 6090, 285, 285};
     d.recitation = {8415, 6090, 675, 285};
     d.nextAyath = {9150, 6090, 285, 285};
@@ -46,6 +48,7 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
     d.totalAyathsLeftMalayalam = 2760;
     d.surathNameLeftMalayalam = 1710;
     d.mediaOffsetX = 175;
+    PlaceSurathInfoBesideNumberList(d);
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("Malayalam and English"),

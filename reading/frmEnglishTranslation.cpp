@@ -8,8 +8,10 @@
 namespace {
 // The top of the dark panel that holds the lists and the translator choice.
 constexpr int WellTop = 2100;
-const TranslatorPlaces Translators{.merquist = {10215, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
-                                   .merquistCaption = {10560, 2280, 1260, 270}, .dornavelCaption = {10665, 2745, 1155, 315},
+// The first translator stands a little further left than designed: its
+// Malayalam name needs the room.
+const TranslatorPlaces Translators{.merquist = {10020, 2325, 225, 210}, .dornavel = {10395, 2820, 240, 195},
+                                   .merquistCaption = {10290, 2280, 1545, 270}, .dornavelCaption = {10665, 2745, 1155, 315},
                                    .panelTop = WellTop};
 }
 
@@ -23,7 +25,7 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
     d.surathName = {7920, 3750, 1545, 360};
     d.ayathNumber = {7920, 4560, 795, 360};
     d.recitationCheck = {7920, 5130, 225, 240};
-    d.reciteArea = {8205, 5130, 1710, 240};
+    d.reciteArea = {8205, 5130, 1935, 240};
     d.previousAyath = {7920, 5580, 285, 285};
     d.recitation = {8265, 5580, 675, 285};
     d.nextAyath = {9000, 5580, 285, 285};
@@ -35,6 +37,7 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
     d.reciting = {7920, 8340, 690, 225};
     d.focusSink = {9000, 10000, 1920, 330};
     SetChromePlaces(d, 10980);
+    PlaceSurathInfoBesideNumberList(d);
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("English Translation"),

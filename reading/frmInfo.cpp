@@ -102,12 +102,14 @@ frmInfo::frmInfo() : SkinnedWindow(InfoFormName, false)
     optMerquist = new QRadioButton(QStringLiteral("Merquist Vane"), Frame1);
     optMerquist->setObjectName(QStringLiteral("optMerquist"));
     optMerquist->setProperty("Tag", MerquistKey);
-    // Its words end where the Dornavel option's circle begins.
-    optMerquist->setGeometry(Twips(615, 45, 2580 - 615, 285));
+    // Both names have room in the frame (the Malayalam ones are long): the
+    // first option stands further left than designed, and its words end a
+    // little before the second option's circle.
+    optMerquist->setGeometry(Twips(315, 45, 2490 - 315 - 45, 285));
     optDornavel = new QRadioButton(QStringLiteral("Dornavel"), Frame1);
     optDornavel->setObjectName(QStringLiteral("optDornavel"));
     optDornavel->setProperty("Tag", DornavelKey);
-    optDornavel->setGeometry(Twips(2580, 45, 1365, 285));
+    optDornavel->setGeometry(Twips(2490, 45, 3945 - 2490, 285));
     auto *group = new QButtonGroup(Frame1);
     for (QRadioButton *option : {optMerquist, optDornavel}) {
         option->setFont(PointFont(QStringLiteral("Arial"), 9.75));

@@ -17,7 +17,7 @@ ReadingDesign frmMalayalamTranslation::MalayalamDesign()
     d.surathName = {7935, 3750, 1545, 360};
     d.ayathNumber = {7935, 4560, 795, 360};
     d.recitationCheck = {7935, 5115, 210, 240};
-    d.reciteArea = {8205, 5130, 1695, 225};
+    d.reciteArea = {8205, 5130, 1935, 225};
     d.previousAyath = {7935, 5535, 285, 285};
     d.recitation = {8265, 5535, 675, 285};
     d.nextAyath = {9000, 5535, 285, 285};
@@ -29,6 +29,7 @@ ReadingDesign frmMalayalamTranslation::MalayalamDesign()
     d.reciting = {8070, 8325, 690, 225};
     d.focusSink = {135, 10000, 1920, 330};
     SetChromePlaces(d, 10995);
+    PlaceSurathInfoBesideNumberList(d);
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("Malayalam Translation"),

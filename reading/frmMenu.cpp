@@ -37,16 +37,18 @@ struct MenuItem
     int width;
 };
 
-// One column at left 120; the gap between 1560 and 1830 parts the switch
-// items from the others.
+// One column at left 120; the band at 1590 parts the switch items from the
+// others. The seven items are one set, drawn alike: each is 240 twips tall
+// (the design's 210 and 225 left the Malayalam words no room at a readable
+// size), spread evenly over the design's stretch of its group.
 constexpr std::array<MenuItem, frmMenu::ItemCount> Items{{
-    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", u"മലയാള പരിഭാഷ", 570, 225, 4110},
-    {"imgSwE", "SwEnglishTranslation", "English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ", 825, 210, 4110},
+    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", u"മലയാള പരിഭാഷ", 570, 240, 4110},
+    {"imgSwE", "SwEnglishTranslation", "English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ", 817, 240, 4110},
     {"imgSwME", "SwMalayalamEnglish", "Malayalam and English", u"മലയാളവും ഇംഗ്ലീഷും", 1065, 240, 4110},
-    {"imgSwA", "SwArabicOnly", "Arabic Text Only", u"അറബി മൂലം മാത്രം", 1335, 225, 4125},
-    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", u"മലയാള പരിഭാഷ കാണിക്കുക", 1830, 225, 4110},
-    {"imgShE", "ShEnglishTranslation", "Show English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ കാണിക്കുക", 2070, 210, 4110},
-    {"imgRecite", "Recite", "Recite this Aya", u"ഈ ആയത്ത് പാരായണം ചെയ്യുക", 2310, 225, 4110},
+    {"imgSwA", "SwArabicOnly", "Arabic Text Only", u"അറബി മൂലം മാത്രം", 1312, 240, 4125},
+    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", u"മലയാള പരിഭാഷ കാണിക്കുക", 1815, 240, 4110},
+    {"imgShE", "ShEnglishTranslation", "Show English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ കാണിക്കുക", 2065, 240, 4110},
+    {"imgRecite", "Recite", "Recite this Aya", u"ഈ ആയത്ത് പാരായണം ചെയ്യുക", 2315, 240, 4110},
 }};
 constexpr int ItemLeft = 120;
 
@@ -121,8 +123,12 @@ void frmMenu::ShowItemFace(int index, bool after, const QString &language)
 Skin::ButtonArt frmMenu::ItemArt(int index)
 {
     const MenuItem &item = Items[size_t(index)];
+    QList<QPair<QString, QString>> others;
+    for (const MenuItem &other : Items)
+        if (&other != &item)
+            others.append({QString::fromLatin1(other.words), MalayalamWords(other.malayalam)});
     return {.english = QString::fromLatin1(item.words), .malayalam = MalayalamWords(item.malayalam),
-            .shape = Skin::Shape::Tab};
+            .shape = Skin::Shape::Tab, .sizedWith = others};
 }
 
 void frmMenu::ItemMouseMove(int index)

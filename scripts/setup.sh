@@ -9,8 +9,9 @@ packages=(
   qt6-base-dev qt6-multimedia-dev libqt6svg6
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   libsqlite3-dev libbenchmark-dev libgif-dev
-  # Recitation clips are converted to the sound stream's one format.
-  libsoxr-dev
+  # Recitation clips are converted to the sound stream's one format and played
+  # on a stream of their own at the sound server.
+  libsoxr-dev libpulse-dev
   xvfb xauth
   # A private sound server with a null sink: the tests and the benchmark that
   # measure recitation record what a listener would hear.

@@ -180,8 +180,11 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     FrameTHSO->hide();
     Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
     // The first option's words end where the second option's circle begins.
-    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {90, 30, 1995 - 90, 315});
-    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1995, 30, 1305, 315});
+    // Both names have room (the Malayalam ones are long): the options stand
+    // a little further left than designed, and the first one's words end a
+    // little before the second one's circle.
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {30, 30, 1905 - 30 - 45, 315});
+    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1905, 30, 3330 - 1905, 315});
     optMerquist->setChecked(true);
     FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
 
@@ -497,7 +500,6 @@ void frmSearch::imgSearch_Click()
         Tag = key + SearchLanguage.left(1) + ReplaceTild(highlight);
         setCursor(Qt::WaitCursor);
         FillSearchResultListBox(*lstSearchResults, hits);
-        FitListRows(*lstSearchResults); // rows read whole, without the sideways scroll bar
         ShowResultCount();
         unsetCursor();
         lstSearchResults->setFixedHeight(4710 / 15);

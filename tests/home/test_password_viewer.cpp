@@ -1,4 +1,5 @@
 #include "CaptionCheck.h"
+#include "DrawnWords.h"
 #include "HomeTestSupport.h"
 #include "ModalAnswer.h"
 
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -227,6 +229,23 @@ private slots:
         viewer.show();
         ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
         VERIFY_CAPTIONS(viewer, language);
+    }
+
+    // OK and Cancel stand side by side: their words at one size on one baseline.
+    void okAndCancelShareOneSizeAndBaseline()
+    {
+        frmPassword dialog;
+        dialog.show();
+        QVector<DrawnWords> words;
+        for (ImageButton *button : {dialog.imgOK, dialog.imgCancel}) {
+            const QVector<DrawnWords> drawn = WordsDrawnBy(*button);
+            QCOMPARE(drawn.size(), 1);
+            words << drawn.first();
+            words.last().baseline += button->pos();
+        }
+        dialog.hide();
+        QCOMPARE(QFontInfo(words[1].font).pixelSize(), QFontInfo(words[0].font).pixelSize());
+        QCOMPARE(words[1].baseline.y(), words[0].baseline.y());
     }
 
     void viewShowsEmptyWithoutALog()

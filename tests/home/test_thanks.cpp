@@ -1,3 +1,4 @@
+#include "CaptionCheck.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/GlobalState.h"
@@ -160,10 +161,11 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QString, picture);
-        InterfaceLanguage = language;
+        QVERIFY(UseInterfaceLanguage(language));
         frmThanks window;
         activate(window);
         QCOMPARE(window.BackgroundName, picture);
+        VERIFY_CAPTIONS(window, language);
         window.ChangeInterface(QStringLiteral("Other"));
         QCOMPARE(window.BackgroundName, picture);
     }

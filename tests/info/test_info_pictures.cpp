@@ -1,7 +1,12 @@
 // The drawn pictures of the information windows: sizes, one page per kind of
 // window and language, every Malayalam word in the data font's encoding.
 #include "core/GlobalState.h"
+#include "core/ReadableLetters.h"
 #include "home/InfoPictures.h"
+#include "DrawnWords.h"
+
+#include <QFontInfo>
+#include <QPainter>
 
 #include <QDir>
 #include <QFile>
@@ -38,6 +43,45 @@ private slots:
     {
         QVERIFY(InfoTest::LoadDataFont());
         ClearCache();
+    }
+
+    // The rows that say what each control does are one list: drawn at one
+    // size, none shrunk under the others, none under the readable floor.
+    void helpRowsShareOneSize_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("malayalam");
+        for (HelpPage page : AllPages)
+            for (bool malayalam : {false, true})
+                QTest::addRow("%s, %s", qPrintable(HelpPictureBox(page, malayalam)), malayalam ? "Malayalam" : "English")
+                    << int(page) << malayalam;
+    }
+    void helpRowsShareOneSize()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, malayalam);
+        const HelpPage shown = HelpPage(page);
+        QStringList descriptions;
+        for (const HelpEntry &entry : HelpContentOf(shown).entries)
+            if (!entry.twips.isEmpty())
+                descriptions << (malayalam ? MalayalamDisplay(entry.malayalam) : entry.english);
+        const QPixmap picture = HelpPicture(shown, malayalam);
+        const QVector<DrawnWords> drawn
+            = WordsDrawnOn(picture.size(), [&picture](QPainter &p) { p.drawPixmap(0, 0, picture); });
+        QVector<int> sizes;
+        QStringList rows;
+        for (const DrawnWords &words : drawn) {
+            const QString text = words.text.trimmed();
+            if (text.size() < 3
+                || !std::any_of(descriptions.begin(), descriptions.end(), [&](const QString &d) { return d.contains(text); }))
+                continue;
+            sizes << QFontInfo(words.font).pixelSize();
+            rows << QStringLiteral("%1 px: %2").arg(sizes.last()).arg(text);
+            QVERIFY2(LetterInkHeight(words.font, malayalam) >= LetterFloor(malayalam), qPrintable(rows.last()));
+        }
+        QVERIFY(sizes.size() >= descriptions.size());
+        QVERIFY2(std::all_of(sizes.begin(), sizes.end(), [&](int size) { return size == sizes.first(); }),
+                 qPrintable(rows.join(u'\n')));
     }
 
     void pageOfWindowName_data()

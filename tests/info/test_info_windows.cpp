@@ -442,17 +442,25 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("askerName");
         for (const char *window : {"help", "about", "historic lands", "preface"})
             for (const char *language : {"English", "Malayalam"})
-                QTest::addRow("%s, %s", window, language) << QString::fromLatin1(window) << QString::fromLatin1(language);
+                QTest::addRow("%s, %s", window, language) << QString::fromLatin1(window) << QString::fromLatin1(language)
+                                                          << QStringLiteral("HomeWindow");
+        // Every help page.
+        for (const char *asker : {"EnglishTranslation", "Learning", "SearchWindow", "ImagesAndVideos"})
+            for (const char *language : {"English", "Malayalam"})
+                QTest::addRow("help of %s, %s", asker, language) << QStringLiteral("help") << QString::fromLatin1(language)
+                                                                 << QString::fromLatin1(asker);
     }
     void captionsAreReadable()
     {
         QFETCH(QString, window);
         QFETCH(QString, language);
+        QFETCH(QString, askerName);
         InterfaceLanguage = language;
         AskingWindow &asker = Asker(window == QLatin1String("historic lands") ? QStringLiteral("ImagesAndVideos")
-                                                                              : QStringLiteral("HomeWindow"));
+                                                                              : askerName);
         QVERIFY(Activate(asker));
         QWidget *shown = nullptr;
         if (window == QLatin1String("help")) {

@@ -3,10 +3,12 @@
 // on the real player, the ayah menu from the related ayahs, the keys and
 // the closing that stops both players.
 #include "CaptionCheck.h"
+#include "DrawnWords.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/MalayalamEncoding.h"
 #include "core/Recitation.h"
 #include "core/WindowHooks.h"
 #include "home/frmHistoricLands.h"
@@ -21,6 +23,9 @@
 #include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
 
+#include <QFontInfo>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -93,6 +98,52 @@ private slots:
         QVERIFY(UseInterfaceLanguage(language));
         frmImagesAndVideos &w = open();
         VERIFY_CAPTIONS(w, language);
+        w.optImages->setChecked(true);
+        VERIFY_CAPTIONS(w, language);
+    }
+
+    // Each option's painted caption stands right of its own circle, nearer
+    // to it than to the other one; the two captions share one size and one
+    // baseline.
+    void optionCaptionsStandBesideTheirCircles_data()
+    {
+        AddLanguageRows();
+    }
+    void optionCaptionsStandBesideTheirCircles()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmImagesAndVideos &w = open();
+        const bool malayalam = language == QLatin1String("Malayalam");
+        const QString words[2] = {malayalam ? FontBytesToDisplay(MalayalamWords(u"വീഡിയോ")) : QStringLiteral("Videos"),
+                                  malayalam ? FontBytesToDisplay(MalayalamWords(u"ചിത്രം")) : QStringLiteral("Images")};
+        QRadioButton *options[2] = {w.optVideos, w.optImages};
+        QRectF circles[2];
+        for (int i = 0; i < 2; ++i) {
+            QStyleOptionButton style;
+            style.initFrom(options[i]);
+            circles[i] = QRectF(options[i]->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &style, options[i]))
+                             .translated(options[i]->mapTo(&w, QPoint(0, 0)));
+        }
+        const QVector<DrawnWords> drawn = WordsDrawnBy(w);
+        const DrawnWords *captions[2] = {nullptr, nullptr};
+        for (const DrawnWords &d : drawn)
+            for (int i = 0; i < 2; ++i)
+                if (d.text == words[i])
+                    captions[i] = &d;
+        QVERIFY(captions[0] && captions[1]);
+        for (int i = 0; i < 2; ++i) {
+            const qreal left = captions[i]->baseline.x();
+            const QString name = options[i]->objectName();
+            QVERIFY2(left >= circles[i].right(),
+                     qPrintable(QStringLiteral("%1's words begin at %2, left of its circle's right edge %3")
+                                    .arg(name).arg(left).arg(circles[i].right())));
+            const qreal own = left - circles[i].right();
+            const qreal other = std::abs(left - circles[1 - i].right());
+            QVERIFY2(own < other, qPrintable(QStringLiteral("%1's words stand nearer to the other circle").arg(name)));
+        }
+        QCOMPARE(QFontInfo(captions[1]->font).pixelSize(), QFontInfo(captions[0]->font).pixelSize());
+        QCOMPARE(captions[1]->baseline.y(), captions[0]->baseline.y());
     }
 
     void choosingAPictureShowsItRestoredInMemory()

@@ -133,7 +133,7 @@ private slots:
         QVERIFY(UseInterfaceLanguage(language));
         QStringList problems;
         showAndCheck(reference, [&](frmQuickMedia &q) { problems = CaptionProblems(q, language); });
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_NO_CAPTION_PROBLEMS(problems);
     }
 
     void videoReferencePlaysToItsEnd()

@@ -4,6 +4,7 @@
 // reciting on the library window's hidden player, its hover pictures, and
 // closing on Esc and on losing the activation.
 #include "CaptionCheck.h"
+#include "DrawnWords.h"
 #include "support/WindowTestSupport.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -26,6 +27,7 @@
 #include "search/frmSearch.h"
 
 #include <QElapsedTimer>
+#include <QFontInfo>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -338,6 +340,59 @@ private slots:
         for (int i = 0; i < frmMenu::ItemCount; ++i)
             QVERIFY2(Skin::ButtonWordsFit(frmMenu::ItemArt(i), menu.Item(i)->size(), Skin::Language::Malayalam),
                      qPrintable(menu.Item(i)->objectName()));
+    }
+
+    void captionsAreReadable_data()
+    {
+        AddLanguageRows();
+    }
+    void captionsAreReadable()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmMenu &menu = openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        VERIFY_CAPTIONS(menu, language);
+    }
+
+    // The seven items are one set: their words at one size, each on the
+    // same baseline within its item, normal and lit alike.
+    void itemWordsShareOneSizeAndBaseline_data()
+    {
+        AddLanguageRows();
+    }
+    void itemWordsShareOneSizeAndBaseline()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmMenu &menu = openMenu(QStringLiteral("2-1"));
+        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        for (bool lit : {false, true}) {
+            QVector<DrawnWords> words;
+            for (int i = 0; i < frmMenu::ItemCount; ++i) {
+                if (lit)
+                    menu.ItemMouseMove(i);
+                ImageButton &item = *menu.Item(i);
+                const QVector<DrawnWords> drawn = WordsDrawnBy(item);
+                QCOMPARE(drawn.size(), 1);
+                words << drawn.first();
+                // Where the baseline stands from the item's middle.
+                words.last().baseline.ry() -= item.height() / 2.0;
+            }
+            menu.Form_MouseMove();
+            for (int i = 1; i < words.size(); ++i) {
+                QVERIFY2(QFontInfo(words[i].font).pixelSize() == QFontInfo(words[0].font).pixelSize(),
+                         qPrintable(QStringLiteral("item %1 is drawn at %2 px, item 0 at %3 px")
+                                        .arg(i)
+                                        .arg(QFontInfo(words[i].font).pixelSize())
+                                        .arg(QFontInfo(words[0].font).pixelSize())));
+                QVERIFY2(std::abs(words[i].baseline.y() - words[0].baseline.y()) <= 1.0,
+                         qPrintable(QStringLiteral("item %1 stands %2 px from its middle, item 0 %3 px")
+                                        .arg(i)
+                                        .arg(words[i].baseline.y())
+                                        .arg(words[0].baseline.y())));
+            }
+        }
     }
 
     void anEntryWithoutAnAyahOpensNothing()

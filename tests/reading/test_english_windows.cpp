@@ -4,12 +4,14 @@
 // switching translator highlights again, and every way of closing stops
 // the recitation.
 #include "CaptionCheck.h"
+#include "DrawnWords.h"
 #include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/ReadableLetters.h"
 #include "core/PagePicture.h"
 #include "core/Recitation.h"
 #include "core/ScrollBars.h"
@@ -20,6 +22,7 @@
 #include "reading/frmEnglishMalayalam.h"
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmInfo.h"
+#include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 
 #include <QRegularExpression>
@@ -437,6 +440,62 @@ private slots:
         else
             w = &open<frmArabicTextOnly>(surath, 1);
         VERIFY_CAPTIONS(*w, language);
+    }
+
+    // Al-Fatihah's name in the closed Malayalam surah-name list stands tall
+    // (10 pixels of dark ink at least) in every reading window: the list no
+    // longer shrinks every name for the widest one.
+    void closedNameListShowsTheFirstNameTall_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("Malayalam") << 3;
+        QTest::newRow("English") << 0;
+        QTest::newRow("English and Malayalam") << 1;
+        QTest::newRow("Arabic page") << 2;
+    }
+    void closedNameListShowsTheFirstNameTall()
+    {
+        QFETCH(int, window);
+        QVERIFY(UseInterfaceLanguage(Malayalam));
+        ReadingWindow *w = nullptr;
+        if (window == 0)
+            w = &open<frmEnglishTranslation>(1, 1);
+        else if (window == 1)
+            w = &open<frmEnglishMalayalam>(1, 1);
+        else if (window == 2)
+            w = &open<frmArabicTextOnly>(1, 1);
+        else
+            w = &open<frmMalayalamTranslation>(1, 1);
+        const QVector<DrawnWords> words = WordsDrawnBy(*w->cmbSurathName);
+        QCOMPARE(words.size(), 1);
+        QCOMPARE(DisplayToFontBytes(words[0].text), GetSurathName(1, Malayalam));
+        const int ink = DarkInkRows(words[0].font, words[0].text);
+        QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 px of dark ink").arg(ink)));
+    }
+
+    // The translator names painted beside the options read as the data
+    // spells them (messages 25 and 26, as the pop-up and the search window
+    // show them).
+    void malayalamTranslatorNamesReadAsTheData_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::newRow("English") << 0;
+        QTest::newRow("English and Malayalam") << 1;
+    }
+    void malayalamTranslatorNamesReadAsTheData()
+    {
+        QFETCH(int, window);
+        QVERIFY(UseInterfaceLanguage(Malayalam));
+        ReadingWindow *w = window == 0 ? static_cast<ReadingWindow *>(&open<frmEnglishTranslation>(2, 3))
+                                       : static_cast<ReadingWindow *>(&open<frmEnglishMalayalam>(2, 3));
+        QStringList drawn;
+        for (const DrawnWords &words : WordsDrawnBy(*w))
+            drawn << DisplayToFontBytes(words.text).trimmed();
+        for (qint16 message : {qint16(25), qint16(26)}) {
+            const QString name = GetMessage(message).trimmed();
+            QVERIFY(!name.isEmpty());
+            QVERIFY2(drawn.contains(name), qPrintable(QStringLiteral("message %1 is not drawn").arg(message)));
+        }
     }
 
     void showingAnotherAyahClosesThePopUp()

@@ -10,6 +10,7 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/MalayalamEncoding.h"
 #include "core/ProgramExit.h"
 #include "platform/RichTextBox.h"
 #include "reading/frmInfo.h"
@@ -166,6 +167,21 @@ private slots:
         frmInfo *info = settledInfo();
         QVERIFY(info);
         VERIFY_CAPTIONS(*info, language);
+    }
+
+    // The translator options with the names as the reader's data spells
+    // them: each caption keeps clear of the other option's circle.
+    void translatorCaptionsKeepClearOfTheOtherCircle()
+    {
+        QVERIFY(UseInterfaceLanguage(QStringLiteral("Malayalam")));
+        QVERIFY(Fixture::SetMessage(*MainDatabase, 25, MalayalamWords(u"മെർക്വിസ്റ്റ് വെയ്ൻ")));
+        QVERIFY(Fixture::SetMessage(*MainDatabase, 26, MalayalamWords(u"ഡോർണവെൽ")));
+        MainModule::ShowTranslation(2, 2, QStringLiteral("English"), QStringLiteral("Merquist"));
+        frmInfo *info = settledInfo();
+        QVERIFY(info);
+        QVERIFY(info->Frame1->isVisible());
+        QCOMPARE(DisplayToFontBytes(info->optMerquist->text()), MalayalamWords(u"മെർക്വിസ്റ്റ് വെയ്ൻ"));
+        VERIFY_CAPTIONS(*info, QStringLiteral("Malayalam"));
     }
 
     void meaningEqualToNameEndsTheTitle()

@@ -248,7 +248,7 @@ private slots:
     }
     // A lesson whose sound output is lost stops as its Stop does, and the
     // no-sound-card message is shown once (the output's loss as the player
-    // reports it; the server itself goes away in the last test).
+    // reports it; the server itself goes away in the test after it).
     void lessonStopsOnALostOutput()
     {
         QStringList messages;
@@ -274,11 +274,11 @@ private slots:
         QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 1000));
     }
 
-    // Last, as Qt's sound system does not come back to a server once it
-    // has lost it for longer than a moment: the sound server goes away in
-    // the middle of continuous recitation. Recitation stops as the
-    // recitation button's Stop does, the status says so, the no-sound-card
-    // message is shown once, and nothing more comes.
+    // The sound server goes away in the middle of continuous recitation.
+    // Recitation stops as the recitation button's Stop does, the status says
+    // so, the no-sound-card message is shown once, and nothing more comes.
+    // The server comes back later (well after any quick reconnection could
+    // have found it): the next Recite is heard.
     void lostServerIsSaid()
     {
         QStringList messages;
@@ -302,7 +302,16 @@ private slots:
         QCOMPARE(messages.first(), NoSoundCardText);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
         QVERIFY(!TestFiles::LogEntries().isEmpty());
-        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 1500));
+        // Away for longer than a quick restart: nothing more is said meanwhile.
+        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 5000));
+
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QTRY_VERIFY_WITH_TIMEOUT(!runsIn(server.Recorded()).isEmpty(), 15000);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(w.ReciteActive);
     }
 };
 

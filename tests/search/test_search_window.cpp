@@ -493,6 +493,30 @@ private slots:
         VERIFY_CAPTIONS(keyboard, language);
     }
 
+    // Result rows keep the list's font however wide they are: a row wider
+    // than the list is reached by its sideways scroll bar, never shrunk.
+    void wideResultRowsKeepTheListFont_data()
+    {
+        AddLanguageRows();
+    }
+    void wideResultRowsKeepTheListFont()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmSearch &search = showSearch();
+        search.optSubjectSearching->setChecked(true);
+        search.optEnglish->setChecked(true);
+        search.lstSearchWords->setCurrentRow(0);
+        // A list narrower than its rows.
+        search.lstSearchResults->setFixedWidth(120);
+        search.imgSearch_Click();
+        QVERIFY(search.lstSearchResults->count() > 0);
+        const int designPoints = language == QLatin1String("Malayalam") ? 13 : 12;
+        QCOMPARE(search.lstSearchResults->font().pointSize(), designPoints);
+        QVERIFY(search.lstSearchResults->sizeHintForColumn(0) > search.lstSearchResults->viewport()->width());
+        VERIFY_CAPTIONS(search, language);
+    }
+
     void hoverLightsOneButtonAndTheFrameButtonsTogether()
     {
         frmSearch &search = showSearch();

@@ -1,5 +1,6 @@
 // The splash window: its activation (font check, rich-edit swap, font
 // installation) and its timer's sequence, driven by a short interval.
+#include "CaptionCheck.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
@@ -110,6 +111,8 @@ private slots:
         QVERIFY(splash.Timer1->isActive()); // ticking from its creation
         QCOMPARE(frmSplash::SplashPicture().size(), QSize(472, 295));
         QVERIFY(splash.grab().toImage().pixelColor(236, 20) != QColor(Qt::white));
+        splash.show();
+        VERIFY_CAPTIONS(splash, QStringLiteral("English"));
     }
 
     // With the timer ticking fast and the box answered late, nothing of the

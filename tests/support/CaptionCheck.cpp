@@ -1,15 +1,25 @@
 #include "CaptionCheck.h"
 
+#include "DrawnWords.h"
+
 #include "core/CaptionFit.h"
 #include "core/FileServices.h"
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/ReadableLetters.h"
 #include "core/SkinnedWindow.h"
 #include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMap>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QToolTip>
 #include <QFile>
 #include <QFrame>
 #include <QListWidget>
@@ -137,6 +147,19 @@ bool CrossedBy(const QRectF &box, const QRectF &frame)
     return inner.intersects(frame) && !frame.contains(inner);
 }
 
+// Words keep this many pixels from the words and circles of other controls beside them.
+constexpr qreal Clearance = 2.0;
+// Words inside a frame or panel keep this many pixels from its edge line.
+constexpr qreal EdgeClearance = 3.0;
+
+// A box inside a frame stands on (or too near) the frame's edge line.
+bool TooNear(const QRectF &box, const QRectF &frame)
+{
+    const QRectF inner = box.adjusted(0.5, 0.5, -0.5, -0.5);
+    return frame.contains(inner)
+           && !frame.adjusted(EdgeClearance, EdgeClearance, -EdgeClearance, -EdgeClearance).contains(inner);
+}
+
 QString Describe(const QRectF &r)
 {
     return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
@@ -162,8 +185,8 @@ void AddPlacementProblems(QWidget &window, const QVector<QWidget *> &shown, QStr
     for (int i = 0; i < taken.size(); ++i)
         for (int j = i + 1; j < taken.size(); ++j)
             if (taken[i].control != taken[j].control
-                && taken[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(taken[j].box))
-                problems << QStringLiteral("%1's %2 (%3) overlaps %4's %5 (%6)")
+                && taken[i].box.adjusted(-Clearance, -0.5, Clearance, 0.5).intersects(taken[j].box))
+                problems << QStringLiteral("%1's %2 (%3) overlaps or touches %4's %5 (%6)")
                                 .arg(Name(*taken[i].control), QLatin1String(taken[i].what), Describe(taken[i].box),
                                      Name(*taken[j].control), QLatin1String(taken[j].what), Describe(taken[j].box));
 
@@ -173,8 +196,9 @@ void AddPlacementProblems(QWidget &window, const QVector<QWidget *> &shown, QStr
             continue;
         const QRectF edge = QRectF(frame->rect()).translated(frame->mapTo(&window, QPoint(0, 0)));
         for (const Taken &t : taken)
-            if (t.control != frame && CrossedBy(t.box, edge))
-                problems << QStringLiteral("%1's %2 (%3) is crossed by the edge of %4 (%5)")
+            if (t.control != frame
+                && (CrossedBy(t.box, edge) || (qstrcmp(t.what, "text") == 0 && TooNear(t.box, edge))))
+                problems << QStringLiteral("%1's %2 (%3) is crossed by or stands on the edge of %4 (%5)")
                                 .arg(Name(*t.control), QLatin1String(t.what), Describe(t.box), Name(*frame),
                                      Describe(edge));
     }
@@ -194,43 +218,232 @@ void AddIndicatorProblems(const QVector<QWidget *> &shown, QStringList &problems
         }
 }
 
+// A text worth measuring holds a letter or a digit.
+bool HoldsLetters(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber() || c.unicode() >= 0xF080; });
+}
+
+QString Shown(const DrawnWords &words)
+{
+    return DisplayToFontBytes(words.text);
+}
+
+// Where words stand: the control under their baseline, or the window.
+QString PlaceOf(QWidget &window, const DrawnWords &words)
+{
+    const QPoint at = (words.baseline + QPointF(1, -1)).toPoint();
+    QWidget *control = window.childAt(at);
+    return control ? Name(*control) : Name(window);
+}
+
+// Every word the window draws stands at or above the readable floor.
+void AddLetterProblems(QWidget &window, const QVector<DrawnWords> &drawn, QStringList &problems)
+{
+    for (const DrawnWords &words : drawn) {
+        if (!HoldsLetters(words.text))
+            continue;
+        const bool malayalam = words.Malayalam();
+        const int height = qRound(LetterInkHeight(words.font, malayalam) * words.scale);
+        const int floor = LetterFloor(malayalam, qRound(words.picture.height()));
+        if (height < floor)
+            problems << QStringLiteral("%1 \"%2\": %3 %4 px, under the floor of %5 (%6)")
+                            .arg(PlaceOf(window, words), Shown(words),
+                                 malayalam ? QStringLiteral("Malayalam letter body") : QStringLiteral("English capital"))
+                            .arg(height)
+                            .arg(floor)
+                            .arg(words.picture.isEmpty() ? QStringLiteral("own words")
+                                                         : QStringLiteral("in a picture of ") + Describe(words.picture));
+    }
+}
+
+// Words keep clear of the window's own edges.
+void AddWindowEdgeProblems(QWidget &window, const QVector<DrawnWords> &drawn, QStringList &problems)
+{
+    // Across, lines need room to breathe; up and down, a title band's
+    // Malayalam marks may come nearer.
+    constexpr qreal Across = 8.0, Down = 4.0;
+    const QRectF inside = QRectF(window.rect()).adjusted(Across, Down, -Across, -Down);
+    for (const DrawnWords &words : drawn) {
+        // A button's words keep inside its rim (checked apart); the button
+        // itself may stand near the edge.
+        const bool onButton = !words.picture.isEmpty() && words.picture.size() != QSizeF(window.size());
+        if (!HoldsLetters(words.text) || onButton)
+            continue;
+        QRectF ink = QFontMetricsF(words.font).tightBoundingRect(words.text).translated(words.baseline);
+        if (!words.clip.isEmpty())
+            ink &= words.clip;
+        if (!ink.isEmpty() && !inside.contains(ink))
+            problems << QStringLiteral("%1 \"%2\" (%3) stands within %4 px of the window's edge")
+                            .arg(PlaceOf(window, words), Shown(words), Describe(ink))
+                            .arg(ink.left() < inside.left() || ink.right() > inside.right() ? Across : Down);
+    }
+}
+
+// The words a closed list shows for its current entry, as one run: a cut
+// entry's "\u2026" may come from another face, drawn as a run of its own.
+QVector<DrawnWords> ClosedListWords(QComboBox &list)
+{
+    QVector<DrawnWords> runs = WordsDrawnBy(list);
+    if (runs.size() < 2)
+        return runs;
+    std::sort(runs.begin(), runs.end(),
+              [](const DrawnWords &a, const DrawnWords &b) { return a.baseline.x() < b.baseline.x(); });
+    DrawnWords whole = runs.first();
+    for (int i = 1; i < runs.size(); ++i)
+        whole.text += runs[i].text;
+    return {whole};
+}
+
+// What a tooltip of the list says, asked as the pointer asks it; empty when none shows.
+QString ListToolTip(QComboBox &list)
+{
+    QToolTip::hideText();
+    const QPoint at = ListTextField(list).center();
+    QHelpEvent ask(QEvent::ToolTip, at, list.mapToGlobal(at));
+    QCoreApplication::sendEvent(&list, &ask);
+    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return text;
+}
+
+// A closed list shows each entry at the floor or above: whole, or cut with
+// "…" and then whole in a tooltip; the open list shows every entry whole.
+void AddClosedListProblems(QComboBox &list, QStringList &problems)
+{
+    const QRect field = ListTextField(list);
+    const int current = list.currentIndex();
+    for (int i = 0; i < list.count(); ++i) {
+        const QString entry = list.itemText(i);
+        QVector<DrawnWords> drawn;
+        {
+            const QSignalBlocker quiet(&list);
+            list.setCurrentIndex(i);
+            drawn = ClosedListWords(list);
+        }
+        if (drawn.isEmpty()) {
+            if (!entry.trimmed().isEmpty())
+                problems << QStringLiteral("%1 closed: \"%2\" is not drawn").arg(Name(list), DisplayToFontBytes(entry));
+            continue;
+        }
+        const DrawnWords &words = drawn.first();
+        const bool malayalam = words.Malayalam();
+        const int height = LetterInkHeight(words.font, malayalam);
+        if (HoldsLetters(words.text) && height < LetterFloor(malayalam))
+            problems << QStringLiteral("%1 closed: \"%2\" drawn with a %3 px %4, under the floor of %5")
+                            .arg(Name(list), DisplayToFontBytes(entry))
+                            .arg(height)
+                            .arg(malayalam ? QStringLiteral("letter body") : QStringLiteral("capital"))
+                            .arg(LetterFloor(malayalam));
+        const qreal right = words.baseline.x() + QFontMetricsF(words.font).horizontalAdvance(words.text);
+        if (words.baseline.x() < field.left() - 0.5 || right > field.left() + field.width() + 0.5)
+            problems << QStringLiteral("%1 closed: \"%2\" runs from %3 to %4, its field from %5 to %6")
+                            .arg(Name(list), DisplayToFontBytes(words.text))
+                            .arg(words.baseline.x())
+                            .arg(right)
+                            .arg(field.left())
+                            .arg(field.left() + field.width());
+        if (words.text != entry) {
+            // Cut with an ellipsis: its own character, or three dots where the face has none.
+            const QString kept = words.text.endsWith(QChar(0x2026))        ? words.text.chopped(1)
+                                 : words.text.endsWith(QLatin1String("...")) ? words.text.chopped(3)
+                                                                             : QString();
+            if (kept.isEmpty() || !entry.startsWith(kept))
+                problems << QStringLiteral("%1 closed: shows \"%2\" for \"%3\"")
+                                .arg(Name(list), DisplayToFontBytes(words.text), DisplayToFontBytes(entry));
+            else if (ListToolTip(list) != entry)
+                problems << QStringLiteral("%1 closed: \"%2\" is cut and no tooltip shows it whole")
+                                .arg(Name(list), DisplayToFontBytes(entry));
+        }
+    }
+    {
+        const QSignalBlocker quiet(&list);
+        list.setCurrentIndex(current);
+    }
+    // The open list: its rows, in its own font, drawn a few pixels in from its sides.
+    const bool malayalamRows = QFontInfo(list.view()->font()).family() == QLatin1String(MalayalamFontName);
+    const int rowLetters = LetterInkHeight(list.view()->font(), malayalamRows);
+    if (list.count() > 0 && rowLetters < LetterFloor(malayalamRows))
+        problems << QStringLiteral("%1 open: its rows are drawn with %2 px letters, under the floor of %3")
+                        .arg(Name(list))
+                        .arg(rowLetters)
+                        .arg(LetterFloor(malayalamRows));
+    const QFontMetricsF rows(list.view()->font());
+    QString widest;
+    for (int i = 0; i < list.count(); ++i)
+        if (rows.horizontalAdvance(list.itemText(i)) > rows.horizontalAdvance(widest))
+            widest = list.itemText(i);
+    list.showPopup();
+    const int room = list.view()->viewport()->width();
+    list.hidePopup();
+    if (rows.horizontalAdvance(widest) + 8 > room)
+        problems << QStringLiteral("%1 open: \"%2\" needs %3 pixels, the open list shows %4")
+                        .arg(Name(list), DisplayToFontBytes(widest))
+                        .arg(rows.horizontalAdvance(widest) + 8)
+                        .arg(room);
+}
+
 void AddListProblems(const QVector<QWidget *> &shown, QStringList &problems)
 {
     for (QWidget *control : shown) {
-        // A list's rows are read whole without the sideways scroll bar.
+        // A list's rows keep the list's font: a row wider than the list is
+        // reached by its sideways scroll bar, or wraps.
         if (auto *rows = qobject_cast<QListWidget *>(control)) {
             const int need = rows->sizeHintForColumn(0);
-            if (need > rows->viewport()->width())
-                problems << QStringLiteral("%1: its widest row needs %2 pixels, it shows %3")
+            if (need > rows->viewport()->width() && !rows->wordWrap()
+                && (rows->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                    || rows->horizontalScrollBar()->maximum() < need - rows->viewport()->width()))
+                problems << QStringLiteral("%1: its widest row needs %2 pixels, it shows %3 and cannot be scrolled to the rest")
                                 .arg(Name(*rows))
                                 .arg(need)
                                 .arg(rows->viewport()->width());
         }
-        auto *list = qobject_cast<QComboBox *>(control);
-        if (!list)
-            continue;
-        const QRect field = ListTextField(*list);
-        // The closed list draws its entry in its own font, or in the smaller one it fits.
-        auto *ownList = qobject_cast<DropDownList *>(list);
-        const QFont closed = ownList ? ownList->ClosedFont() : list->font();
-        const QFontMetricsF m(closed);
-        QStringList entries{list->currentText()};
-        // The surah lists hold the 114 names: whichever is chosen must be shown whole.
-        if (list->objectName().contains(QLatin1String("SurathName")))
-            for (int i = 0; i < list->count(); ++i)
-                entries << list->itemText(i);
-        QString widest;
-        for (const QString &entry : entries)
-            if (m.horizontalAdvance(entry) > m.horizontalAdvance(widest))
-                widest = entry;
-        // The label is drawn a pixel in from each side of the field.
-        if (m.horizontalAdvance(widest) > field.width() - 2 + 0.5)
-            problems << QStringLiteral("%1 closed: \"%2\" needs %3 pixels, its field has %4 (%5)")
-                            .arg(Name(*list), DisplayToFontBytes(widest))
-                            .arg(m.horizontalAdvance(widest))
-                            .arg(field.width())
-                            .arg(QFontInfo(closed).family());
+        if (auto *list = qobject_cast<QComboBox *>(control))
+            AddClosedListProblems(*list, problems);
     }
+}
+
+// The options of one group show their words at one size, and those on one
+// row on one baseline.
+void AddOptionGroupProblems(QWidget &window, const QVector<QWidget *> &shown, const QVector<DrawnWords> &drawn,
+                            QStringList &problems)
+{
+    struct Caption {
+        QRadioButton *option;
+        DrawnWords words;
+        QRectF box;
+    };
+    QMap<QWidget *, QVector<Caption>> groups;
+    for (QWidget *control : shown) {
+        auto *option = qobject_cast<QRadioButton *>(control);
+        if (!option || option->text().trimmed().isEmpty())
+            continue;
+        const QRectF box = QRectF(option->rect()).translated(option->mapTo(&window, QPoint(0, 0)));
+        for (const DrawnWords &words : drawn)
+            if (words.picture.isEmpty() && box.contains(words.baseline + QPointF(0.5, -0.5))) {
+                groups[option->parentWidget()].push_back({option, words, box});
+                break;
+            }
+    }
+    for (const QVector<Caption> &group : groups)
+        for (int i = 1; i < group.size(); ++i) {
+            const Caption &a = group.first();
+            const Caption &b = group[i];
+            const int ha = LetterInkHeight(a.words.font, a.words.Malayalam());
+            const int hb = LetterInkHeight(b.words.font, b.words.Malayalam());
+            if (ha != hb)
+                problems << QStringLiteral("%1 (%2 px letters) and %3 (%4 px) of one group are drawn at two sizes")
+                                .arg(Name(*a.option))
+                                .arg(ha)
+                                .arg(Name(*b.option))
+                                .arg(hb);
+            const bool oneRow = a.box.top() < b.box.bottom() && b.box.top() < a.box.bottom();
+            if (oneRow && std::abs(a.words.baseline.y() - b.words.baseline.y()) > 0.5)
+                problems << QStringLiteral("%1 and %2 stand on one row on two baselines (%3, %4)")
+                                .arg(Name(*a.option), Name(*b.option))
+                                .arg(a.words.baseline.y())
+                                .arg(b.words.baseline.y());
+        }
 }
 
 } // namespace
@@ -243,9 +456,13 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
     for (QWidget *control : window.findChildren<QWidget *>())
         if (control->window() == &window && control->isVisible())
             visible << control;
+    const QVector<DrawnWords> drawn = WordsDrawnBy(window);
     AddPlacementProblems(window, visible, problems);
     AddIndicatorProblems(visible, problems);
     AddListProblems(visible, problems);
+    AddLetterProblems(window, drawn, problems);
+    AddWindowEdgeProblems(window, drawn, problems);
+    AddOptionGroupProblems(window, visible, drawn, problems);
     for (QWidget *control : visible) {
         const CaptionLayout shown = CaptionLayoutOf(*control);
         if (shown.text.trimmed().isEmpty())
@@ -286,8 +503,8 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
             // A panel painted later covers the edges of those below it.
             const bool covered = std::any_of(panels.begin() + i + 1, panels.end(),
                                              [&](const Skin::Panel &above) { return pixels(above).contains(ink); });
-            if (!covered && CrossedBy(ink, edge))
-                problems << QStringLiteral("painted caption \"%1\" (%2) is crossed by the edge of a panel (%3)")
+            if (!covered && (CrossedBy(ink, edge) || TooNear(ink, edge)))
+                problems << QStringLiteral("painted caption \"%1\" (%2) is crossed by or stands on the edge of a panel (%3)")
                                 .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
                                          ? caption.malayalam
                                          : caption.english,

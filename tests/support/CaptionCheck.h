@@ -5,12 +5,18 @@
 // and a text in the data font's encoding is shown in the data font, never as
 // the bytes of another face. For skinned windows the words painted on the
 // background and on the visible buttons' pictures must fit their places too.
-// Besides, no two visible controls' words or option circles overlap, no
-// frame's or painted panel's edge crosses words, an option's chosen circle
-// looks unlike its unchosen one, a closed list shows its entry whole (a
-// surah-name list any of its names), a list's rows are read whole without
-// the sideways scroll bar, and a button's drawn words stay inside its edge.
-// The answer lists the problems, one line each; empty when none.
+// Besides, no two visible controls' words or option circles overlap or
+// touch, no frame's or painted panel's edge crosses words or stands on them,
+// words keep clear of the window's edges, an option's chosen circle looks
+// unlike its unchosen one, and a button's drawn words stay inside its edge.
+// Every word the window draws (labels, options, button and painted words,
+// list rows, each entry of each closed list) is measured by the dark ink of
+// its letters, and none may stand under the readable floor
+// (core/ReadableLetters.h). A closed list shows each entry whole or cut
+// with an ellipsis and then whole in a tooltip; an open list shows its
+// entries whole; a list's rows wider than the list can be scrolled to; the
+// options of one group are drawn at one size, on one line where they stand
+// side by side. The answer lists the problems, one line each; empty when none.
 #include <QStringList>
 #include <QTest>
 #include <QtGlobal>
@@ -19,12 +25,18 @@ class QWidget;
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
 
-// Fails the running test, listing the problems, when the window has any.
-#define VERIFY_CAPTIONS(window, interfaceLanguage)                                                                  \
+// Fails the running test when the list holds problems, each written out.
+#define VERIFY_NO_CAPTION_PROBLEMS(problemList)                                                                    \
     do {                                                                                                           \
-        const QStringList captionProblems = CaptionProblems(window, interfaceLanguage);                             \
-        QVERIFY2(captionProblems.isEmpty(), qPrintable(captionProblems.join(u'\n')));                              \
+        const QStringList captionProblems = (problemList);                                                          \
+        for (const QString &captionProblem : captionProblems)                                                      \
+            qWarning("%s", qPrintable(captionProblem));                                                            \
+        QVERIFY2(captionProblems.isEmpty(), qPrintable(QString::number(captionProblems.size())                      \
+                                                       + QStringLiteral(" caption problems, listed above")));        \
     } while (false)
+
+// Fails the running test, listing the problems, when the window has any.
+#define VERIFY_CAPTIONS(window, interfaceLanguage) VERIFY_NO_CAPTION_PROBLEMS(CaptionProblems(window, interfaceLanguage))
 
 // The two interface languages as a test's data rows, in the column "language".
 void AddLanguageRows();

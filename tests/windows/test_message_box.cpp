@@ -1,5 +1,7 @@
 #include "CaptionCheck.h"
+#include "DrawnWords.h"
 #include "core/FontText.h"
+#include "core/MalayalamEncoding.h"
 #include "core/GlobalState.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
@@ -9,6 +11,7 @@
 #include "platform/ImageButton.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -196,7 +199,7 @@ private slots:
             box.ClickButton(QStringLiteral("imgOK"));
         });
         QCOMPARE(ShowMessageForm(text, 1, 0, true), qint16(1));
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_NO_CAPTION_PROBLEMS(problems);
     }
 
     void everyButtonSetIsReadable_data()
@@ -218,44 +221,102 @@ private slots:
             box.ClickButton(set == 2 ? QStringLiteral("imgYes") : QStringLiteral("imgOK"));
         });
         ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
-        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        VERIFY_NO_CAPTION_PROBLEMS(problems);
     }
 
-    // Yes and No, always side by side, draw their words at one size: the
-    // short "അല്ല" does not stand taller than "അതെ".
-    void buttonsSideBySideShareOneWordSize_data()
+    // The buttons of a set stand side by side and draw their words at one
+    // size on one baseline: the short "അല്ല" neither stands taller than
+    // "അതെ" nor higher.
+    void buttonsSideBySideShareOneSizeAndBaseline_data()
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<int>("set");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
-        for (const char *language : {"English", "Malayalam"})
-            QTest::addRow("%s", language) << QString::fromLatin1(language) << 2 << "imgYes" << "imgNo";
+        for (const char *language : {"English", "Malayalam"}) {
+            QTest::addRow("%s, Yes and No", language) << QString::fromLatin1(language) << 2 << "imgYes" << "imgNo";
+            QTest::addRow("%s, OK and Cancel", language) << QString::fromLatin1(language) << 3 << "imgOK" << "imgCancel";
+        }
     }
-    void buttonsSideBySideShareOneWordSize()
+    void buttonsSideBySideShareOneSizeAndBaseline()
     {
         QFETCH(QString, language);
         QFETCH(int, set);
         QFETCH(QString, first);
         QFETCH(QString, second);
         QVERIFY(UseInterfaceLanguage(language));
-        const Skin::Language shown = language == QLatin1String("Malayalam") ? Skin::Language::Malayalam
-                                                                              : Skin::Language::English;
-        int sizes[2] = {0, 0};
+        QVector<DrawnWords> words[2];
         Hook([&](frmMessageBox &box) {
             int i = 0;
             for (const QString &name : {first, second}) {
-                const ImageButton *button = box.Button(name);
-                const Skin::ButtonArt *art = box.ButtonArtOf(name);
-                if (button && art && button->isVisible())
-                    sizes[i] = Skin::ButtonWordsFont(*art, button->size(), shown).pixelSize();
+                ImageButton *button = box.Button(name);
+                if (button && button->isVisible()) {
+                    words[i] = WordsDrawnBy(*button);
+                    for (DrawnWords &w : words[i])
+                        w.baseline += button->pos();
+                }
                 ++i;
             }
             box.ClickButton(set == 2 ? QStringLiteral("imgYes") : QStringLiteral("imgOK"));
         });
         ShowMessageForm(QStringLiteral("Question?"), set, 0, true);
-        QVERIFY(sizes[0] > 0);
-        QCOMPARE(sizes[1], sizes[0]);
+        QCOMPARE(words[0].size(), 1);
+        QCOMPARE(words[1].size(), 1);
+        QCOMPARE(QFontInfo(words[1][0].font).pixelSize(), QFontInfo(words[0][0].font).pixelSize());
+        QVERIFY2(std::abs(words[1][0].baseline.y() - words[0][0].baseline.y()) <= 0.5,
+                 qPrintable(QStringLiteral("baselines at %1 and %2").arg(words[0][0].baseline.y()).arg(words[1][0].baseline.y())));
+    }
+
+    // A screen size stays whole on one line of the message: the box never
+    // breaks "800 x" from "600".
+    void screenSizeStaysOnOneLine_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("size");
+        QTest::newRow("start-up hint") << "English"
+                                       << "Change Screen Resolution to 800 x 600 for Full Screen Mode\r\n"
+                                          "Change the Color Mode to highest possible"
+                                       << "800 x 600";
+        QTest::newRow("low resolution, English")
+            << "English" << "Low Screen Resolution...!!!. Resolution should be at least 800 x 600" << "800 x 600";
+        QTest::newRow("low resolution, Malayalam fixed lines")
+            << "Malayalam" << LowResolutionMalayalamLine1() + QStringLiteral("\r\n") + LowResolutionMalayalamLine2()
+            << "800 $ 600";
+        QTest::newRow("low resolution, Malayalam messages")
+            << "Malayalam"
+            << MalayalamWords(u"സ്ക്രീൻ റെസല്യൂഷൻ കുറവാണ്...!!!") + QStringLiteral("\r\n")
+                   + MalayalamWords(u"റെസല്യൂഷൻ കുറഞ്ഞത് 800 * 600 ആയിരിക്കണം")
+            << "800 * 600";
+    }
+    void screenSizeStaysOnOneLine()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(QString, size);
+        QVERIFY(UseInterfaceLanguage(language));
+        QVector<DrawnWords> words;
+        Hook([&](frmMessageBox &box) {
+            words = WordsDrawnBy(*box.lblMessage);
+            box.ClickButton(QStringLiteral("imgOK"));
+        });
+        QCOMPARE(ShowMessageForm(text, 1, 0, true), qint16(1));
+        // The runs of text on one baseline make a line, read from the left.
+        std::sort(words.begin(), words.end(), [](const DrawnWords &a, const DrawnWords &b) {
+            return std::pair(qRound(a.baseline.y()), a.baseline.x()) < std::pair(qRound(b.baseline.y()), b.baseline.x());
+        });
+        QStringList lines;
+        int lastBaseline = INT_MIN;
+        for (const DrawnWords &w : words) {
+            if (qRound(w.baseline.y()) != lastBaseline)
+                lines << QString();
+            lastBaseline = qRound(w.baseline.y());
+            // Joiners and no-break blanks are drawn as nothing and as a blank.
+            lines.last() += DisplayToFontBytes(w.text).remove(QChar(0x2060)).replace(QChar(0xA0), u' ');
+        }
+        const QString shownLines = lines.join(QStringLiteral(" | "));
+        QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString &line) { return line.contains(size); }),
+                 qPrintable(shownLines));
     }
 
     void englishLookKeepsCallersFont()

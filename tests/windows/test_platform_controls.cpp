@@ -2,8 +2,13 @@
 #include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
+#include "DrawnWords.h"
 
+#include <QFontInfo>
+#include <QHelpEvent>
 #include <QLineEdit>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
@@ -187,38 +192,81 @@ private slots:
         QVERIFY2(!popup, "a context menu opened on the text box");
     }
 
-    // ---- list rows ---------------------------------------------------------
+    // ---- DropDownList ------------------------------------------------------
 
-    void listRowsAreReadWholeWithoutScrollingSideways_data()
+    // A closed list draws each entry in its own font where it fits; a longer
+    // one alone in a smaller font, never under the smallest it is given;
+    // longer still, cut, with a tooltip that shows it whole. The list's font
+    // stays as it was.
+    void closedEntryFitsAloneOrIsCut_data()
     {
-        QTest::addColumn<qreal>("rowsPerWidth"); // the widest row's advance at the list's font, in list widths
-        QTest::addColumn<bool>("smaller");
-        QTest::newRow("short rows keep the font") << 0.5 << false;
-        QTest::newRow("long rows get a smaller font") << 1.5 << true;
+        QTest::addColumn<QString>("entry");      // "short", "longer", "longest"
+        QTest::newRow("short") << "short";
+        QTest::newRow("longer") << "longer";
+        QTest::newRow("longest") << "longest";
     }
-    void listRowsAreReadWholeWithoutScrollingSideways()
+    void closedEntryFitsAloneOrIsCut()
     {
-        QFETCH(qreal, rowsPerWidth);
-        QFETCH(bool, smaller);
+        QFETCH(QString, entry);
         QWidget window;
-        auto *list = new QListWidget(&window);
+        auto *list = new DropDownList(&window);
         QFont font = list->font();
-        font.setPointSize(13);
+        font.setPixelSize(16);
         list->setFont(font);
-        const QString row = QStringLiteral("Surah 003 - Aya 007  ( Al-Imran )");
-        for (int i = 0; i < 12; ++i) // more rows than it shows: the upright scroll bar takes room too
-            list->addItem(row);
-        list->setGeometry(0, 0, int(QFontMetricsF(font).horizontalAdvance(row) / rowsPerWidth), 120);
-        window.resize(600, 200);
+        QFont smallest = font;
+        smallest.setPixelSize(12);
+        list->SetSmallestFont(smallest);
+        list->setGeometry(0, 0, 120, 26);
+        window.resize(200, 60);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        FitListRows(*list);
-        QCOMPARE(list->font().pointSizeF() < 13, smaller);
-        QTRY_VERIFY2(list->sizeHintForColumn(0) <= list->viewport()->width(),
-                     qPrintable(QStringLiteral("%1 > %2").arg(list->sizeHintForColumn(0)).arg(list->viewport()->width())));
+        QStyleOptionComboBox style;
+        style.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &style, QStyle::SC_ComboBoxEditField, list);
+        // Entries made to need the list's font, a smaller one, or more than the smallest.
+        const auto advance = [](const QFont &f, const QString &text) { return QFontMetricsF(f).horizontalAdvance(text); };
+        QFont between = font;
+        between.setPixelSize(14);
+        QString text = QStringLiteral("Al");
+        if (entry == QLatin1String("short")) {
+            text = QStringLiteral("Nur");
+        } else if (entry == QLatin1String("longer")) {
+            while (advance(font, text) <= field.width())
+                text += u'a';
+            QVERIFY(advance(between, text) < field.width() - 2);
+        } else {
+            while (advance(smallest, text) <= field.width())
+                text += u'a';
+        }
+        list->AddItem(text);
+        list->SetListIndex(0);
+        QVector<DrawnWords> drawn = WordsDrawnBy(*list);
+        QVERIFY(!drawn.isEmpty());
+        QString shown;
+        for (const DrawnWords &words : drawn)
+            shown += words.text;
+        const int pixels = QFontInfo(drawn.first().font).pixelSize();
+        QCOMPARE(QFontInfo(list->font()).pixelSize(), 16);
+        QVERIFY(drawn.first().baseline.x() + advance(drawn.first().font, shown) <= field.right() + 1.5);
+        QToolTip::hideText();
+        QHelpEvent ask(QEvent::ToolTip, field.center(), list->mapToGlobal(field.center()));
+        QCoreApplication::sendEvent(list, &ask);
+        const QString tip = QToolTip::isVisible() ? QToolTip::text() : QString();
+        QToolTip::hideText();
+        if (entry == QLatin1String("short")) {
+            QCOMPARE(shown, text);
+            QCOMPARE(pixels, 16);
+            QCOMPARE(tip, QString());
+        } else if (entry == QLatin1String("longer")) {
+            QCOMPARE(shown, text);
+            QVERIFY2(pixels >= 12 && pixels < 16, qPrintable(QString::number(pixels)));
+            QCOMPARE(tip, QString());
+        } else {
+            QVERIFY2(shown.endsWith(QChar(0x2026)) || shown.endsWith(QLatin1String("...")), qPrintable(shown));
+            QCOMPARE(pixels, 12);
+            QCOMPARE(tip, text);
+        }
     }
-
-    // ---- DropDownList ------------------------------------------------------
 
     void selectionFromCodeRaisesClick_data()
     {
