@@ -87,7 +87,10 @@ bool PulseOutput::open(const StreamFormat &format, qint64 bufferUs, QString *why
             buffer.maxlength = uint32_t(-1);
             buffer.tlength = uint32_t(format.BytesForUs(bufferUs));
             buffer.prebuf = uint32_t(-1);
-            buffer.minreq = uint32_t(-1);
+            // Asked for more in pieces of a third of the buffer: left to
+            // the server, it asks for a few milliseconds at a time and
+            // wakes this connection's thread about a hundred times a second.
+            buffer.minreq = uint32_t(format.BytesForUs(bufferUs / 3));
             buffer.fragsize = uint32_t(-1);
             const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
                                                  | PA_STREAM_ADJUST_LATENCY);
