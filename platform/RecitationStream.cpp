@@ -16,8 +16,7 @@ namespace {
 constexpr qint64 OutputBufferUs = 300000;
 // The audio thread tops the output's buffer up this often, and looks then
 // for the ends due before the next top-up. Far less than the buffer, and
-// seldom enough that the thread and the sound server's client thread wake
-// little more often than Qt's own sink wakes them.
+// seldom enough that the thread wakes a few dozen times a second.
 constexpr int FeedMs = 40;
 // A fresh stream starts with this much silence, so that the output's own
 // start eats silence and not the first sound of the clip.
