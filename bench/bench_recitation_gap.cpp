@@ -337,8 +337,12 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
                 figures.notes << QStringLiteral("%1->%2: %3 ms added")
                                      .arg(nameOf(clips[size_t(i - 1)].ayah), nameOf(c.ayah)).arg(added[i], 0, 'f', 1);
         }
-        if (i > 0 && c.shownNs >= 0 && recordingStartNs >= 0)
-            ownShown.push_back(double(recordingStartNs) / 1e6 + h.startMs - double(c.shownNs) / 1e6);
+        if (i > 0 && c.shownNs >= 0 && recordingStartNs >= 0) {
+            const double shown = double(recordingStartNs) / 1e6 + h.startMs - double(c.shownNs) / 1e6;
+            ownShown.push_back(shown);
+            if (shown < 60 || shown > 120)
+                figures.notes << QStringLiteral("%1 shown %2 ms before its sound").arg(nameOf(c.ayah)).arg(shown, 0, 'f', 1);
+        }
     }
     std::printf("%s: %zu clips, %d not heard, %d repeated\n"
                 "  added silence: median %.2f ms, p90 %.2f ms, max %.2f ms\n"
