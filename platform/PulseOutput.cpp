@@ -8,6 +8,8 @@ namespace {
 // How long an open waits for the server to answer: a server that hangs must
 // not hold the audio thread (and whoever waits for it) for ever.
 constexpr pa_usec_t AnswerTimeoutUs = 5 * PA_USEC_PER_SEC;
+// How much the server asks for at a time.
+constexpr qint64 RequestUs = 100000;
 
 // The main loop's lock for a scope.
 class Locked
@@ -81,13 +83,16 @@ bool PulseOutput::open(const StreamFormat &format, qint64 bufferUs, QString *why
             fail("the stream could not be made");
         } else {
             pa_stream_set_state_callback(m_stream, &PulseOutput::onStreamState, this);
-            // The server holds about bufferUs ahead of the listener; the
-            // rest as it chooses.
+            // The server asks for more RequestUs at a time (left to it, it
+            // asks for a few milliseconds at a time and wakes this
+            // connection's thread about a hundred times a second), and
+            // holds at least bufferUs ahead of the listener when it asks.
+            // The rest as it chooses.
             pa_buffer_attr buffer;
             buffer.maxlength = uint32_t(-1);
-            buffer.tlength = uint32_t(format.BytesForUs(bufferUs));
+            buffer.tlength = uint32_t(format.BytesForUs(bufferUs + RequestUs));
             buffer.prebuf = uint32_t(-1);
-            buffer.minreq = uint32_t(-1);
+            buffer.minreq = uint32_t(format.BytesForUs(RequestUs));
             buffer.fragsize = uint32_t(-1);
             const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE
                                                  | PA_STREAM_ADJUST_LATENCY);

@@ -25,7 +25,7 @@ class PulseOutput
 {
 public:
     // Opens a stream of the format on the default output of the default
-    // server, holding about bufferUs ahead of the listener. None, with why,
+    // server, holding at least bufferUs ahead of the listener. None, with why,
     // when no server answers or the stream cannot be made.
     static std::unique_ptr<PulseOutput> Open(const StreamFormat &format, qint64 bufferUs, QString *why);
     ~PulseOutput();

@@ -14,8 +14,10 @@ namespace {
 // machine; the ends are measured at the listener, so its length never shows
 // in the timing. (The server may grant less.)
 constexpr qint64 OutputBufferUs = 300000;
-// The audio thread tops the output's buffer up this often.
-constexpr int FeedMs = 10;
+// The audio thread tops the output's buffer up this often, and looks then
+// for the ends due before the next top-up. Far less than the buffer, and
+// seldom enough that the thread wakes a few dozen times a second.
+constexpr int FeedMs = 40;
 // A fresh stream starts with this much silence, so that the output's own
 // start eats silence and not the first sound of the clip.
 constexpr qint64 PrimeUs = 30000;
@@ -27,8 +29,11 @@ constexpr qint64 PrimeUs = 30000;
 constexpr int WatchMs = 250;
 constexpr int LostAfterMs = 1000;
 constexpr int StartAllowanceMs = 3000;
-// An end is looked for again at least this often: the output's estimate of
-// what the listener has heard moves in steps as the server reports it.
+// Near an end (within two top-ups), it is looked for again at least this
+// often: the output's estimate of what the listener has heard moves in
+// steps as the server reports it. Without a sound device the clock keeps
+// the time exactly, and an end is waited for directly.
+constexpr int NearEndMs = 2 * FeedMs;
 constexpr int LongestWaitMs = 20;
 
 StreamFormat chooseFormat()
@@ -83,7 +88,10 @@ StreamEngine::StreamEngine(StreamFormat format, ClipLoader *loader)
     // The timers are children, so that they move to the audio thread with it.
     m_feed.setInterval(FeedMs);
     m_feed.setTimerType(Qt::PreciseTimer);
-    connect(&m_feed, &QTimer::timeout, this, &StreamEngine::feed);
+    connect(&m_feed, &QTimer::timeout, this, [this] {
+        feed();
+        check();
+    });
     m_endTimer.setSingleShot(true);
     m_endTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_endTimer, &QTimer::timeout, this, &StreamEngine::check);
@@ -280,6 +288,17 @@ bool StreamEngine::place()
     return true;
 }
 
+void StreamEngine::waitFor(qint64 bytes)
+{
+    const qint64 ms = m_format.UsForBytes(bytes) / 1000 + 1;
+    if (!m_output)
+        m_endTimer.start(int(std::clamp<qint64>(ms, 1, std::numeric_limits<int>::max())));
+    else if (ms > NearEndMs)
+        m_endTimer.stop(); // each top-up looks again
+    else
+        m_endTimer.start(int(std::clamp<qint64>(ms, 1, LongestWaitMs)));
+}
+
 void StreamEngine::check()
 {
     if (m_draining) {
@@ -287,7 +306,7 @@ void StreamEngine::check()
         if (left <= 0)
             close();
         else
-            m_endTimer.start(int(std::clamp<qint64>(m_format.UsForBytes(left) / 1000 + 1, 1, LongestWaitMs)));
+            waitFor(left);
         return;
     }
     if (!place())
@@ -313,8 +332,7 @@ void StreamEngine::check()
         m_endTimer.stop();
         return; // nothing due until a clip is queued or read
     }
-    const qint64 wait = m_format.UsForBytes(m_entries.front().end - lead - heardBytes());
-    m_endTimer.start(int(std::clamp<qint64>(wait / 1000 + 1, 1, LongestWaitMs)));
+    waitFor(m_entries.front().end - lead - heardBytes());
 }
 
 void StreamEngine::watch()

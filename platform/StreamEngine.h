@@ -77,6 +77,7 @@ private:
     qint64 fedBytes() const;
     bool place();
     void check();
+    void waitFor(qint64 bytes);
     void watch();
     void feed();
     void lose(const QString &why);

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace {
 const QString SinkName = QStringLiteral("marvendi_null");
 // How long the recorder's server may hold captured sound before handing it
@@ -18,14 +20,13 @@ PrivateSoundServer::PrivateSoundServer()
 
 PrivateSoundServer::~PrivateSoundServer()
 {
-    for (QProcess *process : {&m_recorder, &m_daemon}) {
-        if (process->state() == QProcess::NotRunning)
-            continue;
-        process->terminate(); // by the process's own id
-        if (!process->waitForFinished(5000)) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
+    TakeRecording();
+    if (m_daemon.state() == QProcess::NotRunning)
+        return;
+    m_daemon.terminate(); // by the process's own id
+    if (!m_daemon.waitForFinished(5000)) {
+        m_daemon.kill();
+        m_daemon.waitForFinished(5000);
     }
 }
 
@@ -116,41 +117,115 @@ void PrivateSoundServer::UseNone()
     qputenv("PULSE_SERVER", (QStringLiteral("unix:") + dir.filePath(QStringLiteral("none"))).toLocal8Bit());
 }
 
-bool PrivateSoundServer::StartRecording(QString *why)
+bool PrivateSoundServer::StartRecording(QString *why, int rate)
 {
-    m_recorded.clear();
-    m_recordingStartNs = -1;
-    QObject::connect(&m_recorder, &QProcess::readyReadStandardOutput, &m_recorder, [this] {
-        const QByteArray bytes = m_recorder.readAllStandardOutput();
-        if (m_recordingStartNs < 0 && !bytes.isEmpty())
-            m_recordingStartNs = m_clock.nsecsElapsed()
-                                 - qint64(bytes.size() / 2) * 1000000000 / RecordRate;
-        m_recorded += bytes;
-    });
-    m_recorder.start(QStringLiteral("parec"),
-                     {QStringLiteral("--server=unix:") + socket(), QStringLiteral("--device=") + SinkName
-                          + QStringLiteral(".monitor"),
-                      QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                      QStringLiteral("--rate=") + QString::number(RecordRate), QStringLiteral("--raw"),
-                      QStringLiteral("--latency-msec=") + CaptureLatencyMs});
+    TakeRecording();
+    {
+        std::lock_guard lock(m_mutex);
+        m_recorded.clear();
+        m_recordingStartNs = -1;
+        m_recorderStarted = false;
+        m_recorderError.clear();
+    }
+    m_rate = rate;
+    m_stopRecording = false;
+    const QStringList arguments{QStringLiteral("--server=unix:") + socket(),
+                                QStringLiteral("--device=") + SinkName + QStringLiteral(".monitor"),
+                                QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                                QStringLiteral("--rate=") + QString::number(rate), QStringLiteral("--raw"),
+                                QStringLiteral("--latency-msec=") + CaptureLatencyMs};
+    m_recorder = QThread::create([this, arguments] { record(arguments); });
+    m_recorder->setObjectName(QStringLiteral("sound recorder"));
+    m_recorder->start();
     // Only once the recorder hears the sink does the sink run at the
     // recorder's short latency: before that, a null sink alone renders its
     // sound in long blocks, and a clip would start late.
-    if (!m_recorder.waitForStarted(10000) || !m_recorder.waitForReadyRead(10000)) {
-        if (why)
-            *why = QStringLiteral("parec did not start recording");
-        return false;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_recorderStarted)
+                return true;
+            if (!m_recorderError.isEmpty() || waited.elapsed() > 10000) {
+                if (why)
+                    *why = m_recorderError.isEmpty() ? QStringLiteral("parec gave nothing") : m_recorderError;
+                break;
+            }
+        }
+        QThread::msleep(5);
     }
-    return true;
+    TakeRecording();
+    return false;
+}
+
+void PrivateSoundServer::record(const QStringList &arguments)
+{
+    m_recorderTid = qint64(gettid());
+    QProcess parec;
+    parec.start(QStringLiteral("parec"), arguments);
+    if (!parec.waitForStarted(10000)) {
+        std::lock_guard lock(m_mutex);
+        m_recorderError = QStringLiteral("parec did not start: ") + parec.errorString();
+        return;
+    }
+    qint64 total = 0;
+    auto take = [&] {
+        const QByteArray bytes = parec.readAllStandardOutput();
+        if (bytes.isEmpty())
+            return;
+        total += bytes.size();
+        // The bytes cannot have been heard later than they arrived: the
+        // start is no later than any arrival less what came until then.
+        const qint64 start = m_clock.nsecsElapsed() - total / 2 * 1000000000 / m_rate;
+        std::lock_guard lock(m_mutex);
+        m_recorded += bytes;
+        m_recorderStarted = true;
+        if (m_recordingStartNs < 0 || start < m_recordingStartNs)
+            m_recordingStartNs = start;
+    };
+    while (!m_stopRecording) {
+        if (parec.waitForReadyRead(50))
+            take();
+        else if (parec.state() == QProcess::NotRunning)
+            break;
+    }
+    if (parec.state() != QProcess::NotRunning) {
+        parec.terminate(); // by its own process id
+        if (!parec.waitForFinished(5000)) {
+            parec.kill();
+            parec.waitForFinished(5000);
+        }
+    }
+    take();
+    if (parec.exitStatus() != QProcess::NormalExit || !m_stopRecording) {
+        std::lock_guard lock(m_mutex);
+        if (!m_recorderStarted)
+            m_recorderError = QStringLiteral("parec ended: ") + QString::fromLocal8Bit(parec.readAllStandardError());
+    }
+    m_recorderTid = 0;
+}
+
+QByteArray PrivateSoundServer::Recorded() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recorded;
+}
+
+qint64 PrivateSoundServer::RecordingStartNs() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_recordingStartNs;
 }
 
 QByteArray PrivateSoundServer::TakeRecording()
 {
-    if (m_recorder.state() != QProcess::NotRunning) {
-        m_recorder.terminate();
-        m_recorder.waitForFinished(5000);
+    if (m_recorder) {
+        m_stopRecording = true;
+        m_recorder->wait();
+        delete m_recorder;
+        m_recorder = nullptr;
     }
-    m_recorded += m_recorder.readAllStandardOutput();
-    m_recorder.disconnect();
+    std::lock_guard lock(m_mutex);
     return m_recorded;
 }

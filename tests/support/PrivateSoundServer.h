@@ -2,21 +2,28 @@
 // A private PulseAudio daemon with a null sink, for the tests and the
 // benchmark that measure recitation as a listener would hear it: the
 // process's sound goes to the null sink (PULSE_SERVER is set for this
-// process), and the sink's monitor is recorded with parec. Start it before
-// anything in the process has used Qt's sound devices. The daemon and the
-// recorder are stopped by their own process ids when this object goes.
+// process), and the sink's monitor is recorded with parec, on a thread of
+// its own (nothing of it wakes the thread that asks for it, so that thread's
+// own wake-ups can be counted). Start it before anything in the process has
+// used Qt's sound devices. The daemon and the recorder are stopped by their
+// own process ids when this object goes.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+
+class QThread;
 
 class PrivateSoundServer
 {
 public:
-    // The recording's format: mono signed 16-bit little-endian samples.
+    // The recording's format: mono signed 16-bit little-endian samples, at
+    // this rate unless StartRecording is given another.
     static constexpr int RecordRate = 22050;
 
     PrivateSoundServer();
@@ -39,25 +46,40 @@ public:
     // Points this process at no sound server at all: the state of a machine
     // without a sound device, whatever runs beside the test.
     static void UseNone();
-    // Records the null sink's monitor until TakeRecording.
-    bool StartRecording(QString *why);
-    // What has been recorded so far (it grows while events are handled).
-    QByteArray Recorded() const { return m_recorded; }
+    // Records the null sink's monitor until TakeRecording, at rate.
+    bool StartRecording(QString *why, int rate = RecordRate);
+    // What has been recorded so far (it grows as the recorder's thread reads).
+    QByteArray Recorded() const;
     // Stops the recorder and answers what it recorded.
     QByteArray TakeRecording();
-    // When the recording's first sample was heard, on the clock of
-    // Clock() (nanoseconds), as far as the arrival of its bytes tells.
-    qint64 RecordingStartNs() const { return m_recordingStartNs; }
+    int RecordingRate() const { return m_rate; }
+    // When the recording's first sample was heard, on the clock of Clock()
+    // (nanoseconds), as far as the arrival of its bytes tells: the earliest
+    // start that no arrival contradicts (-1 before any). Sound arrives a
+    // block of the sink (about 10 ms) at a time, so it may be as much early.
+    qint64 RecordingStartNs() const;
     const QElapsedTimer &Clock() const { return m_clock; }
+    // The recorder thread's id (a task of this process), 0 when none runs:
+    // its wake-ups and time are the measurement's, not the program's.
+    qint64 RecorderThreadId() const { return m_recorderTid; }
 
 private:
     bool pactl(const QStringList &arguments, int timeoutMs = 5000) const;
     QString socket() const;
 
+    // The recorder thread: parec is read until m_stopRecording.
+    void record(const QStringList &arguments);
+
     QTemporaryDir m_dir;
     QProcess m_daemon;
-    QProcess m_recorder;
-    QByteArray m_recorded;
     QElapsedTimer m_clock;
+    QThread *m_recorder = nullptr;
+    std::atomic_bool m_stopRecording = false;
+    std::atomic<qint64> m_recorderTid = 0;
+    int m_rate = RecordRate;
+    mutable std::mutex m_mutex; // guards what follows
+    QByteArray m_recorded;
     qint64 m_recordingStartNs = -1;
+    bool m_recorderStarted = false; // parec has given its first bytes
+    QString m_recorderError;
 };
