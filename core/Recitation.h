@@ -1,41 +1,53 @@
 #pragma once
-// Reciting an ayah: the stored recitation is read into memory, its WAV
-// header is restored there, and the caller's player plays its samples on
-// its recitation stream. Nothing is written anywhere: the stored file never
-// changes, and no playable copy is made on disk.
+// Reciting ayahs: a window's recitation player is handed the ayah shown and
+// what follows it (the next ayahs for continuous recitation, a lesson's
+// recitations with their pauses), and recites them back to back. The
+// stored recitations are read as they play, their WAV header restored as
+// they are read; nothing is written anywhere: the stored files never
+// change, and no playable copy is made on disk.
+#include "core/AyahReciter.h"
+
 #include <QString>
 #include <functional>
 
-class MediaPlayer;
 class QLabel;
 class QWidget;
 struct HandlerState;
 
-// Start true: recites the ayah and answers the status text ("Now Reciting
-// Sura 2 Aya 5", or messages 5 and 6 in Malayalam); without a sound output
-// it shows the no-sound-device message and answers the empty text; when the
-// ayah has no stored recitation, or one that cannot be read or played (too
-// large, not a WAV the player takes), it logs that with the ayah, plays
-// nothing and answers the not-reciting text. Only the file's head is read
-// here; a failure found once the player has read the rest is logged the
-// same way, and the player reports it (ErrorOccurred, no end). Start false:
-// stops the player and answers "Not Reciting" (message 32 in Malayalam).
-QString StartRecite(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber, bool start);
-// Stops the player, clears its file name, empties the label and answers
-// false (the callers keep it in their recitation flags).
-bool StopRecite(MediaPlayer &player, QLabel &label);
-// Queues the ayah's recitation on the player behind the one playing, after
-// silenceMs of silence, so that reciting it next goes on without a gap. An
-// ayah without a playable recitation, or a system without sound output,
-// gets nothing; the failure is for the recitation itself to report.
-void PrepareRecitation(MediaPlayer &player, qint16 surathNumber, qint16 ayathNumber, qint64 silenceMs = 0);
-// When the player's sound output is lost while it recites (the sound server
-// went away): the loss is logged, stop() puts the window's recitation off
-// as its own Stop does, and the no-sound-device message is shown once,
-// through the window's guard state (shared with its other recitation
-// handlers that show a message).
-void WatchSoundOutput(MediaPlayer &player, QWidget &window, HandlerState &state, std::function<void()> stop);
-// The name the player holds while it recites the ayah: its stored file.
+// Start true: recites the ayah, then the ayahs onward names after it
+// (onward(0) is the ayah itself; without onward, the ayah alone), and
+// answers the status text ("Now Reciting Sura 2 Aya 5", or messages 5 and
+// 6 in Malayalam). When the player has moved on to this ayah by itself (the
+// window shows the ayah after the one that ended), it plays on. Without a
+// sound output it shows the no-sound-device message and answers the empty
+// text; when the ayah has no stored recitation it logs that with the ayah,
+// plays nothing and answers the not-reciting text. A recitation that cannot
+// be played is found once the player reads it: it is logged then
+// (WatchRecitation) and the player says so (ItemFailed). Start false: stops
+// the player and answers "Not Reciting" (message 32 in Malayalam).
+QString StartRecite(AyahReciter &player, qint16 surathNumber, qint16 ayathNumber, bool start,
+                    const AyahSequence &onward = {});
+// Stops the player, empties the label and answers false (the callers keep
+// it in their recitation flags).
+bool StopRecite(AyahReciter &player, QLabel &label);
+// A lesson's recitations (recitations(0) first), each followed by its
+// pause, handed to the player at once: as StartRecite for the first
+// recitation (the message without a sound output, the not-reciting text
+// when its recitation is missing).
+QString ReciteLesson(AyahReciter &player, const AyahSequence &recitations, RecitationPause pause);
+// The status text of a recitation under way, and of none.
+QString RecitingText(qint16 surathNumber, qint16 ayathNumber);
+QString NotRecitingStatus();
+// What a window's player reports, handled once for all windows: an ayah
+// whose recitation cannot be played is logged with the ayah (the surah's
+// name from the surah table, in the interface language); when the sound
+// output is lost while it recites (the sound server went away, or there is
+// none), the loss is logged, stop() puts the window's recitation off as
+// its own Stop does, and the no-sound-device message is shown once, through
+// the window's guard state (shared with its other recitation handlers that
+// show a message).
+void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state, std::function<void()> stop);
+// The name of an ayah's recitation: its stored file.
 QString RecitationName(qint16 surathNumber, qint16 ayathNumber);
 
 // The fixed English texts.

@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QFileInfo>
 #include <vector>
 
@@ -44,6 +45,22 @@ void applyPatches(QByteArray &data, ScrambledKind kind, bool restore)
     }
 }
 
+}
+
+void RestoreHeaderAt(char *data, qint64 length, qint64 offset, qint64 fileSize, ScrambledKind kind)
+{
+    for (const Patch &patch : patchesOf(kind)) {
+        // As for a whole buffer: a file too short for a patch keeps its bytes.
+        if (fileSize < patch.offset + patch.restored.size())
+            continue;
+        const qint64 from = std::max<qint64>(offset, patch.offset);
+        const qint64 to = std::min<qint64>(offset + length, patch.offset + patch.restored.size());
+        for (qint64 at = from; at < to; ++at)
+            data[at - offset] = patch.restored[qsizetype(at - patch.offset)];
+    }
+}
+
+namespace {
 void logFailure(const QString &procedure, const QString &path, const QString &what)
 {
     LogError(75, what, path, QStringLiteral("GeneralModule"), procedure, 0, QStringLiteral("None"), 0);

@@ -16,6 +16,8 @@ enum class ScrambledKind {
 // Puts the true header bytes back, or the fixed filler bytes, in a buffer.
 // A buffer shorter than the header is left as it is.
 void RestoreHeader(QByteArray &data, ScrambledKind kind);
+// The same for bytes of a file of fileSize bytes read from offset on.
+void RestoreHeaderAt(char *data, qint64 length, qint64 offset, qint64 fileSize, ScrambledKind kind);
 void ScrambleHeader(QByteArray &data, ScrambledKind kind);
 
 // The whole file with its header restored, read into memory; empty when

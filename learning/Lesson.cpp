@@ -5,15 +5,12 @@
 #include <QPointer>
 
 #include <cmath>
+#include <algorithm>
 #include <limits>
+#include <vector>
 #include <utility>
 
-Lesson::Lesson(LessonHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks))
-{
-    m_pause.setSingleShot(true);
-    m_pause.setTimerType(Qt::PreciseTimer); // a pause lasts its seconds, not about them
-    connect(&m_pause, &QTimer::timeout, this, &Lesson::PauseEnded);
-}
+Lesson::Lesson(LessonHooks hooks, QObject *parent) : QObject(parent), m_hooks(std::move(hooks)) {}
 
 qint16 Lesson::PauseSeconds(double clipSeconds, qint16 factor, qint16 extraSeconds)
 {
@@ -62,28 +59,81 @@ bool Lesson::Normalise(LessonSettings &s, QString *why) const
     return true;
 }
 
+AyahSequence Lesson::Recitations(const LessonSettings &settings) const
+{
+    // The stretch as runs of ayahs, surah by surah, and where each run
+    // starts in the count of ayahs.
+    struct Run
+    {
+        qint16 surath, fromAyath;
+        qint64 first;
+    };
+    auto total = [this](qint16 surath) -> qint16 {
+        return surath >= 1 && surath <= LastSurath && m_hooks.totalAyaths ? m_hooks.totalAyaths(surath) : 0;
+    };
+    std::vector<Run> runs;
+    qint64 ayahs = 0;
+    auto add = [&](qint16 surath, qint16 from, qint16 to) {
+        if (to < from)
+            return;
+        runs.push_back({surath, from, ayahs});
+        ayahs += to - from + 1;
+    };
+    if (settings.fromSurath == settings.toSurath) {
+        add(settings.fromSurath, settings.fromAyath, settings.toAyath);
+    } else {
+        const qint16 step = settings.toSurath > settings.fromSurath ? 1 : -1;
+        add(settings.fromSurath, settings.fromAyath, total(settings.fromSurath));
+        for (qint16 s = qint16(settings.fromSurath + step); s != settings.toSurath; s = qint16(s + step))
+            add(s, 1, total(s));
+        add(settings.toSurath, 1, settings.toAyath);
+    }
+    const qint64 repetitions = std::max<qint16>(settings.repetitionCount, 1);
+    return [runs, ayahs, repetitions](qint64 index) -> std::optional<RecitedAyah> {
+        const qint64 ayah = index / repetitions;
+        if (index < 0 || ayah >= ayahs)
+            return std::nullopt;
+        const auto run = std::upper_bound(runs.begin(), runs.end(), ayah,
+                                          [](qint64 a, const Run &r) { return a < r.first; }) - 1;
+        return RecitedAyah{run->surath, qint16(run->fromAyath + (ayah - run->first))};
+    };
+}
+
 bool Lesson::Start(LessonSettings settings, QString *why)
 {
-    // A new start always begins afresh: the old lesson and its pause go.
+    // A new start always begins afresh: whatever the old lesson still has
+    // coming belongs to nothing.
     ++m_step;
-    m_pause.stop();
     if (!Normalise(settings, why)) {
         SetState(State::Idle);
         return false;
     }
     m_settings = settings;
+    m_recitations = Recitations(settings);
+    m_index = -1;
     m_surath = settings.fromSurath;
     m_ayath = settings.fromAyath;
     m_repetitionDone = 0;
-    if (ShowPosition())
-        Recite();
+    // Until the player knows the clip's length, the pause is the extra seconds.
+    m_waitSeconds = PauseSeconds(0.0, settings.ayathLengthFactor, settings.extraSeconds);
+    SetState(State::Reciting);
+    if (!ShowPosition())
+        return true;
+    if (m_hooks.recite) {
+        const quint64 step = ++m_step;
+        QPointer<Lesson> alive(this);
+        m_hooks.recite(m_recitations, {settings.ayathLengthFactor, settings.extraSeconds});
+        if (!alive || m_step != step)
+            return true;
+    }
+    // Without a sound output nothing plays and nothing ends: the lesson
+    // stays on its first ayah until it is stopped.
     return true;
 }
 
 void Lesson::Stop()
 {
     ++m_step;
-    m_pause.stop();
     SetState(State::Idle);
 }
 
@@ -97,100 +147,47 @@ bool Lesson::ShowPosition()
     return alive && m_step == step;
 }
 
-void Lesson::Recite()
+void Lesson::RecitationDue(qint64 index, double clipSeconds)
 {
-    const quint64 step = ++m_step;
-    const int recitation = m_repetitionDone + 1;
-    // Until the player knows the clip's length, the pause is the extra seconds.
-    m_waitSeconds = PauseSeconds(0.0, m_settings.ayathLengthFactor, m_settings.extraSeconds);
+    if (m_state == State::Idle || !m_recitations)
+        return;
+    const std::optional<RecitedAyah> ayah = m_recitations(index);
+    if (!ayah)
+        return;
+    m_index = index;
+    m_repetitionDone = qint16(index % std::max<qint16>(m_settings.repetitionCount, 1));
+    m_waitSeconds = PauseSeconds(clipSeconds, m_settings.ayathLengthFactor, m_settings.extraSeconds);
     SetState(State::Reciting);
-    QPointer<Lesson> alive(this);
-    const RecitationStart start =
-        m_hooks.recite ? m_hooks.recite(m_surath, m_ayath, recitation) : RecitationStart::Playing;
-    if (!alive || m_step != step)
-        return;
-    emit Recited(m_surath, m_ayath, recitation);
-    if (!alive || m_step != step)
-        return;
-    if (start == RecitationStart::Unplayable)
-        RecitationEnded();
-    else if (start == RecitationStart::Playing)
-        PrepareNext();
+    if (ayah->surath != m_surath || ayah->ayath != m_ayath) {
+        // The advance: a new ayah is shown as its recitation comes.
+        m_surath = ayah->surath;
+        m_ayath = ayah->ayath;
+        if (!ShowPosition())
+            return;
+    }
+    emit Recited(m_surath, m_ayath, m_repetitionDone + 1);
 }
 
-void Lesson::PrepareNext()
-{
-    if (!m_hooks.prepare)
-        return;
-    qint16 surath = m_surath;
-    qint16 ayath = m_ayath;
-    if (m_repetitionDone >= m_settings.repetitionCount - 1 && !NextPosition(surath, ayath))
-        return;
-    m_hooks.prepare(surath, ayath, qint64(m_waitSeconds) * m_msPerSecond);
-}
-
-void Lesson::ClipLengthKnown(double clipSeconds)
-{
-    if (m_state == State::Reciting)
-        m_waitSeconds = PauseSeconds(clipSeconds, m_settings.ayathLengthFactor, m_settings.extraSeconds);
-}
-
-void Lesson::RecitationEnded()
+void Lesson::RecitationEnded(qint64 index)
 {
     // An end that belongs to no recitation of this lesson changes nothing.
-    if (m_state != State::Reciting)
+    if (m_state != State::Reciting || index != m_index)
         return;
     SetState(State::Pause);
-    // Even no pause goes through the timer: the next step never runs inside
-    // the handler that reported this end.
-    m_pause.start(int(qMin<qint64>(qint64(m_waitSeconds) * m_msPerSecond, std::numeric_limits<int>::max())));
 }
 
-void Lesson::RecitationFailed()
+void Lesson::RecitationFailed(qint64 index)
 {
-    RecitationEnded();
+    // Shown and counted as recited, then its pause.
+    RecitationDue(index, 0.0);
+    RecitationEnded(index);
 }
 
-void Lesson::PauseEnded()
+void Lesson::RecitationsEnded()
 {
-    if (m_state != State::Pause)
+    if (m_state == State::Idle)
         return;
-    if (m_repetitionDone >= m_settings.repetitionCount - 1) {
-        m_repetitionDone = 0;
-        Advance();
-        return;
-    }
-    ++m_repetitionDone;
-    Recite();
-}
-
-bool Lesson::NextPosition(qint16 &surath, qint16 &ayath) const
-{
-    const qint16 total = m_hooks.totalAyaths ? m_hooks.totalAyaths(m_surath) : 0;
-    surath = m_surath;
-    ayath = m_ayath;
-    if (m_surath == m_settings.toSurath) {
-        if (m_ayath >= m_settings.toAyath)
-            return false;
-        ++ayath;
-    } else if (m_ayath < total) {
-        ++ayath;
-    } else {
-        // A new surah always starts at its ayah 1.
-        surath = qint16(m_surath + (SurathStep() > 0 ? 1 : -1));
-        ayath = 1;
-    }
-    return true;
-}
-
-void Lesson::Advance()
-{
-    if (!NextPosition(m_surath, m_ayath)) {
-        Finish();
-        return;
-    }
-    if (ShowPosition())
-        Recite();
+    Finish();
 }
 
 void Lesson::Finish()

@@ -7,16 +7,19 @@
 // end, the surahs between from ayah 1 to their ends, the last up to its To
 // ayah.
 //
-// The lesson is a state machine driven by the player's end of stream and a
-// single-shot timer for the pause, so the window keeps handling its events
-// during a pause. Stopping (or a new start) stops the pause timer, so a
-// pause never outlives its lesson. The window supplies the work through
-// hooks: showing a position, reciting it, the surah lengths, the end. A
-// hook may let events through (a message box): a step stopped, restarted
-// or freed meanwhile goes no further.
+// The lesson hands the whole stretch, with its repetitions and pauses, to
+// the recitation player at its start: the player holds what comes next and
+// keeps the pauses, so nothing heard waits for the window. The lesson
+// follows the player: each recitation about to be heard moves the shown
+// position, each end starts a pause, the end of the last pause ends the
+// lesson. Stopping (or a new start) drops what the player held, so nothing
+// of an old lesson acts on anything after it. The window supplies the work
+// through hooks; a hook may let events through (a message box): a step
+// stopped, restarted or freed meanwhile goes no further.
+#include "core/AyahReciter.h"
+
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <functional>
 
 struct LessonSettings
@@ -30,28 +33,17 @@ struct LessonSettings
     qint16 extraSeconds = 0;        // 0 to 60
 };
 
-// What became of a recitation the lesson asked for.
-enum class RecitationStart {
-    Playing,    // it plays; its end, or its failure, is reported
-    Unplayable, // nothing could be played (logged): the lesson goes on
-    NoSound,    // no sound output: nothing plays and nothing ends
-};
-
 struct LessonHooks
 {
     // Ayahs of a surah (0: no such surah).
     std::function<qint16(qint16 surath)> totalAyaths;
     // Moves the shown position (the page with the ayah underlined).
     std::function<void(qint16 surath, qint16 ayath)> showPosition;
-    // Starts reciting the ayah; recitation is its number (1 for the first
-    // time, 2 up to the count for the repetitions). The clip's length is
-    // told by ClipLengthKnown, at once when the player knows it.
-    std::function<RecitationStart(qint16 surath, qint16 ayath, int recitation)> recite;
-    // The recitation that comes next, once the present one plays: it can be
-    // queued behind it after the pause (in milliseconds), so that it follows
-    // exactly when the pause runs out.
-    std::function<void(qint16 surath, qint16 ayath, qint64 pauseMs)> prepare;
-    // The lesson ended after the last ayah of the stretch.
+    // Hands every recitation of the lesson, in order, to the player, each
+    // followed by its pause. Without a sound output nothing plays and
+    // nothing is reported: the lesson stays on its first ayah.
+    std::function<void(const AyahSequence &recitations, RecitationPause pause)> recite;
+    // The lesson ended after the last ayah of the stretch and its pause.
     std::function<void()> finished;
 };
 
@@ -75,21 +67,25 @@ public:
     // reason) when the stretch names a surah or ayah that does not exist or
     // a setting is outside its list, and the lesson must not start.
     bool Normalise(LessonSettings &settings, QString *why = nullptr) const;
+    // Every recitation of the stretch in order: each ayah repetitionCount
+    // times. The surahs' lengths are read now.
+    AyahSequence Recitations(const LessonSettings &settings) const;
 
-    // Starts afresh at the From ayah (a running lesson and its pause are
-    // dropped first). False when the settings are invalid: nothing starts.
+    // Starts afresh at the From ayah (a running lesson is dropped first).
+    // False when the settings are invalid: nothing starts.
     bool Start(LessonSettings settings, QString *why = nullptr);
-    // Ends the lesson; a pause under way then has no effect.
+    // Ends the lesson; what the player still reports of it changes nothing.
     void Stop();
-    // The length of the clip being recited, once the player knows it: the
-    // pause is sized from it. A length that comes when no recitation is
-    // under way belongs to none and changes nothing.
-    void ClipLengthKnown(double clipSeconds);
-    // The player's end of stream: the pause, then a repetition or the advance.
-    void RecitationEnded();
-    // The recitation could not be played (the player failed on its file):
-    // the lesson goes on as after its end.
-    void RecitationFailed();
+
+    // What the player reports of the recitations handed over (index: the
+    // recitation's place in Recitations()).
+    void RecitationDue(qint64 index, double clipSeconds);
+    void RecitationEnded(qint64 index);
+    // It could not be played: the lesson goes on after its pause, as after
+    // a clip of no length.
+    void RecitationFailed(qint64 index);
+    // The last recitation and its pause are over.
+    void RecitationsEnded();
 
     State CurrentState() const { return m_state; }
     bool Running() const { return m_state != State::Idle; }
@@ -100,34 +96,26 @@ public:
     qint16 RepetitionDone() const { return m_repetitionDone; }
     qint16 AyathWaitSeconds() const { return m_waitSeconds; }
 
-    // Length of one second of pause in milliseconds (tests shorten it).
-    void SetMillisecondsPerSecond(int ms) { m_msPerSecond = ms; }
-
 signals:
     void StateChanged(Lesson::State state);
-    // A recitation of the lesson has started (recitation 1 up to the count).
+    // A recitation of the lesson is about to be heard (recitation 1 up to
+    // the count).
     void Recited(qint16 surath, qint16 ayath, int recitation);
 
 private:
-    void Recite();
-    void PauseEnded();
     // Shows the position; false when the step is over meanwhile.
     bool ShowPosition();
-    void Advance();
-    // The position after the present one (false at the end of the stretch).
-    bool NextPosition(qint16 &surath, qint16 &ayath) const;
-    void PrepareNext();
     void Finish();
     void SetState(State state);
 
     LessonHooks m_hooks;
     LessonSettings m_settings;
+    AyahSequence m_recitations;
     State m_state = State::Idle;
     qint16 m_surath = 0;
     qint16 m_ayath = 0;
     qint16 m_repetitionDone = 0;
     qint16 m_waitSeconds = 0;
-    int m_msPerSecond = 1000;
-    quint64 m_step = 0; // counts the lesson's steps, so a hook's step can tell it is over
-    QTimer m_pause;
+    qint64 m_index = -1; // the recitation last reported due
+    quint64 m_step = 0;  // counts the lesson's steps, so a hook's step can tell it is over
 };

@@ -16,7 +16,6 @@
 #include "core/ScrollBars.h"
 #include "core/SearchServices.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
 
 #include <QAbstractScrollArea>
 #include <QCloseEvent>
@@ -196,10 +195,8 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     cmbSurathNumberTemp->hide();
     cmbAyathNumberTemp->hide();
 
-    MP1 = new MediaPlayer(this);
+    MP1 = new AyahReciter(this);
     MP1->setObjectName(QStringLiteral("MP1"));
-    MP1->setGeometry(TwipsToPixels({10800, 8310, 765, 405}));
-    MP1->hide();
 
     txtFocus = new QLineEdit(this);
     txtFocus->setObjectName(QStringLiteral("txtFocus"));
@@ -225,22 +222,24 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     m_lesson = new Lesson(
         {.totalAyaths = [](qint16 surath) { return GetTotalAyaths(surath); },
          .showPosition = [this](qint16 s, qint16 a) { ShowPosition(s, a); },
-         .recite = [this](qint16 s, qint16 a, int n) { return ReciteAyath(s, a, n); },
-         .prepare = [this](qint16 s, qint16 a, qint64 pauseMs) { PrepareRecitation(*MP1, s, a, pauseMs); },
+         .recite = [this](const AyahSequence &recitations, RecitationPause pause) {
+             ReciteRecitations(recitations, pause);
+         },
          .finished = [this] { EndLessonState(); }},
         this);
-    // The end of a clip is handled after the handler that runs has finished.
-    connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
-    // A file the player cannot play (logged by the recitation) ends its
-    // recitation, so the lesson goes on. Only the first failure counts: the
-    // rest come while the lesson pauses.
-    connect(MP1, &MediaPlayer::ErrorOccurred, this, [this](const QString &) {
-        if (MP1->Failed())
-            m_lesson->RecitationFailed();
-    });
+    connect(m_lesson, &Lesson::Recited, this, &frmLearning::Recited);
+    // The lesson follows the player, whose reports come as events of their
+    // own, after the handler that runs has finished.
+    connect(MP1, &RecitationPlayer::ItemDue, this,
+            [this](qint64 index, double seconds) { m_lesson->RecitationDue(index, seconds); });
+    connect(MP1, &RecitationPlayer::ItemEnded, this, [this](qint64 index) { MP1_EndOfStream(index); });
+    // A recitation the player cannot play (logged) counts as recited: the
+    // lesson goes on after its pause.
+    connect(MP1, &RecitationPlayer::ItemFailed, this, [this](qint64 index) { m_lesson->RecitationFailed(index); });
+    connect(MP1, &RecitationPlayer::SequenceEnded, this, [this] { m_lesson->RecitationsEnded(); });
     // A sound output lost during a lesson: the lesson stops as Stop does,
     // and the no-sound-card message is shown once.
-    WatchSoundOutput(*MP1, *this, m_reciting, [this] {
+    WatchRecitation(*MP1, *this, m_reciting, [this] {
         if (!LessonRunning)
             return;
         m_lesson->Stop();
@@ -561,28 +560,28 @@ void frmLearning::ShowPosition(qint16 surath, qint16 ayath)
         cmbAyathNumberTemp_Click();
 }
 
-RecitationStart frmLearning::ReciteAyath(qint16 surath, qint16 ayath, int recitation)
+void frmLearning::ReciteRecitations(const AyahSequence &recitations, RecitationPause pause)
 {
     HandlerGuard guard(this, m_reciting);
-    // Asked again from inside the message box of the recitation under way:
-    // that one's player carries on, and its end moves the lesson on.
+    // Asked again from inside the message box of a start under way: that
+    // one carries on.
     if (!guard.Entered())
-        return RecitationStart::Playing;
-    // Without sound output StartRecite shows a message box.
-    const QString status = StartRecite(*MP1, surath, ayath, true);
+        return;
+    // Without sound output this shows a message box.
+    const QString status = ReciteLesson(*MP1, recitations, pause);
     if (!guard.OwnerAlive())
-        return RecitationStart::NoSound;
-    SetStatus(Lesson::RecitationStatus(status, recitation));
+        return;
+    SetStatus(status);
+    RepetitionDone = 0;
+    // No clip yet: the pause is the extra seconds alone until its length is known.
+    AyathWaitSeconds = m_lesson->AyathWaitSeconds();
+}
+
+void frmLearning::Recited(qint16 surath, qint16 ayath, int recitation)
+{
+    SetStatus(Lesson::RecitationStatus(RecitingText(surath, ayath), recitation));
     RepetitionDone = qint16(recitation - 1);
-    // The clip's length is known from its header as it starts: the pause is
-    // sized from it at once (no clip gives the extra seconds alone).
-    m_lesson->ClipLengthKnown(MP1->Duration());
-    AyathWaitSeconds = Lesson::PauseSeconds(MP1->FileName().isEmpty() ? 0.0 : MP1->Duration(), AyathLengthFactor,
-                                            ExtraSeconds);
-    if (!IsSoundCard())
-        return RecitationStart::NoSound;
-    // No file handed to the player: nothing to recite (StartRecite logged it).
-    return MP1->FileName().isEmpty() ? RecitationStart::Unplayable : RecitationStart::Playing;
+    AyathWaitSeconds = m_lesson->AyathWaitSeconds();
 }
 
 // ---- lesson -----------------------------------------------------------------
@@ -657,9 +656,9 @@ bool frmLearning::StartOrStopLesson(const HandlerGuard &guard)
     return true;
 }
 
-void frmLearning::MP1_EndOfStream()
+void frmLearning::MP1_EndOfStream(qint64 index)
 {
-    m_lesson->RecitationEnded();
+    m_lesson->RecitationEnded(index);
 }
 
 void frmLearning::EndLessonState()

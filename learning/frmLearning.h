@@ -17,7 +17,6 @@
 #include <QTimer>
 
 class DropDownList;
-class MediaPlayer;
 class PagePicture;
 class cScrollBars;
 class QAbstractScrollArea;
@@ -66,7 +65,7 @@ public:
     PagePicture *picClient = nullptr;
     cScrollBars *m_cScroll = nullptr;
     DropDownList *cmbSurathNumberTemp = nullptr, *cmbAyathNumberTemp = nullptr;
-    MediaPlayer *MP1 = nullptr;
+    AyahReciter *MP1 = nullptr;
     QLineEdit *txtFocus = nullptr;
     QTimer *Timer1 = nullptr;
 
@@ -88,7 +87,7 @@ public:
     void optSurath_Click();
     void Timer1_Timer();
     void imgRecitation_Click();
-    void MP1_EndOfStream();
+    void MP1_EndOfStream(qint64 index);
     void picScrollBox_Resize();
     void ScrollKey(int keyCode);
     void picClient_MouseDown(Qt::MouseButton button, double y);
@@ -115,7 +114,8 @@ private:
     // The surah number a list shows; a text that is no number is logged and gives 0.
     qint16 ChosenSurath(DropDownList *list, const QString &procedure);
     void ShowPosition(qint16 surath, qint16 ayath);
-    RecitationStart ReciteAyath(qint16 surath, qint16 ayath, int recitation);
+    void ReciteRecitations(const AyahSequence &recitations, RecitationPause pause);
+    void Recited(qint16 surath, qint16 ayath, int recitation);
     // One Start or Stop; false when the window was freed meanwhile.
     bool StartOrStopLesson(const HandlerGuard &guard);
     void EndLessonState();

@@ -7,6 +7,8 @@
 #include "core/SkinnedWindow.h"
 #include "platform/MediaPlayer.h"
 
+#include <QLabel>
+
 #include <QChildEvent>
 #include <QFileInfo>
 
@@ -124,6 +126,13 @@ void PlayVideo(MediaPlayer &player, const QString &fileName, bool start, bool hi
         player.Play();
     else
         player.hide();
+}
+
+void StopVideo(MediaPlayer &player, QLabel &label)
+{
+    player.Stop();
+    player.SetFileName(QString());
+    label.setText(QString());
 }
 
 namespace {

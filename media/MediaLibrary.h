@@ -60,6 +60,7 @@ QPixmap LoadStoredPicture(const LogContext &context, const QString &path);
 void CopyMediaFile(const QString &fileName);
 
 class MediaPlayer;
+class QLabel;
 
 // Hands the video to the player with the library's display settings (normal
 // display size, muted; the player has no controls, tracker or menu of its own).
@@ -67,6 +68,8 @@ class MediaPlayer;
 // library window hides the player (hideWhenStopped); the quick-media window
 // sets the file name alone.
 void PlayVideo(MediaPlayer &player, const QString &fileName, bool start, bool hideWhenStopped = true);
+// Stops the player, unloads its file and empties the status label.
+void StopVideo(MediaPlayer &player, QLabel &label);
 
 // The player's own events, as the video windows handle them: a click on the
 // video, the focus arriving at the player (or its video picture) and a key

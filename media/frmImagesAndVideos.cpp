@@ -149,16 +149,14 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
     connect(MP1, &MediaPlayer::ErrorOccurred, this,
             [this](const QString &description) { LogFailure(QStringLiteral("MP1_Error"), description); });
 
-    MP2 = new MediaPlayer(this);
+    MP2 = new AyahReciter(this);
     MP2->setObjectName(QStringLiteral("MP2"));
-    MP2->setGeometry(px(10920, 8100, 795, 450));
-    MP2->hide();
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
     // A sound output lost while the ayah menu's recitation plays: it stops,
     // and the no-sound-card message is shown once.
-    WatchSoundOutput(*MP2, *this, m_reciting, [this] { StopRecite(*MP2, *Label1); });
+    WatchRecitation(*MP2, *this, m_reciting, [this] { StopRecite(*MP2, *Label1); });
 
     const QString esc = QStringLiteral("Shortcut : Esc");
     SetButtons({
@@ -534,7 +532,7 @@ void RegisterMediaServices()
     Services<MediaServices>() = {
         .ShowLibraryWindow = [] { library().show(); },
         .HideLibraryWindow = [] { library().hide(); },
-        .StopLibraryVideo = [] { StopRecite(*library().MP1, *library().Label1); },
+        .StopLibraryVideo = [] { StopVideo(*library().MP1, *library().Label1); },
         .ReciteOnLibraryPlayer = [](qint16 surath, qint16 ayath) { StartRecite(*library().MP2, surath, ayath, true); },
         .StopLibraryRecitation = [](QLabel &status) { StopRecite(*library().MP2, status); },
         .ShowQuickMedia = &frmQuickMedia::ShowModal,

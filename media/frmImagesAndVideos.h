@@ -8,6 +8,7 @@
 // with its hidden label Label1, which the ayah menu and the search window
 // use while the window may be hidden. Closing it goes home and stops both
 // players.
+#include "core/AyahReciter.h"
 #include "core/HandlerGuard.h"
 #include "core/MediaServices.h"
 #include "core/SkinnedWindow.h"
@@ -37,7 +38,7 @@ public:
     QLabel *lblTitle = nullptr;
     QLabel *picImage = nullptr;
     MediaPlayer *MP1 = nullptr;   // the library's video player
-    MediaPlayer *MP2 = nullptr;   // hidden; recitations started from the ayah menu
+    AyahReciter *MP2 = nullptr;   // recitations started from the ayah menu
     QLabel *Label1 = nullptr;     // hidden; receives the recitation status text
 
     // The activation sequence of the skinned windows (kept callable by name).

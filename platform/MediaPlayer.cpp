@@ -1,33 +1,12 @@
 #include "platform/MediaPlayer.h"
 
 #include "platform/MediaBackend.h"
-#include "platform/RecitationStream.h"
 
 #include <QAudioOutput>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QMediaPlayer>
 #include <QVBoxLayout>
 #include <QVideoWidget>
-
-struct MediaPlayer::Sound
-{
-    SoundSource source;
-    WavLayout layout;
-};
-
-namespace {
-// A sound given whole, as a source whose reader hands over its bytes.
-SoundSource wholeSound(const QString &name, const QByteArray &wav)
-{
-    return {.name = name,
-            .head = wav,
-            .size = wav.size(),
-            .identity = QCryptographicHash::hash(wav, QCryptographicHash::Sha1),
-            .read = [wav] { return SoundFile{wav, {}}; },
-            .failed = {}};
-}
-}
 
 MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
@@ -79,9 +58,6 @@ void MediaPlayer::onError(const QString &text)
 
 MediaPlayer::~MediaPlayer()
 {
-    // The stream's output is closed on its own thread, and its threads
-    // joined, while this widget is still whole.
-    m_stream.reset();
     retire(m_player, m_audio, m_opening);
 }
 
@@ -146,7 +122,6 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
 
 void MediaPlayer::SetFileName(const QString &path)
 {
-    dropSound();
     m_playRequested = false;
     m_pauseRequested = false;
     m_loaded = false;
@@ -159,157 +134,8 @@ void MediaPlayer::SetFileName(const QString &path)
     apply();
 }
 
-bool MediaPlayer::SetSound(const QString &name, const QByteArray &wav)
-{
-    return SetSound(wholeSound(name, wav));
-}
-
-void MediaPlayer::soundFailed(const SoundSource &source, const QString &why)
-{
-    if (source.failed)
-        source.failed(why);
-    emit ErrorOccurred(source.name + QStringLiteral(": ") + why);
-}
-
-bool MediaPlayer::SetSound(const SoundSource &source)
-{
-    QString why;
-    std::optional<WavLayout> layout = WavLayout::Read(source.head, source.size, &why);
-    if (layout && source.size > RecitationStream::MaxFileBytes) {
-        layout.reset();
-        why = QStringLiteral("%1 bytes, more than a recitation can be").arg(source.size);
-    }
-    if (!layout) {
-        SetFileName(QString());
-        m_failed = true;
-        soundFailed(source, why);
-        return false;
-    }
-    if (!m_url.isEmpty()) {
-        // A file loaded on the Qt player goes first.
-        m_url = QUrl();
-        m_playRequested = m_pauseRequested = false;
-        m_reload = true;
-        apply();
-    }
-    // The sound playing stops; one that has ended leaves the stream as it
-    // is, so the sound queued behind it can go on.
-    if (m_stream && m_stream->Holds(m_playingClip))
-        dropSound();
-    m_playRequested = false;
-    m_failed = false;
-    m_fileName = source.name;
-    m_sound = std::make_unique<Sound>(Sound{source, *layout});
-    if (!m_stream) {
-        m_stream = std::make_unique<RecitationStream>();
-        m_stream->SetMuted(m_audio->isMuted());
-        connect(m_stream.get(), &RecitationStream::ClipEnded, this, &MediaPlayer::onClipEnded);
-        connect(m_stream.get(), &RecitationStream::ClipFailed, this, &MediaPlayer::onClipFailed);
-        connect(m_stream.get(), &RecitationStream::OutputLost, this, &MediaPlayer::onOutputLost);
-    }
-    return true;
-}
-
-void MediaPlayer::PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs)
-{
-    PrepareSound(wholeSound(name, wav), silenceMs);
-}
-
-void MediaPlayer::PrepareSound(const SoundSource &source, qint64 silenceMs)
-{
-    if (!m_sound || !m_stream || !m_playRequested || !m_stream->Holds(m_playingClip))
-        return;
-    if (m_preparedClip && m_preparedName == source.name && m_preparedIdentity == source.identity
-        && m_stream->Holds(m_preparedClip))
-        return;
-    DropPreparedSound();
-    const quint64 id = ++m_lastClip;
-    if (!m_stream->Queue(id, source.read, silenceMs * 1000))
-        return;
-    m_preparedClip = id;
-    m_preparedName = source.name;
-    m_preparedIdentity = source.identity;
-}
-
-void MediaPlayer::DropPreparedSound()
-{
-    if (m_preparedClip && m_stream)
-        m_stream->Unqueue(m_preparedClip);
-    m_preparedClip = 0;
-    m_preparedName.clear();
-    m_preparedIdentity.clear();
-}
-
-QString MediaPlayer::PreparedSound() const
-{
-    return m_preparedClip && m_stream->Holds(m_preparedClip) ? m_preparedName : QString();
-}
-
-void MediaPlayer::playSound()
-{
-    if (m_playRequested && m_stream->Holds(m_playingClip))
-        return;
-    m_playRequested = true;
-    const bool prepared = m_preparedClip && m_preparedName == m_sound->source.name
-                          && m_preparedIdentity == m_sound->source.identity && m_stream->Holds(m_preparedClip);
-    if (prepared) {
-        m_playingClip = m_preparedClip;
-    } else {
-        m_playingClip = ++m_lastClip;
-        m_stream->Play(m_playingClip, m_sound->source.read);
-    }
-    m_preparedClip = 0;
-    m_preparedName.clear();
-    m_preparedIdentity.clear();
-}
-
-void MediaPlayer::onClipEnded(quint64 id)
-{
-    if (id != m_playingClip || !m_playRequested)
-        return;
-    m_playRequested = false;
-    emit EndOfStream(0);
-}
-
-void MediaPlayer::onClipFailed(quint64 id, const QString &why)
-{
-    // A sound queued ahead that cannot be read is its own recitation's to
-    // report, if it is ever recited.
-    if (id == m_preparedClip)
-        DropPreparedSound();
-    if (id != m_playingClip || !m_playRequested || !m_sound)
-        return;
-    m_playRequested = false;
-    m_failed = true;
-    DropPreparedSound();
-    soundFailed(m_sound->source, why);
-}
-
-void MediaPlayer::onOutputLost(const QString &why)
-{
-    if (!m_sound || !m_playRequested)
-        return;
-    m_playRequested = false;
-    m_playingClip = 0;
-    DropPreparedSound();
-    emit SoundOutputLost(why);
-}
-
-void MediaPlayer::dropSound()
-{
-    if (m_stream)
-        m_stream->Stop();
-    m_sound.reset();
-    m_playingClip = 0;
-    DropPreparedSound();
-}
-
 void MediaPlayer::Play()
 {
-    if (m_sound) {
-        playSound();
-        return;
-    }
     if (m_url.isEmpty())
         return;
     m_playRequested = true;
@@ -320,10 +146,6 @@ void MediaPlayer::Play()
 void MediaPlayer::Pause()
 {
     // A pause asked for while the file opens is kept and applied once it is open.
-    if (m_sound) {
-        Stop(); // a recitation is not resumed: it starts again
-        return;
-    }
     m_playRequested = false;
     m_pauseRequested = true;
     if (!m_opening && !m_reload)
@@ -334,12 +156,6 @@ void MediaPlayer::Stop()
 {
     m_playRequested = false;
     m_pauseRequested = false;
-    if (m_sound) {
-        m_stream->Stop();
-        m_playingClip = 0;
-        DropPreparedSound();
-        return;
-    }
     apply();
 }
 
@@ -372,8 +188,6 @@ int MediaPlayer::PlayState() const
 {
     if (m_failed)
         return 0;
-    if (m_sound)
-        return m_playRequested && m_stream->Holds(m_playingClip) ? 2 : 0;
     if (m_opening || m_reload)
         return m_playRequested ? 2 : m_pauseRequested ? 1 : 0; // where the player is heading
     switch (m_player->playbackState()) {
@@ -391,14 +205,10 @@ bool MediaPlayer::Mute() const
 void MediaPlayer::SetMute(bool mute)
 {
     m_audio->setMuted(mute);
-    if (m_stream)
-        m_stream->SetMuted(mute);
 }
 
 double MediaPlayer::Duration() const
 {
-    if (m_sound)
-        return double(m_sound->layout.DurationUs()) / 1e6;
     return double(m_player->duration()) / 1000.0;
 }
 

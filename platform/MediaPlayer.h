@@ -1,15 +1,11 @@
 #pragma once
-// The media player of the windows: a file name, play, pause and stop, the
-// clip length, the display size of a video, and the end-of-stream event.
-// A file (a video) plays through Qt Multimedia with an audio output attached
-// (without one the player never reports the end of a clip when no sound
-// device exists). A recitation is a sound held in memory and plays on the
-// player's recitation stream, one audio output that stays open while
-// recitation goes on, so the next clip can follow without a gap. A video
-// picture appears only once the player itself is shown; a hidden player, as
-// the recitation players are, never creates one.
-#include "platform/RecitationStream.h"
-
+// The media player of the video windows and of the welcome sound: a file
+// name, play, pause and stop, the clip length, the display size of a video,
+// and the end-of-stream event. A file plays through Qt Multimedia with an
+// audio output attached (without one the player never reports the end of a
+// clip when no sound device exists). A video picture appears only once the
+// player itself is shown; a hidden player never creates one. Recitation has
+// a player of its own (RecitationPlayer).
 #include <QUrl>
 #include <memory>
 #include <QWidget>
@@ -17,20 +13,6 @@
 class QAudioOutput;
 class QMediaPlayer;
 class QVideoWidget;
-
-// A sound to recite: what the window thread knows of it at once (its name,
-// its first bytes, its size) and how the rest is read, later and elsewhere.
-struct SoundSource
-{
-    QString name;        // becomes the player's file name
-    QByteArray head;     // the file's first bytes, header restored: its form and length
-    qint64 size = 0;     // the whole file's size
-    QByteArray identity; // changes whenever the file does
-    SoundReader read;    // the whole file, on the loader thread
-    // Told on the window thread when this sound cannot be played, at once
-    // or once it has been read (why says why).
-    std::function<void(const QString &why)> failed;
-};
 
 class MediaPlayer : public QWidget
 {
@@ -48,25 +30,6 @@ public:
     void Pause();
     void Stop();
 
-    // A sound to recite, as SetFileName loads a file. Its length is known
-    // from its head at once; it is read and converted off the window thread
-    // when it is played. False, with ErrorOccurred, when the head holds no
-    // WAV that can be played: nothing is loaded then. A sound that fails
-    // once read is reported the same way, with no end.
-    bool SetSound(const SoundSource &source);
-    // A sound given whole: its name and its WAV bytes.
-    bool SetSound(const QString &name, const QByteArray &wav);
-    // The sound likely to be recited next, queued behind the one playing
-    // after silenceMs of silence, and read now: when it is then set and
-    // played after the present one has ended, it goes on without a gap.
-    // Anything else set and played starts afresh.
-    void PrepareSound(const SoundSource &source, qint64 silenceMs);
-    void PrepareSound(const QString &name, const QByteArray &wav, qint64 silenceMs);
-    // Takes the sound queued to follow off again.
-    void DropPreparedSound();
-    // The name of the sound queued to follow (empty when none is).
-    QString PreparedSound() const;
-
     // True while the file handed over is still being opened.
     bool Opening() const { return m_opening; }
     // True once the player has failed on the file handed over (it will not
@@ -77,7 +40,7 @@ public:
     int PlayState() const;
     // The clip length in seconds (0 while unknown: the player learns the
     // length of a file only once it has opened it, DurationKnown then says
-    // so; a sound's length is known as soon as it is set).
+    // so).
     double Duration() const;
 
     // 0 the clip's own size within the control, 3 full screen; other values
@@ -97,10 +60,6 @@ signals:
     void ErrorOccurred(const QString &description);
     // The length in seconds of the file handed over has become known.
     void DurationKnown(double seconds);
-    // The sound output went away while a sound played (the sound server
-    // stopped, the device was unplugged): the sound is stopped and no end
-    // follows.
-    void SoundOutputLost(const QString &why);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -112,12 +71,6 @@ private:
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
     void onError(const QString &text);
-    void playSound();
-    void onClipEnded(quint64 id);
-    void onClipFailed(quint64 id, const QString &why);
-    void onOutputLost(const QString &why);
-    void soundFailed(const SoundSource &source, const QString &why);
-    void dropSound();
     bool PlayedToItsEnd() const;
     static constexpr int MaxRestarts = 3;
     static constexpr int MaxErrorRetries = 3;
@@ -148,15 +101,4 @@ private:
     // finish first, and the requests made meanwhile are applied after it.
     bool m_opening = false;
     bool m_reload = false; // the file asked for is not yet handed over
-    // The recitation: the sound set, the stream it plays on (made on first
-    // use, closed before this widget's children go), and the clip of the
-    // stream that is this sound, or that was queued as the next one.
-    struct Sound;
-    std::unique_ptr<Sound> m_sound;
-    std::unique_ptr<RecitationStream> m_stream;
-    quint64 m_lastClip = 0;
-    quint64 m_playingClip = 0;
-    quint64 m_preparedClip = 0;
-    QString m_preparedName;
-    QByteArray m_preparedIdentity;
 };

@@ -1,7 +1,7 @@
 #include "platform/PlatformFacts.h"
 
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include "platform/SoundOutputProbe.h"
+
 #include <QSettings>
 
 namespace {
@@ -42,7 +42,9 @@ QString PlatformFacts::WindowsFolder() const
 
 bool PlatformFacts::HasSoundOutput() const
 {
-    return !QMediaDevices::audioOutputs().isEmpty();
+    // The server that runs now, asked now: not Qt's list of devices, which
+    // is read once and never sees a server that starts later.
+    return SoundServerHasOutput();
 }
 
 PlatformFacts &Platform()

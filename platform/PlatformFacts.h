@@ -19,7 +19,7 @@ public:
     virtual QString SystemFolder() const;
     // The Windows folder without a closing separator; empty when there is none.
     virtual QString WindowsFolder() const;
-    // At least one sound output device.
+    // At least one sound output device: a sound server with an output.
     virtual bool HasSoundOutput() const;
 };
 

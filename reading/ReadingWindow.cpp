@@ -15,7 +15,7 @@
 #include "core/ScrollBars.h"
 #include "core/SearchServices.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
+#include "ayahs/RecitationOrder.h"
 #include "reading/InfoWindowHooks.h"
 #include "reading/TopicReferences.h"
 
@@ -101,20 +101,21 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
         }
     }
 
-    MP1 = new MediaPlayer(this);
+    MP1 = new AyahReciter(this);
     MP1->setObjectName(QStringLiteral("MP1"));
-    MP1->hide();
-    // The end of a clip is handled after the handler that runs has finished.
-    connect(MP1, &MediaPlayer::EndOfStream, this, [this](qint32) { MP1_EndOfStream(); }, Qt::QueuedConnection);
-    // A recitation found unplayable only once the player has read it (it is
-    // logged) ends continuous recitation, as one refused at once does.
-    connect(MP1, &MediaPlayer::ErrorOccurred, this, [this] {
-        if (MP1->Failed() && ReciteActive && RecitingShownAyath())
+    // The player's reports come as events of their own, after the handler
+    // that runs has finished; each is handled as it comes, so that the
+    // index it carries and the player's state agree.
+    connect(MP1, &RecitationPlayer::ItemEnded, this, [this](qint64 index) { MP1_EndOfStream(index); });
+    // A recitation found unplayable once the player reads it (it is logged)
+    // ends continuous recitation, as one missing at once does.
+    connect(MP1, &RecitationPlayer::ItemFailed, this, [this](qint64 index) {
+        if (ReciteActive && IsShownAyath(MP1->AyahAt(index)))
             StopRecitationState();
-    }, Qt::QueuedConnection);
+    });
     // A sound output lost while reciting: recitation off as the recitation
     // button's Stop does it, and the no-sound-card message once.
-    WatchSoundOutput(*MP1, *this, m_reciting, [this] {
+    WatchRecitation(*MP1, *this, m_reciting, [this] {
         if (!ReciteActive)
             return;
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
@@ -449,41 +450,27 @@ void ReadingWindow::RecitationStep()
     HandlerGuard guard(this, m_reciting);
     if (!guard.Entered())
         return;   // the running step reports a missing sound output once
-    const QString status = StartRecite(*MP1, CurrentSurath, CurrentAyath, true);
+    // The player is handed what follows too: with continuous recitation
+    // the ayahs after this one, which it recites on by itself.
+    const QString status = StartRecite(*MP1, CurrentSurath, CurrentAyath, true, Following());
     if (!guard.OwnerAlive())
         return;   // closed while the missing sound output was reported
     lblReciting->setText(status);
     ReciteOnChange = ReciteActive = true;
-    m_recited = {CurrentSurath, CurrentAyath};
-    if (!IsSoundCard()) {
-        // The warning has been shown once; recitation goes off, so it is
-        // not shown again at every ayah.
+    if (!MP1->Reciting()) {
+        // The warning has been shown once, or nothing could be played
+        // (StartRecite logged it): recitation goes off, so it is not
+        // reported again at every ayah, and continuous recitation does not
+        // wait for an end that never comes.
         SetRecitation(false);
-    } else if (MP1->FileName().isEmpty()) {
-        // Nothing could be played (StartRecite logged it): continuous
-        // recitation would wait for an end that never comes.
-        StopRecitationState();
-    } else {
-        PrepareNextRecitation();
     }
 }
 
-void ReadingWindow::PrepareNextRecitation()
+AyahSequence ReadingWindow::Following() const
 {
-    // The next ayah's sound is queued behind this one's, so continuous
-    // recitation runs on without a gap.
-    if (!ReciteActive || !chkRecitation->isChecked() || !RecitingShownAyath())
-        return;
-    switch (NextAyathMove(CurrentSurath, CurrentAyath, GetTotalAyaths(CurrentSurath))) {
-    case NextMove::NextAyath:
-        PrepareRecitation(*MP1, CurrentSurath, qint16(CurrentAyath + 1));
-        break;
-    case NextMove::FirstOfNextSurath:
-        PrepareRecitation(*MP1, qint16(CurrentSurath + 1), 1);
-        break;
-    case NextMove::EndOfBook:
-        break;
-    }
+    if (chkRecitation->isChecked())
+        return AyahsToTheEnd(CurrentSurath, CurrentAyath);
+    return OneAyah(CurrentSurath, CurrentAyath);
 }
 
 void ReadingWindow::imgRecitation_Click()
@@ -510,19 +497,18 @@ void ReadingWindow::imgRecitation_Click()
 void ReadingWindow::imgRecite_Click()
 {
     chkRecitation->setChecked(!chkRecitation->isChecked());
-    // The ayah queued to follow goes with the box, or comes with it.
-    if (chkRecitation->isChecked())
-        PrepareNextRecitation();
-    else
-        MP1->DropPreparedSound();
+    // What follows the ayah being recited goes with the box, or comes with
+    // it; the ayah plays on.
+    if (ReciteActive && IsShownAyath(MP1->CurrentAyah()))
+        MP1->ReplaceFollowingAyahs(Following());
 }
 
-void ReadingWindow::MP1_EndOfStream()
+void ReadingWindow::MP1_EndOfStream(qint64 index)
 {
     // Only the end of the recitation of the ayah shown counts: an end that
-    // comes late for an earlier one, while the present one plays or after a
-    // stop, is ignored, so no ayah is ever skipped.
-    if (!ReciteActive || MP1->PlayState() == 2 || !RecitingShownAyath())
+    // comes late for an earlier one, or after a stop, is ignored, so no
+    // ayah is ever skipped.
+    if (!ReciteActive || !IsShownAyath(MP1->AyahAt(index)))
         return;
     if (chkRecitation->isChecked())
         imgNextAyath_Click();
@@ -530,9 +516,9 @@ void ReadingWindow::MP1_EndOfStream()
         StopRecitationState();
 }
 
-bool ReadingWindow::RecitingShownAyath() const
+bool ReadingWindow::IsShownAyath(std::optional<RecitedAyah> ayah) const
 {
-    return m_recited.first == CurrentSurath && m_recited.second == CurrentAyath && !MP1->FileName().isEmpty();
+    return ayah && ayah->surath == CurrentSurath && ayah->ayath == CurrentAyath;
 }
 
 // ---- topic labels, surah information, media ----------------------------------

@@ -14,6 +14,7 @@
 // DeclareFamily). Everything else is shared.
 #include "ayahs/AyahNavigation.h"
 #include "ayahs/PageViewport.h"
+#include "core/AyahReciter.h"
 #include "core/HandlerGuard.h"
 #include "core/MalayalamEncoding.h"
 #include "core/ScreenFitting.h"
@@ -27,7 +28,6 @@
 #include <array>
 
 class DropDownList;
-class MediaPlayer;
 class PagePicture;
 class cScrollBars;
 class QAbstractScrollArea;
@@ -79,7 +79,7 @@ public:
     QLabel *lblSurathName = nullptr;
     QLabel *lblReciting = nullptr;
     std::array<QLabel *, 7> lblTopicNumbers{};
-    MediaPlayer *MP1 = nullptr;
+    AyahReciter *MP1 = nullptr;
     QTimer *Timer1 = nullptr;
     QLineEdit *txtFocus = nullptr;
     QAbstractScrollArea *picScrollBox = nullptr;   // null without a viewport
@@ -96,7 +96,7 @@ public:
     void imgPreviousAyath_Click();
     void imgRecitation_Click();
     void imgRecite_Click();
-    void MP1_EndOfStream();
+    void MP1_EndOfStream(qint64 index);
     void imgSurathInfo_Click();
     void imgMedia_Click();
     void lblTopicNumbers_Click(int index);
@@ -149,12 +149,10 @@ protected:
 
 private:
     void RecitationStep();
-    // During continuous recitation, once the ayah shown plays: the next
-    // ayah's recitation is made ready (its copy, opened behind the player),
-    // so the change to it is almost silent.
-    void PrepareNextRecitation();
-    // True while the player holds the recitation started for the ayah shown.
-    bool RecitingShownAyath() const;
+    // What the player recites from the ayah shown on: with continuous
+    // recitation the ayahs to the end of the book, else the ayah alone.
+    AyahSequence Following() const;
+    bool IsShownAyath(std::optional<RecitedAyah> ayah) const;
     void SetUpViewport();
     PageViewportParts Viewport() const;
     QLabel *NewLabel(const QString &name, const QRect &twips);
@@ -164,8 +162,6 @@ private:
     // no sound output) whose event loop can close the window meanwhile.
     HandlerState m_showingAyath;
     HandlerState m_reciting;
-    // The ayah whose recitation was started last (surah, ayah).
-    std::pair<qint16, qint16> m_recited{0, 0};
 };
 
 // Places shared by the reading windows' chrome (exit, preface, help,

@@ -48,19 +48,21 @@ sound_server_start
 # fault to find, not to run again.
 ctest_args=(--output-on-failure -j "$(( (jobs + 1) / 2 ))")
 [ -n "${MARVENDI_SANITIZE_TESTS:-}" ] && ctest_args+=(-R "$MARVENDI_SANITIZE_TESTS")
-(cd "$build" && ctest "${ctest_args[@]}")
+suite_status=0
+(cd "$build" && ctest "${ctest_args[@]}") || suite_status=$?
+sound_server_check "$build" || suite_status=1
 # The fuzz targets play nothing. The daemon and its listener are children of
 # this shell, and the waits below would wait for them too, for ever.
 sound_server_stop
 
 if [ "$fuzz_seconds" -le 0 ]; then
   echo "== fuzz targets skipped (MARVENDI_FUZZ_SECONDS=$fuzz_seconds)"
-  exit 0
+  exit "$suite_status"
 fi
 fuzz="$build/fuzz"
 if [ ! -x "$fuzz/make_fuzz_seeds" ]; then
   echo "== no fuzz targets in $build (they need clang)"
-  exit 0
+  exit "$suite_status"
 fi
 
 echo "== fuzz targets, $fuzz_seconds s each, $jobs at a time"
@@ -119,4 +121,6 @@ for name in "${targets[@]}"; do
     ls "$fuzz/runs/$name"/crash-* "$fuzz/runs/$name"/leak-* "$fuzz/runs/$name"/timeout-* 2>/dev/null || true
   fi
 done
-exit "$failed"
+# A failed suite fails the run too, once the fuzz targets have had their turn.
+[ "$suite_status" -ne 0 ] && echo "== the suite under the sanitizers FAILED (see above)"
+exit $((failed || suite_status))

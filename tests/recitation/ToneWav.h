@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QString>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 inline QByteArray MakeToneWav(int milliseconds, double frequency = 440.0, int sampleRate = 8000)
@@ -35,16 +36,19 @@ inline QByteArray MakeToneWav(int milliseconds, double frequency = 440.0, int sa
 
 // A tone WAV of any of the forms a recitation may take: 8, 16, 24 or 32-bit
 // PCM or 32-bit float samples, one or more channels, with a plain or an
-// extensible header.
+// extensible header. With fadeMs, the tone fades in and out over that time,
+// so that where it starts and ends can be told from its sound.
 enum class WavForm { Pcm8, Pcm16, Pcm24, Pcm32, Float32 };
 inline QByteArray MakeWav(int milliseconds, double frequency, int sampleRate, int channels, WavForm form,
-                          bool extensible = false, double level = 0.25)
+                          bool extensible = false, double level = 0.25, double fadeMs = 0)
 {
     const int bits = form == WavForm::Pcm8 ? 8 : form == WavForm::Pcm16 ? 16 : form == WavForm::Pcm24 ? 24 : 32;
     const int frames = int(qint64(sampleRate) * milliseconds / 1000);
+    const double fade = fadeMs * sampleRate / 1000.0;
     QByteArray data;
     for (int i = 0; i < frames; ++i) {
-        const double v = level * std::sin(2 * M_PI * frequency * i / sampleRate);
+        const double envelope = fade > 0 ? std::min({1.0, i / fade, (frames - i) / fade}) : 1.0;
+        const double v = level * envelope * std::sin(2 * M_PI * frequency * i / sampleRate);
         for (int c = 0; c < channels; ++c) {
             char b[4];
             switch (form) {

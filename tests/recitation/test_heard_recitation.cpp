@@ -1,8 +1,8 @@
 // Recitation as a listener hears it: a private sound server with a null
 // sink plays what the reader sends, and the sink's monitor is recorded. In
-// continuous recitation (the Malayalam reading window) and in a lesson
-// (factor 0, 0 seconds), every tone clip must be heard, in order, whole, and
-// the silence between clips must not grow.
+// continuous recitation (the Malayalam reading window) and in a lesson,
+// every tone clip must be heard, in order, once and whole, and a lesson's
+// pauses must last at least their length.
 #include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
 #include "TestFiles.h"
@@ -19,13 +19,16 @@
 #include "core/ScrambledFiles.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
+#include "platform/RecitationPlayer.h"
+#include "ayahs/AyahNavigation.h"
 #include "platform/PlatformFacts.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "recitation/ToneWav.h"
 #include "tools/datagen/MediaWriters.h"
 
 #include <QAbstractScrollArea>
+#include <QBuffer>
+#include <QSignalSpy>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,25 +36,31 @@
 #include <algorithm>
 
 namespace {
-// The tiny data folder's tones: 0.35 s, a frequency from the ayah.
-constexpr double TinyClipMs = 350;
-// The tones of the tests that measure the silence between clips: as long as
-// a short ayah. The next clip is queued while the one before it plays, once
-// the window has shown its ayah; a clip far shorter than any ayah would
-// leave that less time than a page takes to draw in the sanitizer build on
-// a busy machine, and the test would measure the machine.
+// The tones of the tests that follow every clip: as long as a short ayah,
+// each of its ayah's pitch, at the recording's rate, so that what is heard
+// can be told from the clip's own samples.
 constexpr double AyahClipMs = 1000;
-double ToneFrequency(int surah, int ayah)
+constexpr int RecordRate = PrivateSoundServer::RecordRate;
+
+QByteArray ayahTone(int surah, int ayah)
 {
-    return 330.0 + 55.0 * ((surah * 7 + ayah) % 9);
+    return ToneWav(surah * 7 + ayah, AyahClipMs / 1000.0, RecordRate);
 }
 
-// A tone at full level is above this threshold for all but about
-// 3.5 ms at either end (its fades); two tones back to back leave about 7 ms
-// below it, which is split as a silence; a tone's own zero crossings are
-// far shorter than the split.
+// The samples of a 16-bit mono WAV.
+QByteArray samplesOf(const QByteArray &wav)
+{
+    const qsizetype data = wav.indexOf("data");
+    return data < 0 ? QByteArray() : wav.mid(data + 8);
+}
+
+// A listener hears a sound at any level above this (tiny-folder tones and
+// anything that merely shows that something plays).
 constexpr int Threshold = 2000;
 constexpr double SplitMs = 3;
+// How far a clip's measured length may fall short of its samples before
+// samples count as lost: the alignment places a clip to well within this.
+constexpr double LostMs = 2;
 }
 
 class TestHeardRecitation : public QObject
@@ -61,63 +70,94 @@ class TestHeardRecitation : public QObject
     QTemporaryDir logDir;
     QTemporaryDir soundDir;
     QString programFolder;
-    double clipMs = TinyClipMs;
 
     // The ayahs of surahs from..to recited from tones of AyahClipMs, of the
     // same pitches as the tiny folder's, in a sound folder of the test's own.
-    void reciteAyahLongClips(int fromSurah, int toSurah)
+    void reciteAyahTones(int fromSurah, int toSurah)
     {
         SoundFolder = soundDir.path() + QLatin1Char('/');
         for (int s = fromSurah; s <= toSurah; ++s)
             for (int a = 1; a <= GetTotalAyaths(qint16(s)); ++a) {
-                QByteArray wav = ToneWav(s * 7 + a, AyahClipMs / 1000.0);
+                QByteArray wav = ayahTone(s, a);
                 ScrambleHeader(wav, ScrambledKind::Wav);
                 QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, s, a), wav));
             }
-        clipMs = AyahClipMs;
+    }
+
+    // The last count ayahs of the book, in order.
+    static QList<std::pair<int, int>> lastAyahs(int count)
+    {
+        QList<std::pair<int, int>> ayahs;
+        for (int s = LastSurath; ayahs.size() < count && s >= 1; --s)
+            for (int a = GetTotalAyaths(qint16(s)); a >= 1 && ayahs.size() < count; --a)
+                ayahs.prepend({s, a});
+        return ayahs;
+    }
+
+    frmMalayalamTranslation &openReading(std::pair<int, int> ayah)
+    {
+        StartSurathNumber = qint16(ayah.first);
+        StartAyathNumber = qint16(ayah.second);
+        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
+        w.show();
+        w.Form_Activate();
+        return w;
+    }
+
+    static QList<QByteArray> tonesOf(const QList<std::pair<int, int>> &ayahs)
+    {
+        QList<QByteArray> tones;
+        for (const auto &[surah, ayah] : ayahs)
+            tones << samplesOf(ayahTone(surah, ayah));
+        return tones;
     }
 
     static QList<SoundRun> runsIn(const QByteArray &recording)
     {
-        return FindSoundRuns(recording, PrivateSoundServer::RecordRate, Threshold, SplitMs, 20);
+        return FindSoundRuns(recording, RecordRate, Threshold, SplitMs, 20);
     }
 
-    // What was heard against what was recited: surah and ayah of each clip.
-    // The recording goes on until that many clips and some silence after
-    // the last have been heard (the end is reported a little ahead).
-    void checkHeard(const QList<std::pair<int, int>> &recited)
+    // Records on until another second and a half of sound has been heard:
+    // the end of what was recited (reported a little ahead) lies behind it,
+    // however late the listener is.
+    QByteArray recordingToHere()
     {
-        auto settled = [&] {
-            const QByteArray recording = server.Recorded();
-            const QList<SoundRun> runs = runsIn(recording);
-            const double recordedMs = 1000.0 * double(recording.size() / 2) / PrivateSoundServer::RecordRate;
-            return runs.size() >= recited.size() && recordedMs > runs.last().endMs + 300;
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(settled(), 15000);
-        const QList<SoundRun> runs = runsIn(server.TakeRecording());
-        QStringList heard;
-        for (const SoundRun &run : runs)
-            heard << QStringLiteral("%1-%2ms@%3Hz").arg(run.startMs, 0, 'f', 0).arg(run.LengthMs(), 0, 'f', 0)
-                         .arg(run.frequency, 0, 'f', 0);
-        const QString what = heard.join(u' ');
-        QVERIFY2(runs.size() == recited.size(),
-                 qPrintable(QStringLiteral("%1 clips recited, %2 heard: %3").arg(recited.size()).arg(runs.size()).arg(what)));
-        for (qsizetype i = 0; i < runs.size(); ++i) {
-            const double expected = ToneFrequency(recited[i].first, recited[i].second);
-            QVERIFY2(std::abs(runs[i].frequency - expected) < 15,
-                     qPrintable(QStringLiteral("clip %1 (%2:%3) heard at %4 Hz, not %5: %6")
-                                    .arg(i).arg(recited[i].first).arg(recited[i].second)
-                                    .arg(runs[i].frequency).arg(expected).arg(what)));
-            // Whole: all but its faded ends.
-            QVERIFY2(runs[i].LengthMs() >= clipMs - 20 && runs[i].LengthMs() <= clipMs + 20,
-                     qPrintable(QStringLiteral("clip %1 heard for %2 ms: %3").arg(i).arg(runs[i].LengthMs()).arg(what)));
+        const qsizetype until = server.Recorded().size() + 2 * qsizetype(RecordRate) * 3 / 2;
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(server.Recorded().size() >= until, 120000); }();
+        return server.TakeRecording();
+    }
+
+    // What was heard against what was recited, each clip found by its own
+    // samples: every clip heard, in order, once, whole (its last samples
+    // heard and none lost on the way), and each pause at least its length.
+    // How long a silence or a hole lasts depends on the machine as well,
+    // and is the benchmark's to hold.
+    void checkHeard(const QList<QByteArray> &clips, const QList<double> &pausesMs = {})
+    {
+        const QByteArray recording = recordingToHere();
+        AlignOptions options;
+        options.farMs = 30000;   // however late a clip comes, it is found
+        options.firstMs = 60000;
+        const QList<HeardClip> heard = AlignClips(recording, RecordRate, clips, pausesMs, options);
+        const QList<double> holes = HolesMs(heard, clips, RecordRate);
+        QStringList what;
+        for (qsizetype i = 0; i < heard.size(); ++i)
+            what << QStringLiteral("%1:%2-%3ms(x%4)").arg(i).arg(heard[i].startMs, 0, 'f', 1)
+                        .arg(heard[i].endMs, 0, 'f', 1).arg(heard[i].heads);
+        const QByteArray seen = what.join(u' ').toUtf8();
+        for (qsizetype i = 0; i < heard.size(); ++i) {
+            QVERIFY2(heard[i].startMs >= 0, qPrintable(QStringLiteral("clip %1 never heard: ").arg(i) + seen));
+            QVERIFY2(heard[i].endMs >= 0, qPrintable(QStringLiteral("clip %1 cut short: ").arg(i) + seen));
+            QVERIFY2(heard[i].heads == 1, qPrintable(QStringLiteral("clip %1 heard more than once: ").arg(i) + seen));
+            QVERIFY2(holes[i] >= -LostMs,
+                     qPrintable(QStringLiteral("clip %1 lost %2 ms of samples: ").arg(i).arg(-holes[i]) + seen));
+            if (i > 0) {
+                const double pause = i < pausesMs.size() ? pausesMs[i] : 0.0;
+                QVERIFY2(heard[i].startMs - heard[i - 1].endMs >= pause - LostMs,
+                         qPrintable(QStringLiteral("clip %1 came before its pause of %2 ms was over: ").arg(i).arg(pause)
+                                    + seen));
+            }
         }
-        const QList<double> silences = SilencesBetween(runs);
-        QVERIFY(!silences.isEmpty());
-        const double longest = *std::max_element(silences.begin(), silences.end());
-        QVERIFY2(longest <= silences.first() + 100,
-                 qPrintable(QStringLiteral("silence first %1 ms, longest %2 ms: %3")
-                                .arg(silences.first()).arg(longest).arg(what)));
     }
 
 private slots:
@@ -137,7 +177,6 @@ private slots:
         frmLearning::ResetFields();
         LogFolder = logDir.path() + QLatin1Char('/');
         QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        clipMs = TinyClipMs;
         SetPlatform(nullptr); // the real answer: the private server's null sink
         QVERIFY(IsSoundCard());
         SetEndProgramHandler([](int) { QFAIL("the reader would end"); });
@@ -152,114 +191,92 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Continuous recitation of the book's last 20 ayahs (the tiny folder
+    // has 5 a surah), across three surah ends, to the end of the book.
     void continuousRecitationHeardWhole()
     {
-        // 20 ayahs from 4:1, across surah ends (the tiny folder has 5 a surah).
-        QList<std::pair<int, int>> expected;
-        for (int s = 4; expected.size() < 20; ++s)
-            for (int a = 1; a <= GetTotalAyaths(qint16(s)) && expected.size() < 20; ++a)
-                expected.append({s, a});
-        reciteAyahLongClips(4, expected.last().first);
-        StartSurathNumber = 4;
-        StartAyathNumber = 1;
-        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
-        w.show();
-        w.Form_Activate();
+        const QList<std::pair<int, int>> expected = lastAyahs(20);
+        reciteAyahTones(expected.first().first, LastSurath);
+        frmMalayalamTranslation &w = openReading(expected.first());
         QVERIFY(w.chkRecitation->isChecked());
-        // Plain names: a structured binding cannot be captured by the lambda below (clang 14).
-        const int lastSurah = expected.last().first, lastAyah = expected.last().second;
+        QSignalSpy ends(w.MP1, &RecitationPlayer::ItemEnded);
         QString why;
-        // Once the 20th ayah is shown (after the window has handled the 19th
-        // end), continuous recitation is switched off: the 20th is the last.
-        int ends = 0;
-        connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
-            if (++ends == 19) {
-                QCOMPARE(w.CurrentSurath, qint16(lastSurah));
-                QCOMPARE(w.CurrentAyath, qint16(lastAyah));
-                w.imgRecite_Click();
-            }
-        }, Qt::QueuedConnection);
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
-        QCOMPARE(ends, 20);
-        checkHeard(expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 120000);
+        QCOMPARE(ends.count(), 20);
+        QCOMPARE(w.CurrentSurath, qint16(LastSurath));
+        checkHeard(tonesOf(expected));
     }
 
-    // The window thread kept busy for longer than the output holds (a page
-    // drawn on a loaded machine) at every ayah: each clip is heard whole
-    // all the same, as the stream is fed from its own thread.
+    // The window thread held up for longer than each clip at every ayah (a
+    // page drawn on a loaded machine): nothing heard waits for it, as the
+    // player holds what comes next; the window follows as it can.
     void heardWholeWhileTheWindowThreadIsBusy()
     {
-        QList<std::pair<int, int>> expected;
-        for (int a = 1; a <= 5; ++a)
-            expected.append({6, a});
-        reciteAyahLongClips(6, 6);
-        StartSurathNumber = 6;
-        StartAyathNumber = 1;
-        frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
-        w.show();
-        w.Form_Activate();
-        // After each end (the window has shown the next ayah and queued the
-        // one after it) the window thread is held for most of a clip, while
-        // the clip queued ahead plays. Held longer than a clip, it would fall
-        // further behind at every ayah, which no reader can make good; real
-        // ayahs last seconds.
-        int ends = 0;
-        connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
-            if (++ends == 4)
-                w.imgRecite_Click(); // the fifth is the last
-            QThread::msleep(int(AyahClipMs * 0.7));
-        }, Qt::QueuedConnection);
+        const QList<std::pair<int, int>> expected = lastAyahs(5);
+        reciteAyahTones(LastSurath, LastSurath);
+        frmMalayalamTranslation &w = openReading(expected.first());
+        connect(w.MP1, &RecitationPlayer::ItemEnded, this, [] { QThread::msleep(3000); }, Qt::QueuedConnection);
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
-        checkHeard(expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 120000);
+        QCOMPARE(w.CurrentAyath, qint16(expected.last().second));
+        checkHeard(tonesOf(expected));
     }
 
     // Clips of other rates and channels follow each other on the one open
-    // stream: heard as one sound without a break, the first clip from its
-    // first sample (a fresh stream is primed).
-    void formatChangesHeardWithoutABreak()
+    // stream, each heard whole and in turn, the first from its first sample
+    // (a fresh stream is primed).
+    void formatChangesHeardWhole()
     {
         struct Form { int rate, channels; WavForm form; };
         const QList<Form> forms{{22050, 1, WavForm::Pcm16}, {11025, 1, WavForm::Pcm16}, {44100, 2, WavForm::Pcm16},
                                 {22050, 1, WavForm::Pcm16}, {8000, 1, WavForm::Pcm16}, {11025, 1, WavForm::Pcm16}};
         constexpr int ClipLength = 300;
-        auto wavOf = [&](int i) { return MakeWav(ClipLength, 440, forms[i].rate, forms[i].channels, forms[i].form); };
-        MediaPlayer player;
-        int ended = 0;
-        auto recite = [&](int i) {
-            QVERIFY(player.SetSound(QStringLiteral("clip%1").arg(i), wavOf(i)));
-            player.Play();
-            if (i + 1 < forms.size())
-                player.PrepareSound(QStringLiteral("clip%1").arg(i + 1), wavOf(i + 1), 0);
+        auto pitchOf = [](int i) { return 330.0 + 110.0 * i; };
+        constexpr double FadeMs = 10;
+        auto wavOf = [&](int i) {
+            return MakeWav(ClipLength, pitchOf(i), forms[i].rate, forms[i].channels, forms[i].form, false, 0.25, FadeMs);
         };
-        connect(&player, &MediaPlayer::EndOfStream, this, [&] {
-            if (++ended < forms.size())
-                recite(ended);
-        }, Qt::QueuedConnection);
+        // The same tone as the listener's recording holds it.
+        QList<QByteArray> heardAs;
+        for (int i = 0; i < forms.size(); ++i)
+            heardAs << samplesOf(MakeWav(ClipLength, pitchOf(i), RecordRate, 1, WavForm::Pcm16, false, 0.25, FadeMs));
+        RecitationPlayer player;
+        QSignalSpy ended(&player, &RecitationPlayer::SequenceEnded);
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
-        recite(0);
-        QTRY_COMPARE_WITH_TIMEOUT(ended, int(forms.size()), 30000);
-        const double total = ClipLength * forms.size();
-        QTRY_VERIFY_WITH_TIMEOUT(1000.0 * double(server.Recorded().size() / 2) / PrivateSoundServer::RecordRate
-                                     > (runsIn(server.Recorded()).isEmpty() ? 1e9 : runsIn(server.Recorded()).last().endMs + 300),
-                                 15000);
-        const QList<SoundRun> runs = runsIn(server.TakeRecording());
-        QStringList heard;
-        for (const SoundRun &run : runs)
-            heard << QStringLiteral("%1-%2ms").arg(run.startMs, 0, 'f', 1).arg(run.LengthMs(), 0, 'f', 1);
-        QVERIFY2(runs.size() == 1, qPrintable(heard.join(u' ')));
-        QVERIFY2(qAbs(runs.first().LengthMs() - total) <= 5, qPrintable(heard.join(u' ')));
+        player.Recite([&](qint64 i) -> std::optional<RecitationItem> {
+            if (i >= forms.size())
+                return std::nullopt;
+            const QByteArray wav = wavOf(int(i));
+            return RecitationItem{.name = QStringLiteral("clip%1").arg(i), .open = [wav](QString *) {
+                auto buffer = std::make_unique<QBuffer>();
+                buffer->setData(wav);
+                return std::unique_ptr<QIODevice>(std::move(buffer));
+            }};
+        });
+        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        checkHeard(heardAs);
     }
 
-    void lessonHeardBackToBack()
+    // A lesson's recitations back to back, and with pauses: each clip
+    // heard whole, in turn, each pause at least its length.
+    void lessonHeardWhole_data()
     {
-        reciteAyahLongClips(4, 4);
+        QTest::addColumn<int>("repetitions");
+        QTest::addColumn<int>("extraSeconds");
+        QTest::newRow("twice each, no pause") << 2 << 0;
+        QTest::newRow("once each, a second's pause") << 1 << 1;
+    }
+    void lessonHeardWhole()
+    {
+        QFETCH(int, repetitions);
+        QFETCH(int, extraSeconds);
+        reciteAyahTones(4, 4);
         StartSurathNumber = 4;
         StartAyathNumber = 1;
         frmLearning &w = Forms::Get<frmLearning>();
@@ -267,19 +284,24 @@ private slots:
         w.Form_Activate();
         QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("4")));
         QVERIFY(w.cmbAyathNumberTo->SetText(QStringLiteral("5")));
-        QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
+        QVERIFY(w.cmbRepetition->SetText(QString::number(repetitions)));
+        QVERIFY(w.cmbSeconds->SetText(QString::number(extraSeconds)));
         QCOMPARE(w.cmbAyathLength->Text(), QStringLiteral("0"));
-        QCOMPARE(w.cmbSeconds->Text(), QStringLiteral("0"));
         QList<std::pair<int, int>> expected;
+        QList<double> pausesMs;
         for (int a = 1; a <= 5; ++a)
-            expected << std::pair{4, a} << std::pair{4, a};
+            for (int r = 0; r < repetitions; ++r) {
+                pausesMs << (expected.isEmpty() ? 0.0 : 1000.0 * extraSeconds);
+                expected << std::pair{4, a};
+            }
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
-        checkHeard(expected);
+        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 120000);
+        checkHeard(tonesOf(expected), pausesMs);
     }
+
     // A lesson whose sound output is lost stops as its Stop does, and the
     // no-sound-card message is shown once (the output's loss as the player
     // reports it; the server itself goes away in the test after it).
@@ -298,8 +320,8 @@ private slots:
         QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("8")));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        emit w.MP1->SoundOutputLost(QStringLiteral("the sound server went away"));
-        emit w.MP1->SoundOutputLost(QStringLiteral("the sound server went away"));
+        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
+        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
         QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
         QCOMPARE(messages.first(), NoSoundCardText);

@@ -4,7 +4,7 @@
 // conversion (to 44,100 Hz stereo and back to the recording's mono) with a
 // little noise, and the alignment must find exactly what was put in.
 #include "HeardSound.h"
-#include "platform/SoundClip.h"
+#include "platform/StreamFormat.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>
@@ -112,7 +112,7 @@ Recorded record(const QList<Played> &played, bool throughStream)
     QByteArray timeline(qsizetype(at.BytesForUs(123400)), '\0');
     auto nowMs = [&] { return double(at.UsForBytes(timeline.size())) / 1000.0; };
     for (const Played &p : played) {
-        const QByteArray samples = ConvertWav(wavs[p.clip], at);
+        const QByteArray samples = ConvertedSamples(wavs[p.clip], at);
         timeline.append(QByteArray(qsizetype(at.BytesForUs(qint64(p.gapMs * 1000))), '\0'));
         r.startMs << nowMs();
         const qsizetype split = qsizetype(double(samples.size()) * p.holeAt) / at.BytesPerFrame() * at.BytesPerFrame();
@@ -126,7 +126,7 @@ Recorded record(const QList<Played> &played, bool throughStream)
         r.samples = timeline;
         return r;
     }
-    r.samples = ConvertWav(wavOf(timeline, at.sampleRate, at.channels), Heard);
+    r.samples = ConvertedSamples(wavOf(timeline, at.sampleRate, at.channels), Heard);
     QRandomGenerator random(7);
     auto *s = reinterpret_cast<qint16 *>(r.samples.data());
     for (qsizetype i = 0; i < r.samples.size() / 2; ++i)
@@ -138,7 +138,7 @@ QList<QByteArray> clipsAsHeard()
 {
     QList<QByteArray> clips;
     for (const QByteArray &wav : clipWavs())
-        clips << ConvertWav(wav, Heard);
+        clips << ConvertedSamples(wav, Heard);
     return clips;
 }
 

@@ -1,5 +1,9 @@
 #include "HeardSound.h"
 
+#include "platform/SoundDecoder.h"
+
+#include <QBuffer>
+
 #include <QtEndian>
 
 #include <algorithm>
@@ -309,4 +313,17 @@ QList<double> HolesMs(const QList<HeardClip> &heard, const QList<QByteArray> &cl
         if (heard[i].Found())
             holes[i] = heard[i].endMs - heard[i].startMs - 1000.0 * double(clips[i].size() / 2) / sampleRate;
     return holes;
+}
+
+QByteArray ConvertedSamples(const QByteArray &wav, const StreamFormat &to)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(wav);
+    QString why;
+    const std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(std::move(buffer), to, &why);
+    QByteArray samples;
+    while (decoder && !decoder->Finished())
+        if (!decoder->Next(samples, to.sampleRate, &why))
+            return {};
+    return samples;
 }

@@ -3,6 +3,8 @@
 // silences, found by an amplitude threshold, each with its frequency (told
 // by its zero crossings), so that tone clips can be told apart and counted;
 // and, for clips whose samples are known, where each was heard.
+#include "platform/StreamFormat.h"
+
 #include <QByteArray>
 #include <QList>
 
@@ -65,3 +67,7 @@ QList<HeardClip> AlignClips(const QByteArray &recording, int sampleRate, const Q
 //    (negative: shorter, samples lost; NaN where it was not found).
 QList<double> AddedSilencesMs(const QList<HeardClip> &heard, const QList<double> &silencesMs = {});
 QList<double> HolesMs(const QList<HeardClip> &heard, const QList<QByteArray> &clips, int sampleRate);
+
+// A whole WAV converted to a format as the recitation player converts it
+// (empty when it cannot be): the reference a recording is measured against.
+QByteArray ConvertedSamples(const QByteArray &wav, const StreamFormat &to);

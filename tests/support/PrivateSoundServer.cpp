@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 namespace {
+// The null sink of scripts/sound-server-daemon.sh, its only output.
 const QString SinkName = QStringLiteral("marvendi_null");
 // How long the recorder's server may hold captured sound before handing it
 // over: short, so that the arrival of bytes tells when they were heard.
@@ -63,40 +64,23 @@ bool PrivateSoundServer::Start(QString *why)
     if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
         return fail(QStringLiteral("pulseaudio or parec is not installed (scripts/setup.sh installs them)"));
-    // Everything of the daemon stays in its own folder: no user's session,
-    // no system instance, no autospawn, no exit when idle.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    const QString dir = m_dir.path();
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir);
-    env.insert(QStringLiteral("PULSE_RUNTIME_PATH"), dir + QStringLiteral("/runtime"));
-    env.insert(QStringLiteral("PULSE_STATE_PATH"), dir + QStringLiteral("/state"));
-    env.insert(QStringLiteral("PULSE_CONFIG_PATH"), dir + QStringLiteral("/config"));
-    env.insert(QStringLiteral("HOME"), dir);
-    env.remove(QStringLiteral("PULSE_SERVER"));
-    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    m_daemon.setProcessEnvironment(env);
+    // The suite's own settings (shared memory off among them), from the one
+    // script that holds them; the daemon ends with this process.
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("daemon.log")));
-    // As root the daemon warns but runs as a per-user instance (--system=no).
-    m_daemon.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--system=no"),
-                    QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disallow-exit"),
-                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-target=stderr"),
-                    QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socket(),
-                    QStringLiteral("--load=module-null-sink sink_name=") + SinkName});
+    m_daemon.start(QStringLiteral("bash"), {QStringLiteral(MARVENDI_SOUND_SERVER_SCRIPT), m_dir.path()});
     if (!m_daemon.waitForStarted(10000))
         return fail(QStringLiteral("pulseaudio did not start"));
     QElapsedTimer waited;
     waited.start();
     while (!pactl({QStringLiteral("info")}, 2000)) {
-        if (m_daemon.state() == QProcess::NotRunning || waited.elapsed() > 20000) {
+        if (m_daemon.state() == QProcess::NotRunning || waited.elapsed() > 60000) {
             QFile log(m_dir.filePath(QStringLiteral("daemon.log")));
             log.open(QIODevice::ReadOnly);
             return fail(QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(log.readAll()));
         }
         QThread::msleep(50);
     }
-    pactl({QStringLiteral("set-default-sink"), SinkName});
     qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket()).toLocal8Bit());
     return true;
 }

@@ -1,0 +1,106 @@
+#pragma once
+// The recitation player of a window: it recites a whole sequence of clips
+// (RecitationSequence) on one stream at the sound server, back to back,
+// each after the pause of the one before, and holds what comes next
+// itself: the clips ahead are read and converted on its own threads and
+// stand ready at the server two seconds ahead of the listener. A window
+// thread held up for seconds changes nothing that is heard; the window
+// follows the sequence through the signals, which say when each clip is
+// about to be heard and when it has been.
+//
+// The server is asked at every Recite that starts afresh, so a server that
+// came up or came back after the reader started plays. Stop, a new Recite
+// and the player's destruction take effect at once: the destructor never
+// waits for a clip being read or a server that does not answer; the
+// player's threads finish on their own.
+//
+// All calls and signals are on the thread that made the player.
+#include "platform/RecitationSequence.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+class RecitationPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    // How long before the listener hears an item's first or last sample
+    // that is signalled.
+    static constexpr qint64 LeadUs = 100000;
+
+    explicit RecitationPlayer(QObject *parent = nullptr);
+    ~RecitationPlayer() override;
+
+    // Recites the sequence from its first item, and answers where that item
+    // lies in the run (the items recited since the last fresh start, from
+    // 0, as the signals count them), -1 for an empty sequence, which stops.
+    // When the player has moved on by itself to that very item (the one
+    // after a clip that ended, as the window shows it and asks for it, or
+    // one it passed while the window was held up), it plays on, and only
+    // what follows it is taken from the new sequence. Anything else starts
+    // a fresh run: whatever played stops now.
+    qint64 Recite(const RecitationSequence &sequence);
+    // Keeps the item now due and replaces what follows it with
+    // following(1), following(2), ... (following(0) is the item now due).
+    // Answers where the item now due lies in the run; -1 (and nothing done)
+    // when nothing is due.
+    qint64 ReplaceFollowing(const RecitationSequence &following);
+    // True when reciting and the player has moved on by itself to the item
+    // named so, or past it: a Recite starting with it plays on.
+    bool MovedOnToName(const QString &name) const { return movedOnTo(name) >= 0; }
+    // Silences the stream now; a clip whose end has been signalled plays
+    // out.
+    void Stop();
+
+    // True from a Recite until its sequence has ended, it was stopped or
+    // the output was lost.
+    bool Reciting() const { return m_reciting; }
+    // The item now due: the first of the sequence whose end has not been
+    // signalled (empty when not reciting).
+    QString CurrentName() const;
+    // Its index in the run, as the signals count (-1 when not reciting).
+    qint64 CurrentIndex() const { return m_reciting ? m_current : -1; }
+    // Its length in seconds, once it has been signalled due (0 before).
+    double CurrentSeconds() const { return m_currentSeconds; }
+
+    // Muted, the clips play on in silence and the signals still come.
+    void SetMuted(bool muted);
+    bool Muted() const { return m_muted; }
+
+signals:
+    // The item at index (in the run) is about to be heard; seconds is its
+    // length.
+    void ItemDue(qint64 index, double seconds);
+    // Its last sample is about to be heard.
+    void ItemEnded(qint64 index);
+    // It could not be read or played (why says why), told when it was due;
+    // the sequence goes on after its pause (as for a clip of 0 seconds).
+    void ItemFailed(qint64 index, const QString &why);
+    // The sequence's last item and its pause are over: Reciting() is false.
+    void SequenceEnded();
+    // The sound output failed, there is no server, or the server played
+    // nothing for a while: the recitation is over (Reciting() is false).
+    void OutputLost(const QString &why);
+
+private:
+    struct Core;
+    struct Relay;
+    void onEvent(quint64 run, int kind, qint64 index, double seconds, const QString &why);
+    std::optional<RecitationItem> itemAt(qint64 runIndex) const;
+    qint64 movedOnTo(const QString &name) const;
+
+    std::shared_ptr<Core> m_core;
+    std::shared_ptr<Relay> m_relay;
+    quint64 m_run = 0;
+    bool m_reciting = false;
+    bool m_muted = false;
+    // The sequences in force from each index of the run on (the latest
+    // last), and where the latest one's first item lies: the player moves
+    // on by itself to the items after it.
+    std::vector<std::pair<qint64, RecitationSequence>> m_sequences;
+    qint64 m_base = 0;
+    qint64 m_current = 0; // the first item of the run whose end has not been signalled
+    double m_currentSeconds = 0;
+};
