@@ -2,8 +2,9 @@
 # The private sound server of the suite and of the recitation benchmark, as
 # scripts/sound-server.sh and tests/support/PrivateSoundServer start it: one
 # PulseAudio daemon whose only output, and so its default, is the null sink
-# "marvendi_null", listening on the socket FOLDER/native. It runs in the
-# foreground and logs to standard error.
+# "marvendi_null", listening on the socket FOLDER/native, with a listener
+# on the sink's monitor. It runs in the foreground and logs to standard
+# error.
 #
 #   sound-server-daemon.sh FOLDER
 #
@@ -15,15 +16,39 @@
 #   monitor is recorded while players hand it their blocks through memfd,
 #   and every test after the crash would meet no server. Samples go over the
 #   socket instead, which costs nothing that matters at these rates.
+# - A null sink alone renders its sound in blocks of two seconds, and what
+#   plays on it is heard (by its clock) in jumps of two seconds. The
+#   listener, at a short latency, makes it run as a sound card does, taking
+#   its sound in small steps (the recordings of the tests do the same).
 # - It ends with the process that started it, however that one ends (a test
-#   killed, a crash): the kernel sends it SIGKILL when its parent is gone.
+#   killed, a crash): the kernel kills this script, the daemon and the
+#   listener when their parent is gone. Killed, this script takes both with it.
 set -euo pipefail
 dir="${1:?usage: sound-server-daemon.sh FOLDER}"
-exec env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS \
+if [ -z "${MARVENDI_SOUND_SERVER_GUARDED:-}" ]; then
+  exec env MARVENDI_SOUND_SERVER_GUARDED=1 setpriv --pdeathsig KILL bash "$0" "$@"
+fi
+socket="$dir/native"
+env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_GUARDED \
   XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
   PULSE_CONFIG_PATH="$dir/config" HOME="$dir" \
   setpriv --pdeathsig KILL \
   pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --disallow-exit \
   --use-pid-file=no --log-target=stderr --disable-shm=yes \
-  "--load=module-native-protocol-unix auth-anonymous=1 socket=$dir/native" \
-  "--load=module-null-sink sink_name=marvendi_null"
+  "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+  "--load=module-null-sink sink_name=marvendi_null" &
+daemon=$!
+listener=""
+trap 'kill -TERM $daemon $listener 2>/dev/null; wait' TERM INT HUP
+until pactl -s "unix:$socket" info >/dev/null 2>&1; do
+  kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
+  sleep 0.05
+done
+setpriv --pdeathsig KILL parec --server="unix:$socket" --device=marvendi_null.monitor --latency-msec=10 --raw \
+  >/dev/null 2>&1 &
+listener=$!
+# The daemon's end is this script's end; the listener goes with it.
+status=0
+wait "$daemon" || status=$?
+kill -TERM "$listener" 2>/dev/null || true
+exit "$status"

@@ -18,7 +18,6 @@
 sound_server_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 sound_server_dir=""
 sound_server_pid=""
-sound_server_listener_pid=""
 sound_server_tmp=""
 
 # Ends a process of ours by its id: asked first, killed after 5 s.
@@ -36,10 +35,8 @@ sound_server_end() {
 }
 
 sound_server_stop() {
-  sound_server_end "$sound_server_listener_pid"
   sound_server_end "$sound_server_pid"
-  sound_server_listener_pid=""
-  sound_server_pid=""
+    sound_server_pid=""
   [ -n "$sound_server_dir" ] && rm -rf "$sound_server_dir"
   sound_server_dir=""
   [ -n "$sound_server_tmp" ] && rm -rf "$sound_server_tmp" "$sound_server_tmp.runtime"
@@ -68,13 +65,6 @@ sound_server_start() {
     sleep 0.1
     waited=$((waited + 1))
   done
-  # A null sink alone renders its sound in blocks of two seconds, and what
-  # plays on it is heard (by its clock) in jumps of two seconds. A listener
-  # at a short latency on its monitor makes it run as a sound card does,
-  # taking its sound in small steps (the recordings of the tests do the same).
-  setpriv --pdeathsig KILL parec --server="unix:$socket" --device=marvendi_null.monitor --latency-msec=10 --raw \
-    >/dev/null 2>&1 &
-  sound_server_listener_pid=$!
   export PULSE_SERVER="unix:$socket"
   export TMPDIR="$sound_server_tmp"
   # Qt makes its runtime folder in TMPDIR when none is set; it is the

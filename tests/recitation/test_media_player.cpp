@@ -74,13 +74,6 @@ class TestMediaPlayer : public QObject
         return path;
     }
 
-    // Sets a sound of a tone (its name, the WAV bytes) and plays it.
-    static void playSound(MediaPlayer &player, const QString &name, int ms, double freq = 440.0)
-    {
-        QVERIFY(player.SetSound(name, MakeToneWav(ms, freq)));
-        player.Play();
-    }
-
 private slots:
     void initTestCase()
     {
@@ -165,16 +158,12 @@ private slots:
     void nextFileStartedFromTheEndHandler_data()
     {
         QTest::addColumn<bool>("sameFile");
-        QTest::addColumn<bool>("sound");
-        QTest::newRow("next ayah") << false << false;
-        QTest::newRow("same ayah again") << true << false;
-        QTest::newRow("next sound") << false << true;
-        QTest::newRow("same sound again") << true << true;
+        QTest::newRow("next file") << false;
+        QTest::newRow("same file again") << true;
     }
     void nextFileStartedFromTheEndHandler()
     {
         QFETCH(bool, sameFile);
-        QFETCH(bool, sound);
         const QStringList files{tone(QStringLiteral("d1.wav"), 150, 440), tone(QStringLiteral("d2.wav"), 150, 550),
                                 tone(QStringLiteral("d3.wav"), 150, 660), tone(QStringLiteral("d4.wav"), 150, 770)};
         MediaPlayer player;
@@ -183,18 +172,11 @@ private slots:
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             ended << player.FileName();
             if (ended.size() < files.size()) {
-                const QString next = sameFile ? files.first() : files.at(ended.size());
-                if (sound)
-                    player.SetSound(next, TestFiles::ReadAll(next));
-                else
-                    player.SetFileName(next);
+                player.SetFileName(sameFile ? files.first() : files.at(ended.size()));
                 player.Play();
             }
         });
-        if (sound)
-            player.SetSound(files.first(), TestFiles::ReadAll(files.first()));
-        else
-            player.SetFileName(files.first());
+        player.SetFileName(files.first());
         player.Play();
         QVERIFY2(ends.WaitFor(int(files.size())), qPrintable(ends.Why()));
         QTest::qWait(600);
@@ -205,24 +187,13 @@ private slots:
             QCOMPARE(ended, files);
     }
 
-    // Continuous recitation: a chain of clips, each started once the end of
-    // the one before has been handled (queued, as the windows do): files
-    // opened as handed over, sounds set as they come, or sounds queued
-    // ahead while the one before plays. Every clip is heard: its end comes
-    // only after it has played, never at once as a late end of the clip
-    // before.
-    void everyClipOfAChainPlaysBeforeItEnds_data()
+    // A chain of files, each started once the end of the one before has
+    // been handled (queued, as the windows do): every clip is heard, its
+    // end coming only after it has played, never at once as a late end of
+    // the clip before.
+    void everyFileOfAChainPlaysBeforeItEnds()
     {
-        QTest::addColumn<int>("way");
-        QTest::addColumn<int>("clips");
-        QTest::newRow("files opened as handed over") << 0 << 100;
-        QTest::newRow("sounds set as they come") << 1 << 60;
-        QTest::newRow("sounds queued ahead") << 2 << 60;
-    }
-    void everyClipOfAChainPlaysBeforeItEnds()
-    {
-        QFETCH(int, way);
-        QFETCH(int, clips);
+        const int clips = 100;
         const int clipMs = 150;
         QStringList files;
         for (int i = 0; i < clips; ++i)
@@ -230,104 +201,34 @@ private slots:
         MediaPlayer player;
         EndWatch ends(player);
         QStringList ended;
-        QList<qint64> playedMs, endAtMs;
-        QElapsedTimer sincePlay, sinceFirst;
-        sinceFirst.start();
+        QList<qint64> playedMs;
+        QElapsedTimer sincePlay;
         auto start = [&] {
-            const QString file = files.at(ended.size());
-            if (way == 0)
-                player.SetFileName(file);
-            else
-                QVERIFY(player.SetSound(file, TestFiles::ReadAll(file)));
+            player.SetFileName(files.at(ended.size()));
             player.Play();
             sincePlay.start();
-            if (way == 2 && ended.size() + 1 < clips) {
-                const QString next = files.at(ended.size() + 1);
-                player.PrepareSound(next, TestFiles::ReadAll(next), 0);
-                QCOMPARE(player.PreparedSound(), next);
-            }
         };
         connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
             playedMs << sincePlay.elapsed();
-            endAtMs << sinceFirst.elapsed();
             ended << player.FileName();
             if (ended.size() < clips)
                 start();
         }, Qt::QueuedConnection);
         start();
         QVERIFY2(ends.WaitFor(clips, 240000), qPrintable(ends.Why()));
-        QTRY_COMPARE(ended.size(), clips); // the last end is handled from the queue
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), clips, 60000); // the last end is handled from the queue
         QCOMPARE(ended, files);
-        // A clip cannot end before it has played. A clip opened or set as
-        // it comes starts when the end before it is handled: it plays at
-        // least half its length from then (room for any timer rounding of
-        // the output). Sounds queued ahead play back to back from the first
-        // one's start, whenever the window handles their ends: clip i ends
-        // no sooner than i + 1 clips after that start, less the lead its end
-        // is told with. (Measured from the handling of the end before, a
-        // late handling on a busy machine would look like an early end.)
-        const qint64 leadMs = RecitationStream::EndLeadUs / 1000;
+        // A clip cannot end before it has played: it plays at least half its
+        // length from its start (room for any timer rounding of the output).
         QStringList early;
-        for (int i = 0; i < clips; ++i) {
-            const bool tooSoon = way == 2 ? endAtMs.at(i) < (i + 1) * clipMs - leadMs - clipMs / 3
-                                          : playedMs.at(i) < clipMs / 2;
-            if (tooSoon)
-                early << QStringLiteral("clip %1 after %2 ms (%3 ms from the first)")
-                             .arg(i).arg(playedMs.at(i)).arg(endAtMs.at(i));
-        }
+        for (int i = 0; i < clips; ++i)
+            if (playedMs.at(i) < clipMs / 2)
+                early << QStringLiteral("clip %1 after %2 ms").arg(i).arg(playedMs.at(i));
         QVERIFY2(early.isEmpty(), qPrintable(early.join(QStringLiteral(", "))));
     }
 
-    // A sound queued ahead but not recited never plays: another set while
-    // the one before still plays drops it; the other plays as usual, and
-    // the queued one can still be recited later.
-    void preparedSoundOnlyPlaysWhenRecited()
-    {
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        playSound(player, QStringLiteral("first"), 400, 440);
-        player.PrepareSound(QStringLiteral("prepared"), MakeToneWav(200, 500), 0);
-        QCOMPARE(player.PreparedSound(), QStringLiteral("prepared"));
-        playSound(player, QStringLiteral("other"), 200, 600);
-        QCOMPARE(player.PreparedSound(), QString());
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(player.FileName(), QStringLiteral("other"));
-        QVERIFY(!ends.wait(600));
-        QCOMPARE(ends.count(), 1);
-        playSound(player, QStringLiteral("prepared"), 200, 500);
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(ends.count(), 2);
-        QCOMPARE(player.FileName(), QStringLiteral("prepared"));
-    }
-
-    // A stop forgets what was queued ahead; so does a file handed over.
-    void stopForgetsThePreparedSound_data()
-    {
-        QTest::addColumn<bool>("byFile");
-        QTest::newRow("stop") << false;
-        QTest::newRow("file handed over") << true;
-    }
-    void stopForgetsThePreparedSound()
-    {
-        QFETCH(bool, byFile);
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        playSound(player, QStringLiteral("a"), 300);
-        player.PrepareSound(QStringLiteral("b"), MakeToneWav(200, 550), 0);
-        QCOMPARE(player.PreparedSound(), QStringLiteral("b"));
-        if (byFile) {
-            player.SetFileName(QString());
-        } else {
-            player.Stop();
-            QCOMPARE(player.FileName(), QStringLiteral("a"));
-        }
-        QCOMPARE(player.PreparedSound(), QString());
-        QCOMPARE(player.PlayState(), 0);
-        QVERIFY(!ends.wait(800));
-    }
-
-    // Muted, a sound plays on in silence and its end is still reported;
-    // mute set before or during the sound.
+    // Muted, a file plays on in silence and its end is still reported;
+    // mute set before or during it.
     void muteHoldsAndTheEndComes_data()
     {
         QTest::addColumn<bool>("muteFirst");
@@ -338,85 +239,16 @@ private slots:
     {
         QFETCH(bool, muteFirst);
         MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        EndWatch ends(player);
         if (muteFirst)
             player.SetMute(true);
-        playSound(player, QStringLiteral("m1"), 200, 700);
+        player.SetFileName(tone(QStringLiteral("m1.wav"), 200, 700));
+        player.Play();
         if (!muteFirst)
             player.SetMute(true);
         QVERIFY(player.Mute());
-        QVERIFY(ends.wait(30000));
+        QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
         QVERIFY(player.Mute());
-    }
-
-    // A sound's length is known from its header as soon as it is set.
-    void soundLengthKnownAtOnce()
-    {
-        MediaPlayer player;
-        QVERIFY(player.SetSound(QStringLiteral("long"), MakeToneWav(800)));
-        QCOMPARE(player.Duration(), 0.8);
-        QCOMPARE(player.PlayState(), 0);
-        player.Play();
-        QCOMPARE(player.PlayState(), 2);
-        player.Stop();
-        QCOMPARE(player.PlayState(), 0);
-    }
-
-    // Bytes that hold no PCM WAV are reported and leave nothing to play.
-    void unplayableSoundIsReported_data()
-    {
-        QTest::addColumn<QByteArray>("bytes");
-        QByteArray unknownFormat = MakeToneWav(100);
-        unknownFormat.replace(20, 2, QByteArray("\x55\x55", 2));
-        QByteArray noSamples = MakeToneWav(100).left(36);
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("not a WAV") << QByteArray("RIFX and more bytes than a header");
-        QTest::newRow("not PCM") << unknownFormat;
-        QTest::newRow("no samples") << noSamples;
-    }
-    void unplayableSoundIsReported()
-    {
-        QFETCH(QByteArray, bytes);
-        MediaPlayer player;
-        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QVERIFY(!player.SetSound(QStringLiteral("bad"), bytes));
-        QCOMPARE(errors.count(), 1);
-        QVERIFY(errors.first().at(0).toString().startsWith(QStringLiteral("bad: ")));
-        QCOMPARE(player.FileName(), QString());
-        QVERIFY(player.Failed());
-        player.Play();
-        QCOMPARE(player.PlayState(), 0);
-        QVERIFY(!ends.wait(300));
-    }
-
-    // Destroyed while a sound plays with another queued ahead, on its own
-    // or with the window that holds it: no hang, no crash, and nothing
-    // waiting in the event queue reaches a window half torn down.
-    void destroyedWhilePlayingWithOneQueued_data()
-    {
-        QTest::addColumn<bool>("inWindow");
-        QTest::newRow("the player") << false;
-        QTest::newRow("the window holding it") << true;
-    }
-    void destroyedWhilePlayingWithOneQueued()
-    {
-        QFETCH(bool, inWindow);
-        for (int i = 0; i < 30; ++i) {
-            bool windowGone = false;
-            bool ranIntoTheGoneWindow = false;
-            auto *window = new PlayerWindow(&windowGone);
-            auto *player = inWindow ? window->player : new MediaPlayer;
-            playSound(*player, QStringLiteral("q1"), 400, 440);
-            player->PrepareSound(QStringLiteral("q2"), MakeToneWav(400, 550), 100);
-            if (i % 2)
-                QCoreApplication::processEvents();
-            QMetaObject::invokeMethod(window, [&] { ranIntoTheGoneWindow = windowGone; }, Qt::QueuedConnection);
-            if (!inWindow)
-                delete player;
-            delete window;
-            QVERIFY2(!ranIntoTheGoneWindow, "an event ran into the window while it was torn down");
-        }
     }
 
     // The length of a file is announced once the player knows it, for the

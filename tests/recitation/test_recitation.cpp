@@ -4,13 +4,16 @@
 #include "core/ErrorLog.h"
 #include "core/GlobalState.h"
 #include "core/HandlerGuard.h"
+#include "core/MainQueries.h"
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
+#include "core/RestoredFile.h"
 #include "core/Recitation.h"
-#include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QPointer>
 #include <QWidget>
 #include <QLabel>
 #include <QSignalSpy>
@@ -68,6 +71,55 @@ public:
             setfsuid(0);
     }
 };
+
+// The player's reports, counted.
+struct Reports
+{
+    explicit Reports(AyahReciter &player)
+        : due(&player, &RecitationPlayer::ItemDue), ended(&player, &RecitationPlayer::ItemEnded),
+          failed(&player, &RecitationPlayer::ItemFailed), over(&player, &RecitationPlayer::SequenceEnded),
+          lost(&player, &RecitationPlayer::OutputLost)
+    {
+    }
+    // Waits for the sequence to end; false when it never does or the
+    // output is lost instead (Why says which).
+    bool WaitForTheEnd(int count = 1)
+    {
+        return QTest::qWaitFor([&] { return over.count() >= count || !lost.isEmpty(); }, 60000) && lost.isEmpty();
+    }
+    QByteArray Why() const
+    {
+        if (!lost.isEmpty())
+            return "output lost: " + lost.first().at(0).toString().toUtf8();
+        return QByteArray::number(over.count()) + " ends of the sequence";
+    }
+    QSignalSpy due, ended, failed, over, lost;
+};
+
+// A window whose player's failures and losses are watched, as every
+// window watches its own.
+struct WatchedPlayer
+{
+    QWidget window;
+    AyahReciter *player = new AyahReciter(&window);
+    HandlerState state;
+    int stops = 0;
+    WatchedPlayer() { WatchRecitation(*player, window, state, [this] { ++stops; }); }
+};
+
+// The ayah and the one after it.
+AyahSequence twoAyahs(int surath, int ayath)
+{
+    return [surath, ayath](qint64 index) -> std::optional<RecitedAyah> {
+        return index < 2 ? std::optional(RecitedAyah{qint16(surath), qint16(ayath + index)}) : std::nullopt;
+    };
+}
+
+// The surah's name in the surah table, in the interface language.
+QString surahName(int surath)
+{
+    return GetSurathName(qint16(surath), InterfaceLanguage);
+}
 
 QString malayalamStarted(int s, int a)
 {
@@ -134,16 +186,13 @@ private slots:
         InterfaceLanguage = language;
         if (start)
             StoreRecitation(surah, ayah);
-        MediaPlayer player;
+        AyahReciter player;
         QCOMPARE(StartRecite(player, qint16(surah), qint16(ayah), start), expected);
-        if (start) {
-            QCOMPARE(player.FileName(), RecitationName(qint16(surah), qint16(ayah)));
-            QCOMPARE(player.PlayState(), 2);
-        } else {
-            QCOMPARE(player.FileName(), QString());
-        }
+        QCOMPARE(player.Reciting(), start);
+        QCOMPARE(player.CurrentName(), start ? RecitationName(qint16(surah), qint16(ayah)) : QString());
         QVERIFY(messages.isEmpty());
         StartRecite(player, 0, 0, false);
+        QVERIFY(!player.Reciting());
     }
 
     // Recitation writes no file anywhere: not into the data folder, not
@@ -173,14 +222,12 @@ private slots:
         const QFileDevice::Permissions victimPermissions = QFile::permissions(victim);
         const QMap<QString, QByteArray> tempBefore = contentsOf(temp.path());
         const QMap<QString, QByteArray> dataBefore = contentsOf(DataFolder);
-        MediaPlayer player;
+        AyahReciter player;
         QLabel label;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        PrepareRecitation(player, 2, 6);
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
-        QVERIFY(ends.wait(30000));
+        Reports reports(player);
+        QCOMPARE(StartRecite(player, 2, 5, true, twoAyahs(2, 5)), englishStarted(2, 5));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.ended.count(), 2);
         QCOMPARE(StartRecite(player, 0, 0, false), NotRecitingText);
         StartRecite(player, 2, 5, true);
         QCOMPARE(StopRecite(player, label), false);
@@ -200,14 +247,14 @@ private slots:
     {
         const QByteArray stored25 = StoreRecitation(2, 5);
         const QByteArray stored26 = StoreRecitation(2, 6);
-        MediaPlayer player;
+        AyahReciter player;
         QLabel label;
         for (int round = 0; round < 3; ++round) {
             StartRecite(player, 2, 5, true);
             StartRecite(player, 2, 6, true);
             StartRecite(player, 2, 5, true);
-            QCOMPARE(player.FileName(), RecitationName(2, 5));
-            QCOMPARE(player.PlayState(), 2);
+            QCOMPARE(player.CurrentName(), RecitationName(2, 5));
+            QVERIFY(player.Reciting());
             if (round == 1)
                 StopRecite(player, label);
             else
@@ -217,21 +264,24 @@ private slots:
         QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), stored26);
     }
 
-    // Each recitation reads the stored file as it is then (with its header
-    // restored in memory): its length is known at once; a file gone
-    // meanwhile leaves nothing to recite.
+    // Each recitation reads the stored file as it is then: its length is
+    // told as it comes; a file gone meanwhile leaves nothing to recite.
     void storedFileReadAtEachRecitation()
     {
         StoreRecitation(2, 5, 200);
-        MediaPlayer player;
+        AyahReciter player;
+        Reports reports(player);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QCOMPARE(player.Duration(), 0.2);
+        QVERIFY(reports.due.wait(60000));
+        QCOMPARE(reports.due.last().at(1).toDouble(), 0.2);
+        QCOMPARE(player.CurrentSeconds(), 0.2);
         StoreRecitation(2, 5, 400);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QCOMPARE(player.Duration(), 0.4);
+        QVERIFY(reports.due.wait(60000));
+        QCOMPARE(reports.due.last().at(1).toDouble(), 0.4);
         QVERIFY(QFile::remove(StoredRecitationFileName(SoundFolder, 2, 5)));
         QCOMPARE(StartRecite(player, 2, 5, true), QStringLiteral("Not Reciting"));
-        QCOMPARE(player.FileName(), QString());
+        QVERIFY(!player.Reciting());
     }
 
     void oneStopEndsRecitation_data()
@@ -243,13 +293,15 @@ private slots:
     void oneStopEndsRecitation()
     {
         QFETCH(bool, byStopRecite);
-        MediaPlayer player;
+        AyahReciter player;
+        Reports reports(player);
         const QList<QPair<int, int>> ayahs{{1, 1}, {2, 5}, {114, 6}};
         for (const auto &[s, a] : ayahs) {
-            StoreRecitation(s, a);
+            StoreRecitation(s, a, 2000);
             QCOMPARE(StartRecite(player, qint16(s), qint16(a), true), englishStarted(s, a));
         }
-        QCOMPARE(player.PlayState(), 2);
+        QVERIFY(player.Reciting());
+        QVERIFY(reports.due.wait(60000));
         if (byStopRecite) {
             QLabel label(QStringLiteral("Now Reciting Sura 114 Aya 6"));
             QCOMPARE(StopRecite(player, label), false);
@@ -257,9 +309,10 @@ private slots:
         } else {
             QCOMPARE(StartRecite(player, 0, 0, false), QStringLiteral("Not Reciting"));
         }
-        QCOMPARE(player.FileName(), QString());
-        QCOMPARE(player.PlayState(), 0);
-        // The stored recitations stay.
+        QVERIFY(!player.Reciting());
+        QCOMPARE(player.CurrentName(), QString());
+        // Nothing more is reported of it, and the stored recitations stay.
+        QVERIFY(!QTest::qWaitFor([&] { return reports.ended.count() + reports.over.count() > 0; }, 2500));
         for (const auto &[s, a] : ayahs)
             QVERIFY(QFile::exists(StoredRecitationFileName(SoundFolder, s, a)));
     }
@@ -277,7 +330,7 @@ private slots:
         QFETCH(bool, byStopRecite);
         StoreRecitation(2, 5);
         const QStringList dataFiles = QDir(DataFolder).entryList(QDir::Files);
-        MediaPlayer player;
+        AyahReciter player;
         QLabel label(QStringLiteral("x"));
         if (byStopRecite)
             QCOMPARE(StopRecite(player, label), false);
@@ -302,15 +355,14 @@ private slots:
         InterfaceLanguage = language;
         SetSoundOutput(false);
         StoreRecitation(2, 5);
-        MediaPlayer player;
+        AyahReciter player;
         QCOMPARE(StartRecite(player, 2, 5, true), QString());
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(messageButtons, QList<int>{1});
         // Once per call; nothing played.
         QCOMPARE(StartRecite(player, 2, 5, true), QString());
         QCOMPARE(messages, QStringList({message, message}));
-        QCOMPARE(player.FileName(), QString());
-        QCOMPARE(player.PlayState(), 0);
+        QVERIFY(!player.Reciting());
     }
 
     // An ayah without a stored recitation is logged and reported as not
@@ -328,53 +380,64 @@ private slots:
         QFETCH(QString, expected);
         InterfaceLanguage = language;
         StoreRecitation(2, 5);
-        MediaPlayer player;
+        AyahReciter player;
         StartRecite(player, 2, 5, true);
         QCOMPARE(StartRecite(player, 2, 6, true), expected);
-        QCOMPARE(player.FileName(), QString());
-        QCOMPARE(player.PlayState(), 0);
+        QVERIFY(!player.Reciting());
         const QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);
         QVERIFY(log.first().contains(QStringLiteral("StartRecite")));
         QVERIFY(log.first().contains(QStringLiteral("MainModule")));
         QVERIFY(log.first().contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 6)).fileName()));
+        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Surath Name")), surahName(2));
         QVERIFY(messages.isEmpty());
     }
 
     // A stored recitation that holds no playable samples: the player's
-    // failure is logged, nothing plays (so nothing waits for an end that
-    // never comes) and the status says so.
+    // failure is logged in its turn with the ayah and the surah's name from
+    // the surah table, in the interface language; nothing plays and no end
+    // is reported, and the recitation is over.
+    void unplayableRecitationIsLogged_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("Malayalam") << "Malayalam";
+    }
     void unplayableRecitationIsLogged()
     {
+        QFETCH(QString, language);
+        InterfaceLanguage = language;
         QByteArray damaged = MakeToneWav(300).left(44) + QByteArray(64, '\x7F');
         damaged.replace(20, 2, QByteArray("\x55\x55", 2)); // an unknown sample format
-        ScrambleHeader(damaged, ScrambledKind::Wav);
-        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 2, 5), damaged));
-        SurathNameArray[1] = QStringLiteral("Al-Baqara");
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 5, true), NotRecitingText);
-        QCOMPARE(player.FileName(), QString());
-        QCOMPARE(player.PlayState(), 0);
+        storeWav(2, 5, damaged);
+        WatchedPlayer watched;
+        Reports reports(*watched.player);
+        QCOMPARE(StartRecite(*watched.player, 2, 5, true), InterfaceLanguage == QLatin1String("English")
+                                                                ? englishStarted(2, 5)
+                                                                : malayalamStarted(2, 5));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.failed.count(), 1);
+        QCOMPARE(reports.ended.count(), 0);
+        QVERIFY(!watched.player->Reciting());
         const QStringList first = TestFiles::LogEntries();
         QCOMPARE(first.size(), 1);
         QVERIFY(first.first().contains(QStringLiteral("StartRecite")));
         QVERIFY(first.first().contains(QStringLiteral("MainModule")));
         QVERIFY(first.first().contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 5)).fileName()));
-        // The entry names the ayah, as the missing-file entry does.
         QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
-        QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Surath Name")), QStringLiteral("Al-Baqara"));
+        QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Surath Name")), surahName(2));
         QCOMPARE(TestFiles::LogField(first.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
+        // Nobody filled the list of names the result lists use.
+        QVERIFY(SurathNameArray[1].isEmpty());
         // The next start on the same player is logged again, once.
-        StartRecite(player, 0, 0, false);
-        StartRecite(player, 2, 5, true);
+        StartRecite(*watched.player, 2, 5, true);
+        QVERIFY2(reports.WaitForTheEnd(2), reports.Why());
         QCOMPARE(TestFiles::LogEntries().size(), 2);
-        QVERIFY(!ends.wait(500));
-        StartRecite(player, 0, 0, false);
+        QCOMPARE(watched.stops, 0);
     }
 
-    // Every form a recitation may take plays to its end, its length known
-    // from its header at once, and nothing is logged.
+    // Every form a recitation may take plays to its end, its length told
+    // as it comes, and nothing is logged.
     void wavFormsPlay_data()
     {
         QTest::addColumn<int>("form");
@@ -397,51 +460,52 @@ private slots:
         QFETCH(int, channels);
         QFETCH(bool, extensible);
         storeWav(2, 5, MakeWav(300, 440, rate, channels, WavForm(form), extensible));
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
-        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QVERIFY2(qAbs(player.Duration() - 0.3) < 0.001, qPrintable(QString::number(player.Duration())));
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(errors.count(), 0);
+        WatchedPlayer watched;
+        Reports reports(*watched.player);
+        QCOMPARE(StartRecite(*watched.player, 2, 5, true), englishStarted(2, 5));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.due.count(), 1);
+        const double seconds = reports.due.first().at(1).toDouble();
+        QVERIFY2(qAbs(seconds - 0.3) < 0.001, qPrintable(QString::number(seconds)));
+        QCOMPARE(reports.ended.count(), 1);
+        QCOMPARE(reports.failed.count(), 0);
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
-    // A recitation the reader may not read is logged with the read error's
-    // own text and its ayah, and nothing plays.
-    void unreadableRecitationLogsTheReadError()
+    // A recitation the reader may not read: its opening says so in the
+    // read error's own words (which the player's failure then carries).
+    void unreadableRecitationGivesTheReadError()
     {
         StoreRecitation(2, 5);
         const QString path = StoredRecitationFileName(SoundFolder, 2, 5);
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
-        // The folders may be passed through, and the log written, by the
-        // ordinary user.
         const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                              | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
                                              | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
         QVERIFY(QFile::setPermissions(dir->path(), all));
         QVERIFY(QFile::setPermissions(DataFolder, all));
-        MediaPlayer player;
-        QString status;
+        QString error;
         {
             OrdinaryFileUser reader;
-            status = StartRecite(player, 2, 5, true);
+            QVERIFY(!OpenRestoredFile(path, ScrambledKind::Wav, &error));
         }
-        QCOMPARE(status, NotRecitingText);
-        QCOMPARE(player.PlayState(), 0);
-        const QStringList log = TestFiles::LogEntries();
-        QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().contains(QStringLiteral("Permission denied")), qPrintable(log.first()));
-        QVERIFY2(!log.first().contains(QStringLiteral("not a WAV file")), qPrintable(log.first()));
-        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
-        QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
+        QVERIFY2(error.contains(QStringLiteral("Permission denied")), qPrintable(error));
+        // Readable again, it opens with its header restored as it is read.
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        const std::unique_ptr<QIODevice> file = OpenRestoredFile(path, ScrambledKind::Wav, &error);
+        QVERIFY(file);
+        QVERIFY(file->seek(8));
+        QCOMPARE(file->read(4), QByteArray("WAVE"));
+        QVERIFY(file->seek(0));
+        QCOMPARE(file->read(4), QByteArray("RIFF"));
     }
 
-    // A recitation file far larger than any ayah's is refused unread: it is
-    // logged with its ayah, nothing plays and nothing is queued ahead.
-    void oversizedRecitationIsRefused()
+    // A recitation far longer than any ayah's is refused from its header,
+    // its samples unread: it is logged with its ayah in its turn, and the
+    // ayah before it plays whole.
+    void overlongRecitationIsRefused()
     {
-        const qint64 size = 40 * 1024 * 1024;
+        const qint64 size = 40 * 1024 * 1024; // 2,621 s at 8,000 Hz
         QByteArray wav = MakeToneWav(100);
         qToLittleEndian<quint32>(quint32(size - 8), wav.data() + 4);
         qToLittleEndian<quint32>(quint32(size - 44), wav.data() + 40);
@@ -449,19 +513,18 @@ private slots:
         QFile file(StoredRecitationFileName(SoundFolder, 2, 5));
         QVERIFY(file.resize(size)); // the rest is a hole: no disk is spent
         StoreRecitation(2, 4, 300);
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        QCOMPARE(StartRecite(player, 2, 4, true), englishStarted(2, 4));
-        PrepareRecitation(player, 2, 5);
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(StartRecite(player, 2, 5, true), NotRecitingText);
-        QCOMPARE(player.PlayState(), 0);
+        WatchedPlayer watched;
+        Reports reports(*watched.player);
+        QCOMPARE(StartRecite(*watched.player, 2, 4, true, twoAyahs(2, 4)), englishStarted(2, 4));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.ended.count(), 1);
+        QCOMPARE(reports.failed.count(), 1);
+        QCOMPARE(reports.failed.first().at(0).toLongLong(), 1);
         const QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);
-        QVERIFY2(log.first().contains(QString::number(size)), qPrintable(log.first()));
+        QVERIFY2(log.first().contains(QStringLiteral("2621 s")), qPrintable(log.first()));
         QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Surath Number")), QStringLiteral("2"));
         QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("5"));
-        QVERIFY(!ends.wait(500));
     }
 
     // A lost sound output is said once, through the window's guard, however
@@ -483,15 +546,15 @@ private slots:
         QFETCH(bool, closeMeanwhile);
         InterfaceLanguage = language;
         QPointer<QWidget> window = new QWidget;
-        auto *player = new MediaPlayer(window);
+        auto *player = new AyahReciter(window);
         HandlerState state;
         int stops = 0;
-        WatchSoundOutput(*player, *window, state, [&stops] { ++stops; });
+        WatchRecitation(*player, *window, state, [&stops] { ++stops; });
         // While the message is up, more reports come than it can answer.
         SetMessageBoxHook([&](frmMessageBox &box) {
             messages << box.Tag;
             for (int i = 0; i < 5; ++i)
-                emit player->SoundOutputLost(QStringLiteral("again"));
+                emit player->OutputLost(QStringLiteral("again"));
             QCoreApplication::processEvents();
             if (closeMeanwhile)
                 delete window;
@@ -499,8 +562,8 @@ private slots:
             QTest::keyClick(box.windowHandle(), Qt::Key_Return);
         });
         for (int i = 0; i < 3; ++i)
-            emit player->SoundOutputLost(QStringLiteral("the server went away"));
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 5000);
+            emit player->OutputLost(QStringLiteral("the server went away"));
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 60000);
         QCoreApplication::processEvents();
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(stops, 1);
@@ -512,54 +575,66 @@ private slots:
         delete window;
     }
 
-    // The next recitation queued ahead behind the one playing follows it
-    // when it is recited after that one's end; nothing is queued without a
-    // stored recitation or without sound output, and nothing is logged.
-    void preparedAhead_data()
+    // What follows the ayah is recited on in its turn when the window asks
+    // for it after the ayah before has ended; a missing one is logged when
+    // its turn comes, and the recitation goes on past it.
+    void onwardRecitedInTurn_data()
     {
-        QTest::addColumn<bool>("stored");
-        QTest::addColumn<bool>("sound");
-        QTest::newRow("stored recitation") << true << true;
-        QTest::newRow("no stored recitation") << false << true;
-        QTest::newRow("no sound output") << true << false;
+        QTest::addColumn<bool>("secondStored");
+        QTest::newRow("every recitation stored") << true;
+        QTest::newRow("the second one missing") << false;
     }
-    void preparedAhead()
+    void onwardRecitedInTurn()
     {
-        QFETCH(bool, stored);
-        QFETCH(bool, sound);
-        SetSoundOutput(sound);
-        const QByteArray storedBytes = stored ? StoreRecitation(2, 6, 200) : QByteArray();
+        QFETCH(bool, secondStored);
         StoreRecitation(2, 5, 300);
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
-        SetSoundOutput(true);
-        QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        SetSoundOutput(sound);
-        PrepareRecitation(player, 2, 6);
-        QCOMPARE(player.PreparedSound(), stored && sound ? RecitationName(2, 6) : QString());
-        QVERIFY(TestFiles::LogEntries().isEmpty());
-        QVERIFY(ends.wait(30000));
-        if (stored && sound) {
-            QCOMPARE(StartRecite(player, 2, 6, true), englishStarted(2, 6));
-            QCOMPARE(player.PreparedSound(), QString());
-            QCOMPARE(player.PlayState(), 2);
-            QVERIFY(ends.wait(30000));
-            QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 2, 6)), storedBytes);
+        if (secondStored)
+            StoreRecitation(2, 6, 200);
+        StoreRecitation(2, 7, 200);
+        const AyahSequence onward = [](qint64 index) -> std::optional<RecitedAyah> {
+            return index < 3 ? std::optional(RecitedAyah{2, qint16(5 + index)}) : std::nullopt;
+        };
+        WatchedPlayer watched;
+        AyahReciter &player = *watched.player;
+        Reports reports(player);
+        QList<RecitedAyah> ended;
+        connect(&player, &RecitationPlayer::ItemEnded, this, [&](qint64 index) {
+            ended << *player.AyahAt(index);
+            // The window shows the next ayah and asks for it: it plays on.
+            const RecitedAyah next{2, qint16(ended.last().ayath + 1)};
+            if (next.ayath > 7)
+                return;
+            QVERIFY(player.MovedOnTo(next));
+            StartRecite(player, next.surath, next.ayath, true, [next](qint64 i) -> std::optional<RecitedAyah> {
+                return i <= 7 - next.ayath ? std::optional(RecitedAyah{2, qint16(next.ayath + i)}) : std::nullopt;
+            });
+        });
+        QCOMPARE(StartRecite(player, 2, 5, true, onward), englishStarted(2, 5));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        if (secondStored) {
+            QCOMPARE(ended, (QList<RecitedAyah>{{2, 5}, {2, 6}, {2, 7}}));
+            QVERIFY(TestFiles::LogEntries().isEmpty());
+        } else {
+            QCOMPARE(ended, (QList<RecitedAyah>{{2, 5}, {2, 7}}));
+            QCOMPARE(reports.failed.count(), 1);
+            const QStringList log = TestFiles::LogEntries();
+            QCOMPARE(log.size(), 1);
+            QVERIFY(log.first().contains(QStringLiteral("File not found")));
+            QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("6"));
         }
-        QCOMPARE(player.PlayState(), 0);
-        StartRecite(player, 0, 0, false);
+        QVERIFY(!player.Reciting());
     }
 
     // A quick walk through many ayahs, stopping between them, while each
-    // recitation is still being opened: the player never hangs, and the
-    // last ayah plays to its end.
+    // recitation is still being read: the player never hangs, and the last
+    // ayah plays to its end.
     void quickWalkThroughAyahs()
     {
         const int count = 120;
         for (int a = 1; a <= count; ++a)
             StoreRecitation(2, a, 8000, 16000);
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        AyahReciter player;
+        Reports reports(player);
         for (int round = 0; round < 3; ++round) {
             for (int a = 1; a <= count; ++a) {
                 StartRecite(player, 0, 0, false);
@@ -569,21 +644,21 @@ private slots:
         }
         StoreRecitation(2, 200, 150);
         QCOMPARE(StartRecite(player, 2, 200, true), englishStarted(2, 200));
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(ends.count(), 1);
-        QCOMPARE(player.FileName(), RecitationName(2, 200));
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.ended.count(), 1);
+        QCOMPARE(*player.AyahAt(reports.ended.first().at(0).toLongLong()), (RecitedAyah{2, 200}));
         StartRecite(player, 0, 0, false);
     }
 
-    // The real player plays a restored copy to its end and says so.
+    // A stored recitation plays to its end and the player says so.
     void recitationPlaysToItsEnd()
     {
         StoreRecitation(9, 1, 250);
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        AyahReciter player;
+        Reports reports(player);
         QCOMPARE(StartRecite(player, 9, 1, true), englishStarted(9, 1));
-        QVERIFY(ends.wait(30000));
-        QCOMPARE(ends.count(), 1);
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.ended.count(), 1);
         QVERIFY(TestFiles::LogEntries().isEmpty());
         StartRecite(player, 0, 0, false);
     }
@@ -597,11 +672,11 @@ private slots:
         SoundFolder = QDir(data).absoluteFilePath(QStringLiteral("Data1")) + QLatin1Char('/');
         QVERIFY(QFile::exists(StoredRecitationFileName(SoundFolder, 1, 1)));
         const QByteArray stored = TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 1, 1));
-        MediaPlayer player;
-        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        AyahReciter player;
+        Reports reports(player);
         QCOMPARE(StartRecite(player, 1, 1, true), englishStarted(1, 1));
-        QVERIFY(ends.wait(60000));
-        QCOMPARE(ends.count(), 1);
+        QVERIFY2(reports.WaitForTheEnd(), reports.Why());
+        QCOMPARE(reports.ended.count(), 1);
         StartRecite(player, 0, 0, false);
         QCOMPARE(TestFiles::ReadAll(StoredRecitationFileName(SoundFolder, 1, 1)), stored);
     }

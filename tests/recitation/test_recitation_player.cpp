@@ -1,0 +1,449 @@
+// The recitation player on a sound server of its own (a null sink whose
+// monitor is recorded): a whole sequence recited back to back and reported
+// in order, what follows replaced or kept, stops, failures, a server that
+// starts after the player, memory bounded by what is converted, and a
+// player let go of that never waits for its threads.
+#include "platform/RecitationPlayer.h"
+#include "platform/SoundDecoder.h"
+#include "recitation/ToneWav.h"
+#include "HeardSound.h"
+#include "PrivateSoundServer.h"
+#include "ProcessThreads.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr int WaitMs = 60000;
+
+QByteArray toneWav(int ms, double frequency, int rate = 22050, int channels = 1)
+{
+    return MakeWav(ms, frequency, rate, channels, WavForm::Pcm16, false, 0.25, 5);
+}
+
+// A WAV held in memory, read as a file is; it counts what is read of it,
+// and may hold every read until it is let go.
+class ClipBytes : public QBuffer
+{
+public:
+    struct Shared
+    {
+        std::atomic<qint64> read = 0;
+        std::atomic_bool reading = false; // a read has begun
+        std::mutex mutex;
+        std::condition_variable released;
+        bool held = false;
+        void Release()
+        {
+            std::lock_guard lock(mutex);
+            held = false;
+            released.notify_all();
+        }
+    };
+    ClipBytes(const QByteArray &wav, std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) { setData(wav); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        m_shared->reading = true;
+        {
+            std::unique_lock lock(m_shared->mutex);
+            m_shared->released.wait(lock, [this] { return !m_shared->held; });
+        }
+        const qint64 got = QBuffer::readData(data, maxSize);
+        if (got > 0)
+            m_shared->read += got;
+        return got;
+    }
+
+private:
+    std::shared_ptr<Shared> m_shared;
+};
+
+struct Clip
+{
+    QString name;
+    QByteArray wav;
+    double pauseSeconds = 0;
+    std::shared_ptr<ClipBytes::Shared> shared = std::make_shared<ClipBytes::Shared>();
+};
+
+RecitationSequence sequenceOf(const QList<Clip> &clips)
+{
+    return [clips](qint64 index) -> std::optional<RecitationItem> {
+        if (index < 0 || index >= clips.size())
+            return std::nullopt;
+        const Clip clip = clips[qsizetype(index)];
+        return RecitationItem{.name = clip.name,
+                              .open = [clip](QString *) -> std::unique_ptr<QIODevice> {
+                                  return std::make_unique<ClipBytes>(clip.wav, clip.shared);
+                              },
+                              .pauseFactor = 0,
+                              .pauseExtraSeconds = clip.pauseSeconds};
+    };
+}
+
+// A list of short named tones.
+QList<Clip> tones(int count, int ms, const QString &prefix = QStringLiteral("clip"))
+{
+    QList<Clip> clips;
+    for (int i = 0; i < count; ++i)
+        clips << Clip{prefix + QString::number(i), toneWav(ms, 330.0 + 40.0 * (i % 12))};
+    return clips;
+}
+
+// The player's reports in the order they came: "due 0", "end 0", "failed
+// 1", "over", "lost".
+struct Reports
+{
+    explicit Reports(RecitationPlayer &player)
+    {
+        QObject::connect(&player, &RecitationPlayer::ItemDue, &player,
+                         [this](qint64 i, double) { said << QStringLiteral("due %1").arg(i); });
+        QObject::connect(&player, &RecitationPlayer::ItemEnded, &player,
+                         [this](qint64 i) { said << QStringLiteral("end %1").arg(i); });
+        QObject::connect(&player, &RecitationPlayer::ItemFailed, &player, [this](qint64 i, const QString &w) {
+            said << QStringLiteral("failed %1").arg(i);
+            why << w;
+        });
+        QObject::connect(&player, &RecitationPlayer::SequenceEnded, &player, [this] { said << QStringLiteral("over"); });
+        QObject::connect(&player, &RecitationPlayer::OutputLost, &player, [this](const QString &w) {
+            said << QStringLiteral("lost");
+            why << w;
+        });
+    }
+    bool WaitFor(const QString &report) { return QTest::qWaitFor([&] { return said.contains(report); }, WaitMs); }
+    bool WaitForTheEnd()
+    {
+        return QTest::qWaitFor([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); },
+                               WaitMs)
+               && !said.contains(QStringLiteral("lost"));
+    }
+    QByteArray What() const { return (said.join(u',') + QStringLiteral(" | ") + why.join(u';')).toUtf8(); }
+
+    QStringList said;
+    QStringList why;
+};
+
+// The reports of a sequence of clips played whole.
+QStringList playedWhole(int count)
+{
+    QStringList said;
+    for (int i = 0; i < count; ++i)
+        said << QStringLiteral("due %1").arg(i) << QStringLiteral("end %1").arg(i);
+    return said << QStringLiteral("over");
+}
+
+} // namespace
+
+class TestRecitationPlayer : public QObject
+{
+    Q_OBJECT
+    PrivateSoundServer server;
+    QSet<QString> threadsAtStart;
+
+private slots:
+    void initTestCase()
+    {
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        threadsAtStart = ProcessThreads::Baseline();
+    }
+
+    // Every thread of every player let go of ends on its own.
+    void cleanupTestCase()
+    {
+        const QString left = ProcessThreads::LeftSince(threadsAtStart, WaitMs);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
+    }
+
+    void cleanup() { server.TakeRecording(); }
+
+    // A sequence is recited in order, each clip reported about to be heard
+    // and ended, then the sequence; no clip ends before its sound could have
+    // been heard, and each is heard whole at the listener.
+    void sequenceRecitedInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("pauseSeconds");
+        QTest::newRow("five clips back to back") << 5 << 400 << 0.0;
+        QTest::newRow("sixty short clips") << 60 << 150 << 0.0;
+        QTest::newRow("three clips with pauses") << 3 << 300 << 0.7;
+    }
+    void sequenceRecitedInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, ms);
+        QFETCH(double, pauseSeconds);
+        QList<Clip> clips = tones(count, ms);
+        for (Clip &clip : clips)
+            clip.pauseSeconds = pauseSeconds;
+        RecitationPlayer player;
+        Reports reports(player);
+        QList<qint64> endedAtMs;
+        QElapsedTimer clock;
+        connect(&player, &RecitationPlayer::ItemEnded, this, [&] { endedAtMs << clock.elapsed(); });
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        clock.start();
+        QCOMPARE(player.Recite(sequenceOf(clips)), 0);
+        QVERIFY(player.Reciting());
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, playedWhole(count));
+        QVERIFY(!player.Reciting());
+        // An end is reported a little ahead of the listener, never sooner.
+        const qint64 leadMs = RecitationPlayer::LeadUs / 1000;
+        for (int i = 0; i < count; ++i) {
+            const qint64 due = qint64((i + 1) * ms + i * pauseSeconds * 1000) - leadMs;
+            QVERIFY2(endedAtMs[i] >= due, qPrintable(QStringLiteral("clip %1 ended after %2 ms").arg(i).arg(endedAtMs[i])));
+        }
+        // Heard whole and in turn.
+        const qsizetype until = server.Recorded().size() + PrivateSoundServer::RecordRate; // half a second more
+        QVERIFY(QTest::qWaitFor([&] { return server.Recorded().size() >= until; }, WaitMs));
+        QList<QByteArray> heard;
+        QList<double> pausesMs;
+        for (const Clip &clip : clips) {
+            heard << ConvertedSamples(clip.wav, StreamFormat{PrivateSoundServer::RecordRate, 1});
+            pausesMs << (heard.size() == 1 ? 0.0 : pauseSeconds * 1000);
+        }
+        AlignOptions options;
+        options.farMs = 30000;
+        const QList<HeardClip> found = AlignClips(server.TakeRecording(), PrivateSoundServer::RecordRate, heard, pausesMs, options);
+        const QList<double> holes = HolesMs(found, heard, PrivateSoundServer::RecordRate);
+        for (int i = 0; i < count; ++i) {
+            QVERIFY2(found[i].Found() && found[i].heads == 1, qPrintable(QStringLiteral("clip %1").arg(i)));
+            QVERIFY2(holes[i] >= -2, qPrintable(QStringLiteral("clip %1 lost %2 ms").arg(i).arg(-holes[i])));
+            if (i > 0)
+                QVERIFY(found[i].startMs - found[i - 1].endMs >= pausesMs[i] - 2);
+        }
+    }
+
+    // The window shows the item after the one that ended and asks for it:
+    // the player plays on (or, when the window is behind, it has passed
+    // that item already and still plays on). Asked again for the item its
+    // last sequence began with, it starts afresh.
+    void movedOnOrAskedAgain_data()
+    {
+        QTest::addColumn<bool>("askForTheNext");
+        QTest::newRow("the next item: plays on") << true;
+        QTest::newRow("the same item again: afresh") << false;
+    }
+    void movedOnOrAskedAgain()
+    {
+        QFETCH(bool, askForTheNext);
+        const QList<Clip> clips = tones(3, 600);
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(sequenceOf(clips));
+        QVERIFY2(reports.WaitFor(QStringLiteral("end 0")), reports.What());
+        if (askForTheNext) {
+            QVERIFY2(player.MovedOnToName(clips[1].name), reports.What());
+            QCOMPARE(player.Recite(sequenceOf(clips.mid(1))), 1);
+            QVERIFY2(reports.WaitForTheEnd(), reports.What());
+            QCOMPARE(reports.said, playedWhole(3));
+        } else {
+            QVERIFY(!player.MovedOnToName(clips[0].name));
+            const qsizetype before = reports.said.size();
+            QCOMPARE(player.Recite(sequenceOf(clips.mid(0, 1))), 0);
+            QVERIFY2(reports.WaitForTheEnd(), reports.What());
+            // The first run's reports stop where it was left: the new run's
+            // are all that come.
+            QCOMPARE(reports.said.mid(before), playedWhole(1));
+        }
+    }
+
+    // What follows the item now due is replaced: dropped (only the item
+    // plays), or kept and added to (the item, then the new ones).
+    void followingReplaced_data()
+    {
+        QTest::addColumn<int>("following");
+        QTest::newRow("nothing follows") << 0;
+        QTest::newRow("two others follow") << 2;
+    }
+    void followingReplaced()
+    {
+        QFETCH(int, following);
+        const QList<Clip> first = tones(4, 800);
+        const QList<Clip> others = tones(following, 300, QStringLiteral("other"));
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(sequenceOf(first));
+        QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
+        QCOMPARE(player.ReplaceFollowing(sequenceOf(first.mid(0, 1) + others)), 0);
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, playedWhole(1 + following));
+    }
+
+    // A stop silences the stream and nothing more is reported; the player
+    // recites again afterwards.
+    void stopEndsEverything()
+    {
+        const QList<Clip> clips = tones(3, 2000);
+        RecitationPlayer player;
+        Reports reports(player);
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        player.Recite(sequenceOf(clips));
+        QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
+        QVERIFY(QTest::qWaitFor([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); },
+                                WaitMs));
+        player.Stop();
+        QVERIFY(!player.Reciting());
+        QCOMPARE(player.CurrentName(), QString());
+        // Nothing more comes, and what is heard stops long before the clip's end.
+        QVERIFY(!QTest::qWaitFor([&] { return reports.said.size() > 1; }, 3000));
+        const QList<SoundRun> runs = FindSoundRuns(server.TakeRecording(), PrivateSoundServer::RecordRate);
+        QCOMPARE(runs.size(), 1);
+        QVERIFY2(runs.first().LengthMs() < 1900, qPrintable(QString::number(runs.first().LengthMs())));
+        player.Recite(sequenceOf(clips.mid(2)));
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+    }
+
+    // Muted, the clips play on in silence and their reports still come.
+    void mutedClipsStillReported_data()
+    {
+        QTest::addColumn<bool>("muteFirst");
+        QTest::newRow("muted, then recited") << true;
+        QTest::newRow("recited, then muted") << false;
+    }
+    void mutedClipsStillReported()
+    {
+        QFETCH(bool, muteFirst);
+        RecitationPlayer player;
+        Reports reports(player);
+        if (muteFirst)
+            player.SetMuted(true);
+        player.Recite(sequenceOf(tones(2, 300)));
+        if (!muteFirst)
+            player.SetMuted(true);
+        QVERIFY(player.Muted());
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, playedWhole(2));
+    }
+
+    // A clip that cannot be played is reported failed in its turn, with
+    // why; the sequence goes on after it.
+    void unplayableClipReportedInItsTurn_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QByteArray unknownFormat = MakeToneWav(100);
+        unknownFormat.replace(20, 2, QByteArray("\x55\x55", 2));
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not a WAV") << QByteArray("RIFX and more bytes than a header");
+        QTest::newRow("unknown sample format") << unknownFormat;
+        QTest::newRow("no samples") << MakeToneWav(100).left(36);
+    }
+    void unplayableClipReportedInItsTurn()
+    {
+        QFETCH(QByteArray, bytes);
+        QList<Clip> clips = tones(3, 300);
+        clips[1].wav = bytes;
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(sequenceOf(clips));
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, (QStringList{QStringLiteral("due 0"), QStringLiteral("end 0"), QStringLiteral("failed 1"),
+                                            QStringLiteral("due 2"), QStringLiteral("end 2"), QStringLiteral("over")}));
+        QCOMPARE(reports.why.size(), 1);
+        QVERIFY(!reports.why.first().isEmpty());
+    }
+
+    // A clip longer than any ayah is refused from its header, its samples
+    // unread; one within the bound is read only as far as it is needed
+    // ahead, however long it is, and a stop ends the reading at once.
+    void longClipsReadOnlyAsNeeded()
+    {
+        const QByteArray overlong = MakeWav(int(SoundDecoder::MaxSeconds * 1000) + 60000, 300, 1000, 1, WavForm::Pcm8);
+        const QByteArray nineMinutes = MakeWav(9 * 60000, 300, 8000, 1, WavForm::Pcm16);
+        QList<Clip> clips{{QStringLiteral("overlong"), overlong}, {QStringLiteral("long"), nineMinutes}};
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(sequenceOf(clips));
+        QVERIFY2(reports.WaitFor(QStringLiteral("due 1")), reports.What());
+        QCOMPARE(reports.said.first(), QStringLiteral("failed 0"));
+        QVERIFY2(clips[0].shared->read < 64 * 1024, qPrintable(QString::number(clips[0].shared->read)));
+        // Read ahead by no more than the loader's bound allows: never the
+        // whole clip (8.6 MB), while three seconds of it play.
+        const qint64 bound = nineMinutes.size() / 4;
+        QVERIFY(!QTest::qWaitFor([&] { return clips[1].shared->read > bound; }, 3000));
+        player.Stop();
+        const qint64 atStop = clips[1].shared->read;
+        QVERIFY(!QTest::qWaitFor([&] { return clips[1].shared->read > atStop + 64 * 1024; }, 2000));
+    }
+
+    // A player let go of while its loader is held up reading (a slow disk)
+    // returns at once; its threads finish once the read comes back.
+    void letGoWithoutWaiting()
+    {
+        QList<Clip> clips = tones(1, 300);
+        clips[0].shared->held = true;
+        auto *player = new RecitationPlayer;
+        player->Recite(sequenceOf(clips));
+        QVERIFY(QTest::qWaitFor([&] { return clips[0].shared->reading.load(); }, WaitMs));
+        delete player; // would never return if it waited for the loader
+        QVERIFY(clips[0].shared->held);
+        clips[0].shared->Release();
+    }
+
+    // Destroyed while reciting, on its own or with the window that holds
+    // it: no hang, no crash, and nothing in the event queue reaches the
+    // window half torn down.
+    void destroyedWhileReciting_data()
+    {
+        QTest::addColumn<bool>("inWindow");
+        QTest::newRow("the player") << false;
+        QTest::newRow("the window holding it") << true;
+    }
+    void destroyedWhileReciting()
+    {
+        QFETCH(bool, inWindow);
+        for (int i = 0; i < 30; ++i) {
+            bool ranIntoTheGoneWindow = false;
+            auto *window = new QWidget;
+            QPointer<QWidget> alive(window);
+            auto *player = new RecitationPlayer(inWindow ? window : nullptr);
+            connect(player, &RecitationPlayer::ItemDue, window, [&] { ranIntoTheGoneWindow = !alive; });
+            player->Recite(sequenceOf(tones(2, 400)));
+            if (i % 2)
+                QCoreApplication::processEvents();
+            if (!inWindow)
+                delete player;
+            delete window;
+            QCoreApplication::processEvents();
+            QVERIFY2(!ranIntoTheGoneWindow, "an event ran into the window while it was torn down");
+        }
+    }
+
+    // No sound server when a recitation starts: the output is said lost.
+    // The server comes up afterwards: the next recitation plays on it.
+    void serverThatComesUpLaterPlays()
+    {
+        RecitationPlayer player;
+        Reports reports(player);
+        server.Stop();
+        player.Recite(sequenceOf(tones(1, 300)));
+        QVERIFY2(QTest::qWaitFor([&] { return reports.said.contains(QStringLiteral("lost")); }, WaitMs), reports.What());
+        QVERIFY(!player.Reciting());
+        QString why;
+        QVERIFY2(server.Start(&why), qPrintable(why));
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        reports.said.clear();
+        player.Recite(sequenceOf(tones(1, 300)));
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, playedWhole(1));
+        QVERIFY(QTest::qWaitFor([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); },
+                                WaitMs));
+    }
+};
+
+QTEST_MAIN(TestRecitationPlayer)
+#include "test_recitation_player.moc"
