@@ -156,18 +156,6 @@ std::optional<WavLayout> WavLayout::Read(const QByteArray &head, qint64 fileSize
                                    : QStringLiteral("no samples"));
 }
 
-qint64 StreamFormat::BytesForUs(qint64 us) const
-{
-    if (us <= 0)
-        return 0;
-    return us * sampleRate / 1000000 * BytesPerFrame();
-}
-
-qint64 StreamFormat::UsForBytes(qint64 bytes) const
-{
-    return bytes / BytesPerFrame() * 1000000 / sampleRate;
-}
-
 QByteArray ConvertWav(const QByteArray &wav, const StreamFormat &to, QString *why)
 {
     const std::optional<WavLayout> layout = WavLayout::Read(wav, wav.size(), why);

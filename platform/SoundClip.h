@@ -5,6 +5,8 @@
 //
 // Forms read: 8, 16, 24 and 32-bit PCM, 32-bit float, and the extensible
 // header holding either. Anything else is refused with the reason.
+#include "platform/StreamFormat.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -30,18 +32,6 @@ struct WavLayout
     // cut to what the file holds. None, with why, when the bytes hold no WAV
     // whose samples can be played.
     static std::optional<WavLayout> Read(const QByteArray &head, qint64 fileSize, QString *why = nullptr);
-};
-
-// The format every clip is converted to: signed 16-bit samples, interleaved.
-struct StreamFormat
-{
-    int sampleRate = 44100;
-    int channels = 2;
-
-    int BytesPerFrame() const { return 2 * channels; }
-    qint64 BytesForUs(qint64 us) const;
-    qint64 UsForBytes(qint64 bytes) const;
-    bool operator==(const StreamFormat &) const = default;
 };
 
 // The samples of a whole WAV file (its header restored) in the stream's
