@@ -12,9 +12,10 @@ packages=(
   # GLib for the tests' look at the threads a program leaves.
   libgstreamer1.0-dev libglib2.0-dev
   libsqlite3-dev libbenchmark-dev libgif-dev
-  # Recitation clips are converted to the sound stream's one format and played
-  # on a stream of their own at the sound server.
-  libsoxr-dev libpulse-dev
+  # Recitation clips are decoded from their WAV as they are read, converted to
+  # the sound stream's one format and played on a stream of their own at the
+  # sound server.
+  libsndfile1-dev libsoxr-dev libpulse-dev
   xvfb xauth
   # A private sound server with a null sink: the tests and the benchmark that
   # measure recitation record what a listener would hear.
