@@ -1,8 +1,11 @@
-// The samples of a recitation: a stored WAV, its header restored in memory,
-// read and converted to the recitation stream's format. Input: the WAV bytes.
+// The samples of a recitation: a stored WAV, its header restored, decoded
+// piece by piece and converted to the recitation stream's format. Input: the
+// WAV bytes.
 #include "FuzzSupport.h"
 
-#include "platform/SoundClip.h"
+#include "platform/SoundDecoder.h"
+
+#include <QBuffer>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
@@ -12,29 +15,44 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray wav(reinterpret_cast<const char *>(data), qsizetype(size));
-    QString why;
-    const std::optional<WavLayout> layout = WavLayout::Read(wav, wav.size(), &why);
-    FUZZ_CHECK(layout.has_value() == why.isEmpty(), why);
-    if (!layout)
-        return 0;
-    // Whole frames within the bytes, of a length that can be told.
-    FUZZ_CHECK(layout->BytesPerFrame() > 0 && layout->dataBytes % layout->BytesPerFrame() == 0,
-               QString::number(layout->dataBytes));
-    FUZZ_CHECK(layout->dataOffset + layout->dataBytes <= wav.size(), QString::number(layout->dataOffset));
-    FUZZ_CHECK(layout->DurationUs() >= 0, QString::number(layout->DurationUs()));
-    // Converted to two stream formats (rate changed, channels mapped): whole
-    // frames, about as long as the clip.
-    for (const StreamFormat to : {StreamFormat{44100, 2}, StreamFormat{8000, 1}}) {
-        why.clear();
-        const QByteArray samples = ConvertWav(wav, to, &why);
-        const qint64 expected = layout->Frames() * to.sampleRate / layout->sampleRate;
-        // Nothing only when next to nothing was due, and then said why.
-        FUZZ_CHECK(samples.isEmpty() == !why.isEmpty(), why);
-        FUZZ_CHECK(!samples.isEmpty() || expected <= 2, QStringLiteral("nothing of %1 frames").arg(expected));
-        FUZZ_CHECK(samples.size() % to.BytesPerFrame() == 0, QString::number(samples.size()));
-        const qint64 frames = samples.size() / to.BytesPerFrame();
-        FUZZ_CHECK(qAbs(frames - expected) <= 2 + expected / 1000, QStringLiteral("%1 frames, not %2").arg(frames).arg(expected));
+    // Two stream formats (rate raised and lowered, channels spread and mixed),
+    // asked for pieces of two sizes.
+    struct Case { StreamFormat to; qint64 maxFrames; };
+    for (const Case c : {Case{StreamFormat{44100, 2}, 4096}, Case{StreamFormat{8000, 1}, 333}}) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(Fuzz::Bytes(data, size));
+        QString why;
+        const std::unique_ptr<SoundDecoder> decoder = SoundDecoder::Open(std::move(buffer), c.to, &why);
+        // Refused, and said why; or taken, with a length within the bound.
+        FUZZ_CHECK(bool(decoder) == why.isEmpty(), why);
+        if (!decoder)
+            continue;
+        const double seconds = decoder->Seconds();
+        FUZZ_CHECK(seconds > 0 && seconds <= SoundDecoder::MaxSeconds, QString::number(seconds));
+        // Whole frames, a bounded piece a call, until the end or an error said.
+        const qint64 mostPerCall = std::min<qint64>(c.maxFrames, c.to.sampleRate / 4);
+        qint64 frames = 0;
+        qint64 calls = 0;
+        bool failed = false;
+        QByteArray piece;
+        while (!decoder->Finished()) {
+            FUZZ_CHECK(++calls < 1000000, QStringLiteral("no end after %1 frames").arg(frames));
+            piece.clear();
+            if (!decoder->Next(piece, c.maxFrames, &why)) {
+                FUZZ_CHECK(!why.isEmpty(), QStringLiteral("a failed call said nothing"));
+                failed = true;
+                break;
+            }
+            FUZZ_CHECK(piece.size() % c.to.BytesPerFrame() == 0, QString::number(piece.size()));
+            FUZZ_CHECK(piece.size() / c.to.BytesPerFrame() <= mostPerCall, QString::number(piece.size()));
+            frames += piece.size() / c.to.BytesPerFrame();
+        }
+        if (failed)
+            continue;
+        // As long as its header says, at the stream's rate.
+        const qint64 expected = qRound64(seconds * c.to.sampleRate);
+        FUZZ_CHECK(qAbs(frames - expected) <= 2 + expected / 1000,
+                   QStringLiteral("%1 frames, not %2").arg(frames).arg(expected));
     }
     return 0;
 }
