@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <sndfile.h>
@@ -151,15 +152,27 @@ bool SoundDecoder::open(const StreamFormat &to, QString *why)
     if (!device->isReadable() || device->isSequential())
         return fail(why, QStringLiteral("a file that cannot be read at any place"));
     m_source->size = device->size();
+    // Only the WAV parser sees the bytes: libsndfile would take them to any
+    // of its other readers (FLAC, Ogg...) by their first bytes.
+    char start[12] = {};
+    const qint64 got = Source::read(start, sizeof start, m_source.get());
+    if (!m_source->error.isEmpty())
+        return fail(why, m_source->error);
+    if (got < qint64(sizeof start) || std::memcmp(start, "RIFF", 4) != 0 || std::memcmp(start + 8, "WAVE", 4) != 0)
+        return fail(why, QStringLiteral("not a WAV file"));
+    m_source->position = 0;
 
     static SF_VIRTUAL_IO io{Source::length, Source::seek, Source::read, Source::write, Source::tell};
     SF_INFO info{};
     m_file = sf_open_virtual(&io, SFM_READ, &info, m_source.get());
     if (!m_source->error.isEmpty())
         return fail(why, m_source->error);
+    // libsndfile keeps the error of a failed open for the whole process: one
+    // decoder opening at a time reads its own.
     if (!m_file)
         return fail(why, QStringLiteral("not a WAV file that can be decoded: ")
                              + QString::fromUtf8(sf_error_number(sf_error(nullptr))));
+    // Should libsndfile's own guess from the first bytes ever differ.
     const int container = info.format & SF_FORMAT_TYPEMASK;
     if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX)
         return fail(why, QStringLiteral("not a WAV file: ") + formatName(container));
@@ -170,8 +183,9 @@ bool SoundDecoder::open(const StreamFormat &to, QString *why)
     if (info.frames <= 0)
         return fail(why, QStringLiteral("no samples"));
     if (double(info.frames) > MaxSeconds * info.samplerate)
-        return fail(why, QStringLiteral("%1 s of sound, more than the %2 s taken")
-                             .arg(double(info.frames) / info.samplerate, 0, 'f', 0)
+        return fail(why, QStringLiteral("%1 frames at %2 Hz, longer than the %3 s taken")
+                             .arg(info.frames)
+                             .arg(info.samplerate)
                              .arg(MaxSeconds));
 
     m_to = to;

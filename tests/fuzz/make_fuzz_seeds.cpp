@@ -72,8 +72,9 @@ QByteArray smallImage(const QByteArray &image, QString &error)
         return {};
     return db->Serialize();
 }
-// A short WAV of noise-free ramps in the given form (tag 1 PCM, 3 float).
-QByteArray smallWav(quint16 tag, int bits, int channels, bool extensible)
+// A short WAV of noise-free ramps in the given form (tag 1 PCM, 3 float),
+// with the given chunks between its format and its samples.
+QByteArray smallWav(quint16 tag, int bits, int channels, bool extensible, const QByteArray &chunks = {})
 {
     const int rate = 11025, frames = 64;
     QByteArray data(frames * channels * bits / 8, '\0');
@@ -84,7 +85,7 @@ QByteArray smallWav(quint16 tag, int bits, int channels, bool extensible)
     auto u16 = [&wav](quint16 v) { wav.append(char(v)).append(char(v >> 8)); };
     const int fmtSize = extensible ? 40 : 16;
     wav.append("RIFF");
-    u32(quint32(4 + 8 + fmtSize + 8 + data.size()));
+    u32(quint32(4 + 8 + fmtSize + chunks.size() + 8 + data.size()));
     wav.append("WAVEfmt ");
     u32(quint32(fmtSize));
     u16(extensible ? 0xFFFE : tag);
@@ -100,7 +101,7 @@ QByteArray smallWav(quint16 tag, int bits, int channels, bool extensible)
         u16(tag);
         wav.append("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
     }
-    wav.append("data");
+    wav.append(chunks).append("data");
     u32(quint32(data.size()));
     return wav + data;
 }
@@ -134,11 +135,20 @@ int main(int argc, char **argv)
     // other forms a recitation may take: 8, 24 and 32-bit PCM, 32-bit float,
     // and the extensible header holding PCM or float.
     for (int ayah = 1; ayah <= 3; ++ayah)
-        seed("sound_clip", ReadRestoredFile(StoredRecitationFileName(dataFolder, 2, ayah), ScrambledKind::Wav));
+        seed("sound_decoder", ReadRestoredFile(StoredRecitationFileName(dataFolder, 2, ayah), ScrambledKind::Wav));
     struct Form { quint16 tag; int bits; int channels; bool extensible; };
     for (const Form f : {Form{1, 8, 1, false}, Form{1, 24, 1, false}, Form{1, 32, 2, false}, Form{3, 32, 1, false},
                          Form{1, 16, 2, true}, Form{1, 24, 1, true}, Form{3, 32, 2, true}})
-        seed("sound_clip", smallWav(f.tag, f.bits, f.channels, f.extensible));
+        seed("sound_decoder", smallWav(f.tag, f.bits, f.channels, f.extensible));
+    // Chunks a recorder writes before the samples: a list of notes, padding.
+    auto chunk = [](const char *id, const QByteArray &body) {
+        QByteArray c(id);
+        for (int i = 0; i < 4; ++i)
+            c.append(char(quint32(body.size()) >> (8 * i)));
+        return c + body + QByteArray(body.size() % 2, '\0');
+    };
+    const QByteArray notes = "INFO" + chunk("INAM", QByteArray("ayah", 5)) + chunk("ICMT", QByteArray("tone", 5));
+    seed("sound_decoder", smallWav(1, 16, 1, false, chunk("LIST", notes) + chunk("JUNK", QByteArray(6, '\0'))));
 
     const QStringList hitLists =
         column(*db, QStringLiteral("SELECT AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 8"))
