@@ -123,7 +123,12 @@ void ClipLoader::work(ClipBuffer &clip)
                 clip.Fail(why);
                 progressed = true;
             } else if (m_open->decoder->Finished()) {
-                clip.Finish();
+                // A clip too short to give one frame at the stream's rate
+                // has nothing to play: it says so, as any clip that cannot.
+                if (!m_open->anyPiece)
+                    clip.Fail(QStringLiteral("too short to sound at %1 Hz").arg(clip.Format().sampleRate));
+                else
+                    clip.Finish();
                 progressed = true;
             }
             progressed = progressed || first;

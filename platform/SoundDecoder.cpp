@@ -183,7 +183,8 @@ bool SoundDecoder::open(const StreamFormat &to, QString *why)
     if (info.frames <= 0)
         return fail(why, QStringLiteral("no samples"));
     if (double(info.frames) > MaxSeconds * info.samplerate)
-        return fail(why, QStringLiteral("%1 frames at %2 Hz, longer than the %3 s taken")
+        return fail(why, QStringLiteral("%1 s of sound (%2 frames at %3 Hz), longer than the %4 s taken")
+                             .arg(qint64(double(info.frames) / info.samplerate))
                              .arg(info.frames)
                              .arg(info.samplerate)
                              .arg(MaxSeconds));
