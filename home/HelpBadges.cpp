@@ -9,6 +9,8 @@ namespace InfoPictures {
 
 namespace {
 
+constexpr double Outer = BadgeRadius + BadgeRimLine / 2;
+
 // A large area is numbered near its top-left corner, so that its badge
 // does not hide the smaller controls that may lie inside it.
 QPointF WantedCentre(const QRectF &control)
@@ -16,6 +18,13 @@ QPointF WantedCentre(const QRectF &control)
     if (control.width() * control.height() > 2000)
         return control.topLeft() + QPointF(BadgeRadius + 3, BadgeRadius + 3);
     return control.center();
+}
+
+bool Clear(const QPointF &centre, const QVector<QPointF> &placed)
+{
+    return std::all_of(placed.begin(), placed.end(), [&](const QPointF &other) {
+        return QLineF(other, centre).length() >= 2 * Outer + BadgeClearance;
+    });
 }
 
 } // namespace
@@ -31,22 +40,32 @@ QRectF MiniaturePlace(const QRect &twips)
 QVector<QPointF> HelpBadgeCentres(const QVector<QRect> &controls)
 {
     const QRectF area = HelpMiniature;
-    const double radius = BadgeRadius;
-    // Pushed down where they would cover one already placed.
+    // Centres within this keep the rim clear of the frame line's inner side.
+    const double keep = MiniatureFrameLine / 2 + BadgeClearance + Outer;
+    const QRectF free = area.adjusted(keep, keep, -keep, -keep);
+    const auto inside = [&](QPointF c) {
+        return QPointF(std::clamp(c.x(), free.left(), free.right()), std::clamp(c.y(), free.top(), free.bottom()));
+    };
+    // Looked for in rings around the wanted place: down first, as the
+    // numbered list reads, then to the sides, then up.
+    static constexpr std::array<double, 8> Ways{90, 45, 135, 0, 180, 315, 225, 270};
+    constexpr double Step = 2;
+    constexpr int Rings = 60;
+
     QVector<QPointF> placed;
     for (const QRect &control : controls) {
-        QPointF c = WantedCentre(MiniaturePlace(control));
-        for (int tries = 0; tries < 12; ++tries) {
-            const bool clash = std::any_of(placed.begin(), placed.end(), [&](const QPointF &o) {
-                return QLineF(o, c).length() < 2 * radius + 1;
-            });
-            if (!clash)
-                break;
-            c += QPointF(0, 2 * radius + 1);
-        }
-        c.setX(std::clamp(c.x(), area.left() + radius, area.right() - radius));
-        c.setY(std::clamp(c.y(), area.top() + radius, area.bottom() - radius));
-        placed.append(c);
+        const QPointF wanted = inside(WantedCentre(MiniaturePlace(control)));
+        QPointF centre = wanted;
+        for (int ring = 1; ring <= Rings && !Clear(centre, placed); ++ring)
+            for (double degrees : Ways) {
+                const double a = degrees * M_PI / 180.0;
+                const QPointF tried = wanted + QPointF(std::cos(a), std::sin(a)) * (ring * Step);
+                if (free.contains(tried) && Clear(tried, placed)) {
+                    centre = tried;
+                    break;
+                }
+            }
+        placed.append(centre);
     }
     return placed;
 }
