@@ -5,6 +5,7 @@
 #include "core/MalayalamEncoding.h"
 #include "core/ReadableLetters.h"
 #include "core/Skin.h"
+#include "home/HelpBadges.h"
 
 #include <QFontMetrics>
 #include <QHash>
@@ -163,7 +164,7 @@ void DrawBadge(QPainter &p, const QPointF &centre, double radius, int number, bo
     g.setColorAt(0, QColor(0xe8, 0x55, 0x44));
     g.setColorAt(1, Marker);
     p.setBrush(g);
-    p.setPen(QPen(onPaper ? QColor(0x6a, 0x14, 0x10) : PaleGold, 1.2));
+    p.setPen(QPen(onPaper ? QColor(0x6a, 0x14, 0x10) : PaleGold, BadgeRimLine));
     p.drawEllipse(centre, radius, radius);
     p.setPen(Qt::white);
     p.setFont(EnglishFont(int(radius * (number > 9 ? 1.05 : 1.25)), true));
@@ -195,13 +196,10 @@ void DrawKeyCap(QPainter &p, const QRectF &r, const QString &key, int pixelSize)
 }
 
 // The small picture of the window, its controls outlined and numbered.
-void DrawMiniature(QPainter &p, const QRectF &area, const HelpContent &content)
+void DrawMiniature(QPainter &p, const HelpContent &content)
 {
+    const QRectF area = HelpMiniature;
     const double scale = area.width() / 12000.0;
-    auto toArea = [&](const QRect &t) {
-        return QRectF(area.left() + t.left() * scale, area.top() + t.top() * scale, std::max(6.0, t.width() * scale),
-                      std::max(6.0, t.height() * scale));
-    };
     QPainterPath frame;
     frame.addRoundedRect(area, 6, 6);
     p.fillPath(frame.translated(3, 4), QColor(0, 0, 0, 90));
@@ -213,7 +211,7 @@ void DrawMiniature(QPainter &p, const QRectF &area, const HelpContent &content)
     p.fillRect(area, g);
     p.fillRect(QRectF(area.left(), area.top(), area.width(), 600 * scale), QColor(0x06, 0x1f, 0x1d));
     for (const QRect &panel : content.panelsTwips) {
-        const QRectF r = toArea(panel);
+        const QRectF r = MiniaturePlace(panel);
         p.setPen(QPen(QColor(0x8a, 0x6a, 0x20), 0.8));
         p.setBrush(Paper);
         p.drawRoundedRect(r, 2, 2);
@@ -221,10 +219,12 @@ void DrawMiniature(QPainter &p, const QRectF &area, const HelpContent &content)
         for (double y = r.top() + 5; y < r.bottom() - 3; y += 5)
             p.drawLine(QPointF(r.left() + 4, y), QPointF(r.right() - 4, y));
     }
+    QVector<QRect> numbered;
     for (const HelpEntry &entry : content.entries) {
         if (entry.twips.isEmpty())
             continue;
-        const QRectF r = toArea(entry.twips);
+        numbered << entry.twips;
+        const QRectF r = MiniaturePlace(entry.twips);
         QColor fill = PaleGold;
         fill.setAlpha(r.width() * r.height() > 2000 ? 40 : 200);
         p.setBrush(fill);
@@ -232,34 +232,13 @@ void DrawMiniature(QPainter &p, const QRectF &area, const HelpContent &content)
         p.drawRoundedRect(r, 2, 2);
     }
     p.restore();
-    p.setPen(QPen(Gold, 1.5));
+    p.setPen(QPen(Gold, MiniatureFrameLine));
     p.setBrush(Qt::NoBrush);
     p.drawPath(frame);
 
-    // Badges: at the control's centre (large areas: their top-left corner),
-    // pushed aside where they would cover one already placed.
-    const double radius = 8;
-    QVector<QPointF> placed;
     int number = 0;
-    for (const HelpEntry &entry : content.entries) {
-        if (entry.twips.isEmpty())
-            continue;
-        ++number;
-        const QRectF r = toArea(entry.twips);
-        QPointF c = r.width() * r.height() > 2000 ? r.topLeft() + QPointF(radius + 3, radius + 3) : r.center();
-        for (int tries = 0; tries < 12; ++tries) {
-            const bool clash = std::any_of(placed.begin(), placed.end(), [&](const QPointF &o) {
-                return QLineF(o, c).length() < 2 * radius + 1;
-            });
-            if (!clash)
-                break;
-            c += QPointF(0, 2 * radius + 1);
-        }
-        c.setX(std::clamp(c.x(), area.left() + radius, area.right() - radius));
-        c.setY(std::clamp(c.y(), area.top() + radius, area.bottom() - radius));
-        placed.append(c);
-        DrawBadge(p, c, radius, number, false);
-    }
+    for (const QPointF &centre : HelpBadgeCentres(numbered))
+        DrawBadge(p, centre, BadgeRadius, ++number, false);
 }
 
 // A picture of the size on the skin's surface, painted by `draw` (which
@@ -288,8 +267,7 @@ QPixmap DrawHelpPage(HelpPage page, bool malayalam)
         DrawFitted(p, intro.adjusted(14, 6, -14, -6), Say(content.introEnglish, content.introMalayalam, malayalam), 14,
                    false, Ink);
 
-        const QRectF miniature(20, 140, 360, 270);
-        DrawMiniature(p, miniature, content);
+        DrawMiniature(p, content);
 
         // Keys that belong to no control, under the small picture.
         QVector<const HelpEntry *> keysOnly;

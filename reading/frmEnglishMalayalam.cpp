@@ -15,6 +15,11 @@ constexpr int WellTop = 2100;
 const TranslatorPlaces Translators{.merquist = {10020, 2325, 225, 195}, .dornavel = {10455, 2805, 240, 195},
                                    .merquistCaption = {10290, 2295, 1545, 225}, .dornavelCaption = {10725, 2805, 1110, 210},
                                    .panelTop = WellTop};
+// The surah-information button stands beside the number list, but lower
+// than the list's middle, where it would crowd the Merquist circle just
+// above it: at 2610 it keeps 5 pixels below the circle (which ends at pixel
+// 169) and 11 above the name list.
+constexpr int SurathInfoTop = 2610;
 }
 
 ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
@@ -49,6 +54,7 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
     d.surathNameLeftMalayalam = 1710;
     d.mediaOffsetX = 175;
     PlaceSurathInfoBesideNumberList(d);
+    d.surathInfo.moveTop(SurathInfoTop);
     d.background = {
         .key = d.formName,
         .titleEnglish = QStringLiteral("Malayalam and English"),

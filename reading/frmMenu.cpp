@@ -37,18 +37,21 @@ struct MenuItem
     int width;
 };
 
-// One column at left 120; the band at 1590 parts the switch items from the
-// others. The seven items are one set, drawn alike: each is 240 twips tall
-// (the design's 210 and 225 left the Malayalam words no room at a readable
-// size), spread evenly over the design's stretch of its group.
+// One column at left 120; a band parts the switch items from the others.
+// The seven items are one set, drawn alike: each is 240 twips tall (the
+// design's 210 and 225 left the Malayalam words no room at a readable size)
+// with 4 pixels between one item and the next, so that no two touch. That
+// room comes from a title band of 30 pixels and a band between the groups
+// of two lines; the items keep 4 pixels from the bands and from the
+// window's inner edge line too.
 constexpr std::array<MenuItem, frmMenu::ItemCount> Items{{
-    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", u"മലയാള പരിഭാഷ", 570, 240, 4110},
-    {"imgSwE", "SwEnglishTranslation", "English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ", 817, 240, 4110},
-    {"imgSwME", "SwMalayalamEnglish", "Malayalam and English", u"മലയാളവും ഇംഗ്ലീഷും", 1065, 240, 4110},
-    {"imgSwA", "SwArabicOnly", "Arabic Text Only", u"അറബി മൂലം മാത്രം", 1312, 240, 4125},
-    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", u"മലയാള പരിഭാഷ കാണിക്കുക", 1815, 240, 4110},
-    {"imgShE", "ShEnglishTranslation", "Show English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ കാണിക്കുക", 2065, 240, 4110},
-    {"imgRecite", "Recite", "Recite this Aya", u"ഈ ആയത്ത് പാരായണം ചെയ്യുക", 2315, 240, 4110},
+    {"imgSwM", "SwMalayalamTranslation", "Malayalam Translation", u"മലയാള പരിഭാഷ", 555, 240, 4110},
+    {"imgSwE", "SwEnglishTranslation", "English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ", 855, 240, 4110},
+    {"imgSwME", "SwMalayalamEnglish", "Malayalam and English", u"മലയാളവും ഇംഗ്ലീഷും", 1155, 240, 4110},
+    {"imgSwA", "SwArabicOnly", "Arabic Text Only", u"അറബി മൂലം മാത്രം", 1455, 240, 4125},
+    {"imgShM", "ShMalayalamTranslation", "Show Malayalam Translation", u"മലയാള പരിഭാഷ കാണിക്കുക", 1845, 240, 4110},
+    {"imgShE", "ShEnglishTranslation", "Show English Translation", u"ഇംഗ്ലീഷ് പരിഭാഷ കാണിക്കുക", 2145, 240, 4110},
+    {"imgRecite", "Recite", "Recite this Aya", u"ഈ ആയത്ത് പാരായണം ചെയ്യുക", 2445, 240, 4110},
 }};
 constexpr int ItemLeft = 120;
 
@@ -58,8 +61,8 @@ const Skin::BackgroundArt &MenuBackground()
                                          .twips = QSize(4365, 2805),
                                          .titleEnglish = QStringLiteral("Aya"),
                                          .titleMalayalam = MalayalamWords(u"ആയത്ത്"),
-                                         .titleBandTwips = 480,
-                                         .panels = {{{60, 1590, 4245, 210}, Skin::PanelKind::Band}}};
+                                         .titleBandTwips = 450,
+                                         .panels = {{{60, 1755, 4245, 30}, Skin::PanelKind::Band}}};
     return art;
 }
 

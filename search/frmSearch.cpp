@@ -171,20 +171,23 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     connect(lstSearchWords, &QListWidget::itemDoubleClicked, this, [this] { lstSearchWords_DblClick(); });
 
     Frame8 = makeFrame(this, "Frame8", {3450, 5655, 3390, 1005});
-    optSearchWordOnly = makeOption(Frame8, "optSearchWordOnly", "Search Word Only", {45, 45, 3300, 315});
+    // The options' circles keep 4 pixels clear of the frame's line (the
+    // design's left of 45 left them 2, the last one's bottom 3).
+    optSearchWordOnly = makeOption(Frame8, "optSearchWordOnly", "Search Word Only", {75, 45, 3270, 315});
     optStartingWithTheWord =
-        makeOption(Frame8, "optStartingWithTheWord", "Starting with Search Word", {45, 360, 3300, 315});
-    optContainingWord = makeOption(Frame8, "optContainingWord", "Containing the Search Word", {45, 690, 3300, 315});
+        makeOption(Frame8, "optStartingWithTheWord", "Starting with Search Word", {75, 360, 3270, 315});
+    optContainingWord = makeOption(Frame8, "optContainingWord", "Containing the Search Word", {75, 675, 3270, 315});
     optStartingWithTheWord->setChecked(true);
     FrameTHSO = makeFrame(this, "FrameTHSO", {3315, 4845, 3600, 1815}, true);
     FrameTHSO->hide();
     Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
     // The first option's words end where the second option's circle begins.
-    // Both names have room (the Malayalam ones are long): the options stand
-    // a little further left than designed, and the first one's words end a
-    // little before the second one's circle.
-    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {30, 30, 1905 - 30 - 45, 315});
-    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1905, 30, 3330 - 1905, 315});
+    // Both names have room (the Malayalam ones are long): the second option
+    // stands a little further left than designed, and the first one's words
+    // end a little before the second one's circle. The first circle keeps 4
+    // pixels clear of the frame's line.
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {75, 30, 1935 - 75 - 30, 315});
+    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1935, 30, 3330 - 1935, 315});
     optMerquist->setChecked(true);
     FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
 

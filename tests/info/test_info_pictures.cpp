@@ -2,6 +2,7 @@
 // window and language, every Malayalam word in the data font's encoding.
 #include "core/GlobalState.h"
 #include "core/ReadableLetters.h"
+#include "home/HelpBadges.h"
 #include "home/InfoPictures.h"
 #include "DrawnWords.h"
 
@@ -82,6 +83,49 @@ private slots:
         QVERIFY(sizes.size() >= descriptions.size());
         QVERIFY2(std::all_of(sizes.begin(), sizes.end(), [&](int size) { return size == sizes.first(); }),
                  qPrintable(rows.join(u'\n')));
+    }
+
+    // The badges that number the controls on a page's small picture of its
+    // window stand beside their controls, 4 pixels clear of one another and
+    // of the picture's frame line, so that each number reads whole.
+    void badgesKeepClearOfOneAnotherAndTheFrame_data()
+    {
+        QTest::addColumn<int>("page");
+        for (HelpPage page : AllPages)
+            QTest::addRow("%s", qPrintable(HelpContentOf(page).titleEnglish)) << int(page);
+    }
+    void badgesKeepClearOfOneAnotherAndTheFrame()
+    {
+        QFETCH(int, page);
+        constexpr double Clearance = 4;
+        const HelpContent &content = HelpContentOf(HelpPage(page));
+        QVector<QRect> numbered;
+        QVector<QRectF> controls;
+        for (const HelpEntry &entry : content.entries)
+            if (!entry.twips.isEmpty()) {
+                numbered << entry.twips;
+                controls << MiniaturePlace(entry.twips);
+            }
+        const QVector<QPointF> centres = HelpBadgeCentres(numbered);
+        QCOMPARE(centres.size(), controls.size());
+        const double outer = BadgeRadius + BadgeRimLine / 2;
+        const double line = MiniatureFrameLine / 2 + Clearance;
+        const QRectF clear = HelpMiniature.adjusted(line, line, -line, -line);
+        QStringList problems;
+        for (qsizetype i = 0; i < centres.size(); ++i) {
+            const QRectF badge(centres[i] - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
+            const QString said = QStringLiteral("badge %1 at %2, %3").arg(i + 1).arg(centres[i].x()).arg(centres[i].y());
+            if (!clear.contains(badge))
+                problems << said + QStringLiteral(" stands within 4 px of the frame line");
+            const QRectF beside = controls[i].adjusted(-2 * outer - Clearance, -2 * outer - Clearance,
+                                                       2 * outer + Clearance, 2 * outer + Clearance);
+            if (!beside.contains(centres[i]))
+                problems << said + QStringLiteral(" stands away from its control");
+            for (qsizetype j = 0; j < i; ++j)
+                if (QLineF(centres[i], centres[j]).length() - 2 * outer < Clearance)
+                    problems << said + QStringLiteral(" stands within 4 px of badge %1").arg(j + 1);
+        }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
     void pageOfWindowName_data()

@@ -151,6 +151,10 @@ bool CrossedBy(const QRectF &box, const QRectF &frame)
 constexpr qreal Clearance = 2.0;
 // Words inside a frame or panel keep this many pixels from its edge line.
 constexpr qreal EdgeClearance = 3.0;
+// What a pointer aims at (a button's rim, an option's or check box's
+// indicator) keeps this many pixels clear of the others and of the line of
+// the frame it stands in, so that no click can land on the wrong one.
+constexpr qreal AimClearance = 4.0;
 
 // A box inside a frame stands on (or too near) the frame's edge line.
 bool TooNear(const QRectF &box, const QRectF &frame)
@@ -163,6 +167,54 @@ bool TooNear(const QRectF &box, const QRectF &frame)
 QString Describe(const QRectF &r)
 {
     return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.left()).arg(r.top());
+}
+
+// Fewer than AimClearance pixels lie between the two boxes, across and down.
+bool Crowd(const QRectF &a, const QRectF &b)
+{
+    return a.adjusted(-AimClearance, -AimClearance, AimClearance, AimClearance).intersects(b);
+}
+
+// A box inside a frame that stands within AimClearance pixels of its line.
+bool CrowdsTheLine(const QRectF &box, const QRectF &frame, qreal line)
+{
+    const qreal keep = line + AimClearance;
+    return frame.contains(box) && !frame.adjusted(keep, keep, -keep, -keep).contains(box);
+}
+
+// Buttons side by side on one row form a strip that the design sets close
+// (the frame buttons; Previous, Recite and Next; OK and Cancel); buttons
+// one above the other, as a menu's items, do not.
+bool OneStrip(const QRectF &a, const QRectF &b)
+{
+    const qreal shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    return shared >= std::min(a.height(), b.height()) / 2.0;
+}
+
+// Each button's rim, and each option's and check box's indicator, keeps
+// clear of the others: a circle of a button, a menu's item of the next one.
+void AddAimProblems(QWidget &window, const QVector<QWidget *> &shown, QStringList &problems)
+{
+    struct Aim {
+        QWidget *control;
+        QRectF box;
+        bool rim;
+        QString Said() const { return Name(*control) + (rim ? QStringLiteral("'s rim (") : QStringLiteral("'s indicator (")) + Describe(box) + u')'; }
+    };
+    QVector<Aim> aims;
+    for (QWidget *control : shown) {
+        if (auto *button = qobject_cast<ImageButton *>(control); button && button->HasPicture())
+            aims.push_back({control, QRectF(button->rect()).translated(button->mapTo(&window, QPoint(0, 0))), true});
+        const QRectF indicator = Indicator(*control, window);
+        if (!indicator.isEmpty())
+            aims.push_back({control, indicator, false});
+    }
+    for (int i = 0; i < aims.size(); ++i)
+        for (int j = i + 1; j < aims.size(); ++j) {
+            const bool strip = aims[i].rim && aims[j].rim && OneStrip(aims[i].box, aims[j].box);
+            if (Crowd(aims[i].box, aims[j].box) && !strip)
+                problems << QStringLiteral("%1 stands within %2 px of %3").arg(aims[i].Said()).arg(AimClearance).arg(aims[j].Said());
+        }
 }
 
 // The checks of the controls against each other and against their frames.
@@ -195,12 +247,18 @@ void AddPlacementProblems(QWidget &window, const QVector<QWidget *> &shown, QStr
             || frame->frameWidth() == 0 || qobject_cast<QLabel *>(frame))
             continue;
         const QRectF edge = QRectF(frame->rect()).translated(frame->mapTo(&window, QPoint(0, 0)));
-        for (const Taken &t : taken)
-            if (t.control != frame
-                && (CrossedBy(t.box, edge) || (qstrcmp(t.what, "text") == 0 && TooNear(t.box, edge))))
+        for (const Taken &t : taken) {
+            const bool text = qstrcmp(t.what, "text") == 0;
+            if (t.control != frame && (CrossedBy(t.box, edge) || (text && TooNear(t.box, edge))))
                 problems << QStringLiteral("%1's %2 (%3) is crossed by or stands on the edge of %4 (%5)")
                                 .arg(Name(*t.control), QLatin1String(t.what), Describe(t.box), Name(*frame),
                                      Describe(edge));
+            else if (!text && CrowdsTheLine(t.box, edge, frame->frameWidth()))
+                problems << QStringLiteral("%1's %2 (%3) stands within %4 px of the line of %5 (%6)")
+                                .arg(Name(*t.control), QLatin1String(t.what), Describe(t.box))
+                                .arg(AimClearance)
+                                .arg(Name(*frame), Describe(edge));
+        }
     }
 }
 
@@ -459,6 +517,7 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
     const QVector<DrawnWords> drawn = WordsDrawnBy(window);
     AddPlacementProblems(window, visible, problems);
     AddIndicatorProblems(visible, problems);
+    AddAimProblems(window, visible, problems);
     AddListProblems(visible, problems);
     AddLetterProblems(window, drawn, problems);
     AddWindowEdgeProblems(window, drawn, problems);

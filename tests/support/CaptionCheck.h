@@ -9,6 +9,10 @@
 // touch, no frame's or painted panel's edge crosses words or stands on them,
 // words keep clear of the window's edges, an option's chosen circle looks
 // unlike its unchosen one, and a button's drawn words stay inside its edge.
+// What a pointer aims at keeps 4 pixels clear: button rims and option or
+// check-box indicators of one another (a menu's items too; buttons side by
+// side on one row form a strip and may stand closer), and indicators of the
+// line of their frame.
 // Every word the window draws (labels, options, button and painted words,
 // list rows, each entry of each closed list) is measured by the dark ink of
 // its letters, and none may stand under the readable floor

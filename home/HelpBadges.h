@@ -1,0 +1,31 @@
+#pragma once
+// Where the number badges stand on a help page's small picture of its
+// window: each on the control it numbers, moved as little as needed to keep
+// clear of the badges placed before it and of the picture's frame line.
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QVector>
+
+namespace InfoPictures {
+
+// The small picture of the window on a help page, in the page's pixels.
+inline constexpr QRectF HelpMiniature{20, 140, 360, 270};
+// The width of that picture's frame line, drawn on its edge.
+inline constexpr double MiniatureFrameLine = 1.5;
+
+// A badge: its circle and the rim line drawn on it.
+inline constexpr double BadgeRadius = 8;
+inline constexpr double BadgeRimLine = 1.2;
+// The pixels between a badge's rim and another badge's or the frame line.
+inline constexpr double BadgeClearance = 4;
+
+// A control's place (twips of its window) on the small picture, in the
+// page's pixels: at least 6 pixels each way, so that a small one still shows.
+QRectF MiniaturePlace(const QRect &twips);
+
+// The badges' centres in the page's pixels, one for each control numbered
+// (its place in twips of its window), in their order.
+QVector<QPointF> HelpBadgeCentres(const QVector<QRect> &controls);
+
+} // namespace InfoPictures
