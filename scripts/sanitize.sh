@@ -53,7 +53,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== sanitizer build in $build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DMARVENDI_SANITIZE=ON >/dev/null
+started=$SECONDS
 cmake --build "$build" -j "$jobs"
+echo "== sanitizer build took $((SECONDS - started)) s"
 
 echo "== the suite under the sanitizers"
 # shellcheck source=scripts/sound-server.sh
@@ -81,6 +83,7 @@ if [ ! -x "$fuzz/make_fuzz_seeds" ]; then
 fi
 
 echo "== fuzz targets, $fuzz_seconds s each, $jobs at a time"
+started=$SECONDS
 rm -rf "$fuzz/seeds" "$fuzz/runs"
 mkdir -p "$fuzz/runs"
 "$fuzz/make_fuzz_seeds" "$build/testdata" "$fuzz/seeds"
@@ -122,6 +125,7 @@ done
 for pid in "${running[@]}"; do
   wait "$pid" || true
 done
+echo "== fuzz targets took $((SECONDS - started)) s"
 
 failed=0
 for name in "${targets[@]}"; do
