@@ -17,8 +17,24 @@ build="${MARVENDI_SANITIZE_BUILD_DIR:-$here/build-asan}"
 jobs="${MARVENDI_JOBS:-$(nproc)}"
 fuzz_seconds="${MARVENDI_FUZZ_SECONDS:-60}"
 
-# Leaks that belong to the system's libraries only; see the file.
-export LSAN_OPTIONS="suppressions=$here/scripts/lsan-suppressions.txt:print_suppressions=0"
+# Leaks that belong to the system's libraries only; see the file. Each
+# program with a leak dropped prints which lines dropped how much, and the
+# run adds them up (suppressed_summary), so that a line that drops more than
+# it should shows.
+suppressions="$here/scripts/lsan-suppressions.txt"
+export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=1"
+suppressed_summary() {
+  local what="$1"
+  shift
+  echo "== leaks dropped by $suppressions in $what:"
+  awk '/^Suppressions used:/ { table = 1; programs++; next }
+       table && /^-+$/ { table = 0; next }
+       table && $1 ~ /^[0-9]+$/ && $2 ~ /^[0-9]+$/ { blocks[$3] += $1; bytes[$3] += $2 }
+       END {
+         for (line in blocks) printf "   %6d blocks %10d bytes  %s\n", blocks[line], bytes[line], line
+         printf "   (in %d programs)\n", programs
+       }' "$@" /dev/null
+}
 # intercept_tls_get_addr=0: clang 14's runtime takes a block of dynamic TLS
 # that happens to start 16 bytes past a page for an old glibc's block with a
 # header, and reads its bounds from the two words before it; the leak check
@@ -37,7 +53,9 @@ export QT_QPA_PLATFORM=offscreen
 echo "== sanitizer build in $build"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DMARVENDI_SANITIZE=ON >/dev/null
+started=$SECONDS
 cmake --build "$build" -j "$jobs"
+echo "== sanitizer build took $((SECONDS - started)) s"
 
 echo "== the suite under the sanitizers"
 # shellcheck source=scripts/sound-server.sh
@@ -55,6 +73,7 @@ sound_server_check "$build" || suite_status=1
 # this shell, and the waits below would wait for them too, for ever.
 sound_server_stop
 
+suppressed_summary "the suite" "$build/Testing/Temporary/LastTest.log"
 if [ "$fuzz_seconds" -le 0 ]; then
   echo "== fuzz targets skipped (MARVENDI_FUZZ_SECONDS=$fuzz_seconds)"
   exit "$suite_status"
@@ -66,6 +85,7 @@ if [ ! -x "$fuzz/make_fuzz_seeds" ]; then
 fi
 
 echo "== fuzz targets, $fuzz_seconds s each, $jobs at a time"
+started=$SECONDS
 rm -rf "$fuzz/seeds" "$fuzz/runs"
 mkdir -p "$fuzz/runs"
 "$fuzz/make_fuzz_seeds" "$build/testdata" "$fuzz/seeds"
@@ -107,6 +127,7 @@ done
 for pid in "${running[@]}"; do
   wait "$pid" || true
 done
+echo "== fuzz targets took $((SECONDS - started)) s"
 
 failed=0
 for name in "${targets[@]}"; do
@@ -121,6 +142,7 @@ for name in "${targets[@]}"; do
     ls "$fuzz/runs/$name"/crash-* "$fuzz/runs/$name"/leak-* "$fuzz/runs/$name"/timeout-* 2>/dev/null || true
   fi
 done
+suppressed_summary "the fuzz targets" "$fuzz"/runs/*/log
 # A failed suite fails the run too, once the fuzz targets have had their turn.
 [ "$suite_status" -ne 0 ] && echo "== the suite under the sanitizers FAILED (see above)"
 exit $((failed || suite_status))

@@ -7,6 +7,7 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ScrambledFiles.h"
+#include "platform/MediaBackend.h"
 #include "tools/datagen/DataFolder.h"
 
 #include <QAudioOutput>
@@ -78,6 +79,9 @@ private slots:
         QVERIFY2(!programFolder.isEmpty(), "MARVENDI_TEST_DATA is not set");
         dataFolder = programFolder + QStringLiteral("/Data1/");
         QVERIFY2(QFile::exists(dataFolder + QStringLiteral("xlhq.qvd")), qPrintable(dataFolder));
+        // The players below are Qt's own, set up as the reader sets up its
+        // players: no device monitor left running (and leaking) at the exit.
+        PrepareMediaBackend();
     }
 
     void init()
