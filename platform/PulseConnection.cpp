@@ -59,10 +59,12 @@ void PulseConnection::Disconnect()
     m_ready = false;
     if (m_context) {
         pa_context_set_state_callback(m_context, nullptr, nullptr);
+        // Its questions still under way are cancelled: no callback comes.
         pa_context_disconnect(m_context);
         pa_context_unref(m_context);
         m_context = nullptr;
     }
+    m_questions.clear();
 }
 
 QString PulseConnection::contextError(const char *what) const
@@ -134,41 +136,59 @@ void PulseConnection::onContextState(pa_context *context, void *self)
     }
 }
 
+// What a callback of a question needs: its connection, and which question
+// it answers. Kept by the connection, so that a question whose callback
+// never comes (its connection dropped meanwhile) is let go of with it.
+struct PulseConnection::Question
+{
+    PulseConnection *connection;
+    quint64 id;
+    bool Current() const { return id == connection->m_question; }
+    void Done() { connection->forget(this); }
+};
+
+PulseConnection::Question *PulseConnection::newQuestion()
+{
+    m_questions.push_back(std::make_unique<Question>(Question{this, m_question}));
+    return m_questions.back().get();
+}
+
+void PulseConnection::forget(Question *question)
+{
+    std::erase_if(m_questions, [question](const std::unique_ptr<Question> &q) { return q.get() == question; });
+}
+
 void PulseConnection::askServer()
 {
-    struct Question
-    {
-        PulseConnection *connection;
-        quint64 id;
-    };
-    auto *question = new Question{this, m_question};
+    Question *question = newQuestion();
     pa_operation *o = pa_context_get_server_info(
         m_context,
         [](pa_context *context, const pa_server_info *info, void *userdata) {
             auto *q = static_cast<Question *>(userdata);
             PulseConnection *connection = q->connection;
-            const quint64 id = q->id;
-            delete q;
-            if (id != connection->m_question)
-                return; // asked again meanwhile, or dropped
+            const bool current = q->Current();
+            q->Done();
+            if (!current)
+                return; // asked again meanwhile
             if (!info || !info->default_sink_name || !*info->default_sink_name) {
                 connection->answer(std::nullopt, QStringLiteral("the sound server has no output"));
                 return;
             }
-            auto *sinkQuestion = new Question{connection, id};
+            Question *sinkQuestion = connection->newQuestion();
             pa_operation *s = pa_context_get_sink_info_by_name(
                 context, info->default_sink_name,
                 [](pa_context *, const pa_sink_info *sink, int eol, void *userdata) {
                     auto *q = static_cast<Question *>(userdata);
-                    if (eol != 0) { // the end of the list: answered already, or no such sink
-                        PulseConnection *connection = q->connection;
-                        const quint64 id = q->id;
-                        delete q;
-                        if (id == connection->m_question && connection->m_pending)
+                    PulseConnection *connection = q->connection;
+                    if (eol != 0) {
+                        // The end of the list: answered already, or no such sink.
+                        const bool unanswered = q->Current() && connection->m_pending;
+                        q->Done();
+                        if (unanswered)
                             connection->answer(std::nullopt, QStringLiteral("the sound server's output is gone"));
                         return;
                     }
-                    if (q->id != q->connection->m_question || !sink)
+                    if (!q->Current() || !sink)
                         return;
                     // The output's own rate and channels, so that the server
                     // converts nothing; 16-bit samples whatever it prefers.
@@ -177,13 +197,13 @@ void PulseConnection::askServer()
                         format.sampleRate = int(sink->sample_spec.rate);
                     if (sink->sample_spec.channels >= 1)
                         format.channels = std::min<int>(sink->sample_spec.channels, 2);
-                    q->connection->answer(format, QString());
+                    connection->answer(format, QString());
                 },
                 sinkQuestion);
-            if (s)
+            if (s) {
                 pa_operation_unref(s);
-            else {
-                delete sinkQuestion;
+            } else {
+                connection->forget(sinkQuestion);
                 connection->answer(std::nullopt, connection->contextError("the sound server's output could not be asked"));
             }
         },
@@ -191,7 +211,7 @@ void PulseConnection::askServer()
     if (o) {
         pa_operation_unref(o);
     } else {
-        delete question;
+        forget(question);
         answer(std::nullopt, contextError("the sound server could not be asked"));
     }
 }

@@ -17,6 +17,8 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <optional>
 
 struct pa_context;
@@ -68,6 +70,9 @@ public:
     };
 
 private:
+    struct Question;
+    Question *newQuestion();
+    void forget(Question *question);
     static void onContextState(pa_context *context, void *self);
     void connect();
     void askServer();
@@ -83,4 +88,5 @@ private:
     quint64 m_question = 0; // counts questions, so that a late answer to an old one is dropped
     pa_time_event *m_deadline = nullptr;
     std::function<void(const QString &)> m_onLost;
+    std::vector<std::unique_ptr<Question>> m_questions;
 };
