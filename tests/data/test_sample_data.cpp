@@ -8,6 +8,7 @@
 #include "core/GlobalState.h"
 #include "core/ScrambledFiles.h"
 #include "tools/datagen/DataFolder.h"
+#include "Waits.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -231,7 +232,7 @@ private slots:
         QSignalSpy status(&player, &QMediaPlayer::mediaStatusChanged);
         player.setSource(QUrl::fromLocalFile(copy));
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::EndOfMedia, 10000);
+        WAIT_VERIFY(player.mediaStatus() == QMediaPlayer::EndOfMedia);
         QVERIFY(player.duration() > 100);
     }
 
@@ -264,9 +265,8 @@ private slots:
         QAudioOutput output;
         player.setAudioOutput(&output);
         player.setSource(QUrl::fromLocalFile(path));
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia
-                                     || player.mediaStatus() == QMediaPlayer::InvalidMedia,
-                                 10000);
+        WAIT_VERIFY(player.mediaStatus() == QMediaPlayer::LoadedMedia
+                    || player.mediaStatus() == QMediaPlayer::InvalidMedia);
         QCOMPARE(player.mediaStatus(), QMediaPlayer::LoadedMedia);
         QVERIFY(player.hasVideo());
         QVERIFY(player.duration() >= 1500);
