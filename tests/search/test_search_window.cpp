@@ -609,6 +609,12 @@ private slots:
             QTest::keyClick(search.txtSearchWord, key, modifiers);
         };
         QMetaObject::invokeMethod(&typing, typeNext, Qt::QueuedConnection);
+        // Tens of thousands of keys take a slow machine minutes: each key,
+        // not the whole burst, has the deadline to come through.
+        while (next < keys.size()) {
+            const int typed = next;
+            QVERIFY2(Waits::For([&] { return next != typed; }), qPrintable(QStringLiteral("stuck after %1 keys").arg(typed)));
+        }
         WAIT_COMPARE(search.txtSearchWord->text(), start);
         WAIT_COMPARE(search.lstSearchWords->currentRow(), wanted);
         if (thenSearch) {

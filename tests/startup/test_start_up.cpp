@@ -16,6 +16,7 @@
 #include "Waits.h"
 
 #include <QDir>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -39,6 +40,21 @@ QByteArray toneWav(int milliseconds)
     wav += "RIFF"; u32(36 + data.size()); wav += "WAVEfmt "; u32(16); u16(1); u16(1);
     u32(rate); u32(rate * 2); u16(2); u16(16); wav += "data"; u32(data.size());
     return wav + data;
+}
+
+// What the player of Play is doing: the message of a sound that never ends.
+QString playerState()
+{
+    MediaPlayer &player = PlaySoundPlayer();
+    const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
+    return QStringLiteral("file \"%1\", state %2, opening %3; Qt's player: status %4, playback %5, at %6 of %7 ms")
+        .arg(player.FileName())
+        .arg(player.PlayState())
+        .arg(player.Opening())
+        .arg(qt ? int(qt->mediaStatus()) : -1)
+        .arg(qt ? int(qt->playbackState()) : -1)
+        .arg(qt ? qt->position() : -1)
+        .arg(qt ? qt->duration() : -1);
 }
 
 }
@@ -311,7 +327,7 @@ private slots:
         }
         ends.clear();
         Play(tone, false);
-        WAIT_VERIFY(PlaySoundPlayer().FileName().isEmpty());
+        QVERIFY2(Waits::For([] { return PlaySoundPlayer().FileName().isEmpty(); }), qPrintable(playerState()));
         QCOMPARE(ends.count(), 1);
         const QString left = ProcessThreads::LeftSince(threadsBefore);
         QVERIFY2(left.isEmpty(), qPrintable(left));
