@@ -8,7 +8,11 @@ function(marvendi_library name)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-missing-field-initializers)
 endfunction()
 
-# A QtTest executable run by CTest on the offscreen platform.
+# A QtTest executable run by CTest on the offscreen platform. Its time limits
+# (the program's, and QtTest's for each test function, 5 minutes unless set)
+# only stop a program that hangs: every wait inside has a deadline of its own
+# (tests/support/Waits.h), and the sanitizer build on busy cores takes many
+# times what a quiet machine does.
 function(marvendi_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -17,6 +21,6 @@ function(marvendi_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARVENDI_BIN_DIR=${CMAKE_BINARY_DIR}/bin;MARVENDI_SOURCE_DIR=${MARVENDI_SOURCE_ROOT};MARVENDI_TEST_DATA=${CMAKE_BINARY_DIR}/testdata"
-    TIMEOUT 300)
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARVENDI_BIN_DIR=${CMAKE_BINARY_DIR}/bin;MARVENDI_SOURCE_DIR=${MARVENDI_SOURCE_ROOT};MARVENDI_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;QTEST_FUNCTION_TIMEOUT=600000"
+    TIMEOUT 1200)
 endfunction()

@@ -269,7 +269,11 @@ void MediaPlayer::onStatusChanged(int status)
         emit EndOfStream(0);
         break;
     case QMediaPlayer::InvalidMedia:
-        m_playRequested = false;
+        // A file handed over anew (rejected as a device, see onError, or
+        // asked for meanwhile) keeps its play request: this is the end of
+        // the hand-over before.
+        if (!m_reload)
+            m_playRequested = false;
         break;
     default:
         break;

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 namespace {
-// 3000 ms; MARVENDI_CHANGE_TIMER_MS shortens it for tests.
+// 3000 ms; MARVENDI_CHANGE_TIMER_MS sets another for tests.
 int timerInterval()
 {
     bool ok = false;

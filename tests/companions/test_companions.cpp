@@ -6,6 +6,7 @@
 
 #include "FixtureData.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,9 +66,9 @@ class TestCompanions : public QObject
         QElapsedTimer clock;
         clock.start();
         process.start(program + QLatin1Char('/') + name, QStringList());
-        if (!process.waitForFinished(20000)) {
+        if (!process.waitForFinished(Waits::Deadline)) {
             process.kill();
-            process.waitForFinished();
+            process.waitForFinished(Waits::Deadline);
             return -1;
         }
         if (errors)
@@ -171,10 +172,11 @@ private slots:
         writeSystemFolder(true);
         QVERIFY(place(QStringLiteral("Change")));
         const auto before = TestFiles::Snapshot(root);
+        // A timer of an hour: a run that waited for it would not end at all.
         QProcessEnvironment env = environment(QStringLiteral("1"));
-        env.insert(QStringLiteral("MARVENDI_CHANGE_TIMER_MS"), QStringLiteral("10000"));
+        env.insert(QStringLiteral("MARVENDI_CHANGE_TIMER_MS"), QString::number(60 * 60 * 1000));
         const qint64 took = run(QStringLiteral("Change"), env);
-        QVERIFY2(took >= 0 && took < 10000, qPrintable(QString::number(took)));
+        QVERIFY2(took >= 0, qPrintable(QString::number(took)));
         QCOMPARE(TestFiles::Snapshot(root), before);
         QVERIFY(logEntries().isEmpty());
     }
@@ -221,11 +223,14 @@ private slots:
     void uninstallStartsTheUninstallerWithItsTwoArguments()
     {
         const QString received = root + QStringLiteral("/arguments");
+        const QString release = root + QStringLiteral("/release");
         const QString finished = root + QStringLiteral("/finished");
-        // The stand-in writes each argument followed by a NUL, then lingers.
+        // The stand-in writes each argument followed by a NUL, then lingers
+        // until the test lets it go (two minutes at the most).
         const QByteArray script = "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + received.toUtf8()
                                   + ".part'\nmv '" + received.toUtf8() + ".part' '" + received.toUtf8()
-                                  + "'\nsleep 3\n: > '" + finished.toUtf8() + "'\n";
+                                  + "'\ni=0\nwhile [ ! -e '" + release.toUtf8() + "' ] && [ $i -lt 1200 ]; do sleep 0.1; i=$((i+1)); done\n"
+                                  + ": > '" + finished.toUtf8() + "'\n";
         const QString uninstaller = windows + QStringLiteral("/st6unst.exe");
         QVERIFY(TestFiles::WriteAll(uninstaller, script));
         QVERIFY(QFile::setPermissions(uninstaller, QFile::permissions(uninstaller) | QFileDevice::ExeOwner));
@@ -233,7 +238,9 @@ private slots:
         const qint64 took = run(QStringLiteral("Uninstall"), environment(QString()));
         QVERIFY(took >= 0);
         QVERIFY(!QFile::exists(finished)); // it did not wait for the uninstaller
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(received), 10000);
+        QVERIFY(TestFiles::WriteAll(release, QByteArray()));
+        WAIT_VERIFY(QFile::exists(finished));
+        QVERIFY(QFile::exists(received));
         const QList<QByteArray> arguments = TestFiles::ReadAll(received).split('\0');
         QCOMPARE(arguments.size(), 3); // two arguments, each closed by a NUL
         QCOMPARE(arguments[0], QByteArray("-n"));

@@ -4,6 +4,7 @@
 #include "platform/PlatformFacts.h"
 
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -95,7 +96,7 @@ private slots:
 
         QVERIFY(ShellOpen(program, 10, QStringLiteral("-n \"two words\" $HOME;true"), work,
                           QStringLiteral("open"), 0));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 10000);
+        WAIT_VERIFY(QFile::exists(out));
         QFile result(out);
         QVERIFY(result.open(QIODevice::ReadOnly));
         // No shell: the blanks in quotes hold one argument, nothing expands.

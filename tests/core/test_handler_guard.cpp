@@ -1,4 +1,5 @@
 #include "core/HandlerGuard.h"
+#include "Waits.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -82,7 +83,7 @@ private slots:
         QPointer<Walker> walker = new Walker;
         QTimer::singleShot(0, walker, [walker] { walker->deleteLater(); });
         walker->Walk();
-        QTRY_VERIFY_WITH_TIMEOUT(walker.isNull(), 10000);
+        WAIT_VERIFY(walker.isNull());
     }
 
     void ownerUnloadedDuringARunIsDeletedOnceItsLastGuardEnds()
@@ -109,7 +110,7 @@ private slots:
         }
         QVERIFY(aliveAfterInnerRun);
         QVERIFY(walker->finished.isEmpty());   // the inner run stopped
-        QTRY_VERIFY_WITH_TIMEOUT(walker.isNull(), 10000);
+        WAIT_VERIFY(walker.isNull());
     }
 
     void guardWithoutEventsLeavesTheStateClean()

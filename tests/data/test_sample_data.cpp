@@ -9,6 +9,7 @@
 #include "core/ScrambledFiles.h"
 #include "platform/MediaBackend.h"
 #include "tools/datagen/DataFolder.h"
+#include "Waits.h"
 
 #include <QAudioOutput>
 #include <QFile>
@@ -235,7 +236,7 @@ private slots:
         QSignalSpy status(&player, &QMediaPlayer::mediaStatusChanged);
         player.setSource(QUrl::fromLocalFile(copy));
         player.play();
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::EndOfMedia, 10000);
+        WAIT_VERIFY(player.mediaStatus() == QMediaPlayer::EndOfMedia);
         QVERIFY(player.duration() > 100);
     }
 
@@ -268,9 +269,8 @@ private slots:
         QAudioOutput output;
         player.setAudioOutput(&output);
         player.setSource(QUrl::fromLocalFile(path));
-        QTRY_VERIFY_WITH_TIMEOUT(player.mediaStatus() == QMediaPlayer::LoadedMedia
-                                     || player.mediaStatus() == QMediaPlayer::InvalidMedia,
-                                 10000);
+        WAIT_VERIFY(player.mediaStatus() == QMediaPlayer::LoadedMedia
+                    || player.mediaStatus() == QMediaPlayer::InvalidMedia);
         QCOMPARE(player.mediaStatus(), QMediaPlayer::LoadedMedia);
         QVERIFY(player.hasVideo());
         QVERIFY(player.duration() >= 1500);

@@ -2,8 +2,10 @@
 // Answers modal windows that the code under test opens: each step waits for
 // a new modal window (the newest one on top) and then acts on it.
 #include "core/MessageBox.h"
+#include "Waits.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -21,19 +23,19 @@ class ModalAnswer
 
 public:
     // Runs the action on the next modal window whose object name is
-    // `name` (any, when empty) that differs from the modal window on top now.
-    static void Next(const QString &name, std::function<void(QWidget *)> action, int timeoutMs = 10000)
+    // `name` (any, when empty) that differs from the modal window on top now;
+    // gives up on it after timeoutMs.
+    static void Next(const QString &name, std::function<void(QWidget *)> action, int timeoutMs = Waits::Deadline)
     {
         auto before = std::make_shared<QPointer<QWidget>>(QApplication::activeModalWidget());
         auto timer = new QTimer;
         pending().append(timer);
-        auto elapsed = std::make_shared<int>(0);
+        const QDeadlineTimer deadline(timeoutMs);
         QObject::connect(timer, &QTimer::timeout, [=] {
-            *elapsed += 10;
             QWidget *top = QApplication::activeModalWidget();
             const bool match = top && top != before->data() && top->isVisible()
                                && (name.isEmpty() || top->objectName() == name);
-            if (!match && *elapsed < timeoutMs)
+            if (!match && !deadline.hasExpired())
                 return;
             timer->stop();
             timer->deleteLater();

@@ -23,6 +23,7 @@
 #include "reading/frmEnglishTranslation.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
+#include "support/Waits.h"
 
 #include <QDesktopServices>
 #include <QRadioButton>
@@ -83,7 +84,7 @@ class TestHomeWindow : public QObject
         home = &Forms::Get<frmHomeWindow>();
         home->show();
         home->activateWindow();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(home)); }();
+        [&] { QVERIFY(Waits::Active(home)); }();
         return *home;
     }
 
@@ -209,7 +210,7 @@ private slots:
         QVERIFY(ShowWindowNamed(QStringLiteral("HomeWindow")));
         home = &Forms::Get<frmHomeWindow>();
         QVERIFY(home->isVisible());
-        QTRY_COMPARE(CallingWindow, QStringLiteral("HomeWindow"));
+        WAIT_COMPARE(CallingWindow, QStringLiteral("HomeWindow"));
         RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
     }
 
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(!w.isVisible());
         if (reading) {
             ReadingWindow *opened = readingWindow(window);
-            QTRY_COMPARE(opened->CurrentSurath, HomeStartSurath);
+            WAIT_COMPARE(opened->CurrentSurath, HomeStartSurath);
             QCOMPARE(opened->CurrentAyath, qint16(1));
             QCOMPARE(StartAyathNumber, qint16(0));
             QCOMPARE(ActiveWindow, window.mid(3)); // "MalayalamTranslation" ...
@@ -315,7 +316,7 @@ private slots:
         } else if (surath > 0) {
             // The opened window takes the start position on its activation.
             frmProbe &probe = Forms::Get<frmProbe>();
-            QTRY_COMPARE(probe.surathAtActivation, qint16(surath));
+            WAIT_COMPARE(probe.surathAtActivation, qint16(surath));
             QCOMPARE(probe.ayathAtActivation, qint16(1));
             QCOMPARE(StartAyathNumber, qint16(0));
         } else {
@@ -352,7 +353,7 @@ private slots:
     {
         frmHomeWindow &w = showHome();
         QTest::keyClick(&w, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
-        QTRY_VERIFY(w.windowState() & Qt::WindowMinimized);
+        WAIT_VERIFY(w.windowState() & Qt::WindowMinimized);
     }
 
     void languageSwitchReskinsTheHomeWindow()
@@ -430,13 +431,13 @@ private slots:
             click(&w, QString::fromLatin1(item));
             ReadingWindow *reading = item[3] == 'E' ? static_cast<ReadingWindow *>(&Forms::Get<frmEnglishTranslation>())
                                                     : static_cast<ReadingWindow *>(&Forms::Get<frmMalayalamTranslation>());
-            QTRY_COMPARE(reading->CurrentSurath, HomeStartSurath);
+            WAIT_COMPARE(reading->CurrentSurath, HomeStartSurath);
             QCOMPARE(reading->ShownBackground(), background);
             QCOMPARE(reading->ShownPicture(QStringLiteral("imgExit")),
                      QStringLiteral("picExitBefore") + background.mid(7));
             // Back home, as its Exit does.
             reading->Unload();
-            QTRY_VERIFY(w.isVisible());
+            WAIT_VERIFY(w.isVisible());
         }
         RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
     }
@@ -486,21 +487,21 @@ private slots:
         frmHomeWindow &w = showHome();
         QTest::keyClick(&w, Qt::Key_M, Qt::AltModifier);
         frmMalayalamTranslation *reading = &Forms::Get<frmMalayalamTranslation>();
-        QVERIFY(QTest::qWaitForWindowActive(reading));
+        QVERIFY(Waits::Active(reading));
         QTest::keyClick(reading, Qt::Key_Escape);
-        QTRY_VERIFY(w.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        WAIT_VERIFY(w.isVisible());
+        QVERIFY(Waits::Active(&w));
         int questions = 0;
         SetMessageBoxHook([&](frmMessageBox &box) {
             ++questions;
             QTest::keyClick(&box, questions == 1 ? Qt::Key_Return : Qt::Key_Escape);
         });
         QTest::keyClick(&w, Qt::Key_Escape);
-        QTest::qWait(500);
+        WAIT_VERIFY(Forms::Exists<frmThanks>());
+        QTest::qWait(500);   // time for a second question, which must not come
         SetMessageBoxHook(nullptr);
         RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
         QCOMPARE(questions, 1);
-        QVERIFY(Forms::Exists<frmThanks>());
     }
 
     // Esc pressed while a control has the focus travels up to the window
@@ -523,10 +524,12 @@ private slots:
         });
         w.optEnglish->setFocus();
         QTest::keyClick(w.optEnglish, Qt::Key_Escape);
-        QTest::qWait(300);
+        const bool yes = answer == QLatin1String("Return");
+        WAIT_VERIFY(questions >= 1 && Forms::Exists<frmThanks>() == yes);
+        QTest::qWait(300);   // time for a second question, which must not come
         SetMessageBoxHook(nullptr);
         QCOMPARE(questions, 1);
-        QCOMPARE(Forms::Exists<frmThanks>(), answer == QLatin1String("Return"));
+        QCOMPARE(Forms::Exists<frmThanks>(), yes);
     }
 
     void malayalamExitQuestionIsMessageTwo()
@@ -571,7 +574,7 @@ private slots:
             owner = dialog->parentWidget();
             homeVisibleBehind = w.isVisible();
             QTest::keyClick(dialog, Qt::Key_Escape);
-        }, opens ? 10000 : 300);
+        }, opens ? Waits::Deadline : 300);
         const QPoint at = where.isEmpty() ? QPoint(700, 100) : QPoint(2, 2);
         QTest::mouseClick(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), at);
         if (!opens)
@@ -598,7 +601,7 @@ private slots:
         click(&w, control);
         QCOMPARE(urls.urls.size(), 1);
         QCOMPARE(urls.urls.first(), QUrl::fromUserInput(frmHomeWindow::MakerWebAddress()));
-        QTRY_VERIFY(w.windowState() & Qt::WindowMinimized);
+        WAIT_VERIFY(w.windowState() & Qt::WindowMinimized);
         QVERIFY(opened.isEmpty());
         QCOMPARE(StartSurathNumber, qint16(7));
         QCOMPARE(CallingWindow, QStringLiteral("HomeWindow"));

@@ -11,9 +11,9 @@
 #include "home/frmViewer.h"
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
+#include "Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontInfo>
 #include <QFile>
 #include <QLineEdit>
@@ -58,7 +58,7 @@ class TestPasswordViewer : public QObject
                     ModalAnswer::Click(viewer, QStringLiteral("imgViewLog"));
                     seen.viewerText = static_cast<frmViewer *>(viewer)->txtViewer->Text();
                     ModalAnswer::Click(viewer, QStringLiteral("imgExit"));
-                }, 2000);
+                });
                 dialog.txtPassword->setText(typed);
                 if (typed.isEmpty())
                     ModalAnswer::Click(&dialog, QStringLiteral("imgOK"));
@@ -194,7 +194,7 @@ private slots:
     {
         frmPassword dialog;
         dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(Waits::Exposed(&dialog));
         QTest::mouseMove(dialog.imgOK, QPoint(5, 5));
         QCOMPARE(dialog.imgOK->PictureName(), QStringLiteral("picOKBefore"));
         QTest::mouseMove(&dialog, QPoint(5, 150));
@@ -258,9 +258,9 @@ private slots:
     }
 
     // A 5 MB log of tiny items (the reading once let events through per
-    // item and took minutes) shows its newest part within seconds, says so,
-    // and Clear and View go on working.
-    void aLargeLogOfTinyItemsShowsItsNewestPartQuickly()
+    // item and took minutes) shows its newest part, says so, and Clear and
+    // View go on working. How fast it shows is bench_log_viewer's to measure.
+    void aLargeLogOfTinyItemsShowsItsNewestPart()
     {
         const QByteArray item = RemoveSpace_Encrypt(QStringLiteral("x")).toLatin1() + ',';
         QFile log(LogFilePath());
@@ -269,11 +269,7 @@ private slots:
         log.close();
         frmViewer viewer;
         viewer.show();
-        QElapsedTimer timer;
-        timer.start();
         ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
-        const qint64 took = timer.elapsed();
-        QVERIFY2(took < 20000, qPrintable(QStringLiteral("%1 ms").arg(took)));
         const QString shown = viewer.txtViewer->Text();
         QVERIFY(shown.startsWith(QStringLiteral("Pembrik Error Log\n(The log holds 5120 KB; only its newest 512 KB are shown.)\nxxx")));
         QVERIFY(shown.size() > 200000);
@@ -379,7 +375,7 @@ private slots:
         else
             window = std::make_unique<frmViewer>();
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(Waits::Exposed(window.get()));
         QWidget *surface = handle.isEmpty() ? window.get() : window->findChild<QWidget *>(handle);
         QVERIFY(surface);
         const QPoint start = window->pos();

@@ -7,6 +7,7 @@
 #include "home/frmThanks.h"
 
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,8 +40,8 @@ class TestThanks : public QObject
     {
         window.show();
         window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
-        QTRY_VERIFY(window.Timer1.isActive());
+        QVERIFY(Waits::Active(&window));
+        WAIT_VERIFY(window.Timer1.isActive());
     }
 
 private slots:
@@ -92,7 +93,7 @@ private slots:
         QVERIFY(!window.Timer1.isActive());
         if (withChange) {
             // Started detached, with no arguments.
-            QTRY_VERIFY(QFile::exists(marker()));
+            WAIT_VERIFY(QFile::exists(marker()));
             QFile noted(marker());
             QVERIFY(noted.open(QIODevice::ReadOnly));
             QCOMPARE(noted.readAll().trimmed(), QByteArray("0"));
@@ -117,10 +118,10 @@ private slots:
         });
         activate(window);
         QCOMPARE(window.Timer1.interval(), 20);
-        QTRY_COMPARE(ends, QList<int>{0});
+        WAIT_COMPARE(ends, QList<int>{0});
         QCOMPARE(ticks, 10);
         QCOMPARE(window.TickCount, qint16(9));
-        QTRY_VERIFY(QFile::exists(marker()));
+        WAIT_VERIFY(QFile::exists(marker()));
     }
 
     // A window system that never activates the window (here: its activation
@@ -138,7 +139,7 @@ private slots:
         } swallow;
         window.installEventFilter(&swallow);
         window.show();
-        QTRY_COMPARE(ends, QList<int>{0});
+        WAIT_COMPARE(ends, QList<int>{0});
         QCOMPARE(window.TickCount, qint16(9));
         QCOMPARE(window.BackgroundName, QStringLiteral("picBackEnglish"));
     }

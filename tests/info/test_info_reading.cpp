@@ -23,6 +23,7 @@
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include "InfoTestSupport.h"
+#include "support/Waits.h"
 
 #include <QtTest>
 
@@ -40,7 +41,7 @@ class TestInfoReading : public QObject
         StartAyathNumber = ayath;
         [] { QVERIFY(ShowWindowNamed(QStringLiteral("frmMalayalamTranslation"))); }();
         frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
-        [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
+        [&] { QVERIFY(Waits::Active(&w)); }();
         return w;
     }
     static QString Shown(const frmMalayalamTranslation &w)
@@ -108,19 +109,19 @@ private slots:
         else
             reading.ClickButton(QStringLiteral("imgHelp"));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QVERIFY(!reading.isVisible());
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslation") + language);
         QTest::keyClick(&help, Qt::Key_Escape);
         QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(reading.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&reading));
+        QVERIFY(Waits::Active(&reading));
         QCOMPARE(Shown(reading), QStringLiteral("2:3"));
         QCOMPARE(reading.CurrentAyath, qint16(3));
         QVERIFY(!reading.chkRecitation->isChecked());
         QVERIFY(reading.ReciteActive);
         QVERIFY(reading.ReciteOnChange);
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
     }
 
     // The preface of the sample data folder in both languages, from Ctrl+P.
@@ -137,7 +138,7 @@ private slots:
         frmMalayalamTranslation &reading = OpenReading(1, 2);
         QTest::keyClick(&reading, Qt::Key_P, Qt::ControlModifier);
         frmPreface &preface = Forms::Get<frmPreface>();
-        QVERIFY(QTest::qWaitForWindowActive(&preface));
+        QVERIFY(Waits::Active(&preface));
         QVERIFY(!reading.isVisible());
         const QString text = preface.RT1->toPlainText();
         QVERIFY(!text.trimmed().isEmpty());

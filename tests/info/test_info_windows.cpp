@@ -22,6 +22,7 @@
 #include <QFontDatabase>
 #include <QTemporaryDir>
 #include "InfoTestSupport.h"
+#include "Waits.h"
 
 #include <QtTest>
 #include <map>
@@ -64,7 +65,7 @@ bool Activate(QWidget &w)
 {
     w.show();
     w.activateWindow();
-    return QTest::qWaitForWindowActive(&w);
+    return Waits::Active(&w);
 }
 
 QString Log()
@@ -218,7 +219,7 @@ private slots:
         QTest::keyClick(&asker, Qt::Key_F1);            // the asking window's own help key
         QVERIFY(Forms::Exists<frmHelpWindow>());
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QVERIFY(!asker.isVisible());
         QCOMPARE(help.ShownPage(), page);
         QVERIFY(help.ShownPagePicture().toImage()
@@ -234,8 +235,8 @@ private slots:
             help.ClickButton(QStringLiteral("img") + closeBy);
         QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(asker.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&asker));
-        QTRY_VERIFY(asker.activations > before);
+        QVERIFY(Waits::Active(&asker));
+        WAIT_VERIFY(asker.activations > before);
         QCOMPARE(ActiveWindow, window);
         QCOMPARE(asker.ayah, 255);
         QCOMPARE(asker.translator, QStringLiteral("Dornavel"));
@@ -251,7 +252,7 @@ private slots:
         InterfaceLanguage = QStringLiteral("French");
         QVERIFY(ShowWindowNamed(QStringLiteral("frmHelpWindow")));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslationMalayalam"));
         QCOMPARE(help.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBeforeMalayalam"));
     }
@@ -264,12 +265,12 @@ private slots:
         ActiveWindow = QStringLiteral("Image-Video");
         QVERIFY(ShowWindowNamed(QStringLiteral("frmHelpWindow")));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QCOMPARE(help.ShownPage(), QStringLiteral("picHelpTranslationMalayalam"));
         QTest::keyClick(&help, Qt::Key_Escape);
         QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QVERIFY(home.isVisible());
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
         const QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);
         QCOMPARE(TestFiles::LogField(log[0], QStringLiteral("Form Name")), QStringLiteral("frmHelpWindow"));
@@ -283,7 +284,7 @@ private slots:
         ActiveWindow = QStringLiteral("Nowhere");
         QVERIFY(ShowWindowNamed(QStringLiteral("frmHelpWindow")));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         help.ClickButton(QStringLiteral("imgExit"));
         QVERIFY(InfoTest::Gone<frmHelpWindow>());
         QCOMPARE(TestFiles::LogEntries().size(), 1);
@@ -301,7 +302,7 @@ private slots:
         ActiveWindow = QStringLiteral("SearchWindow");
         QVERIFY(ShowWindowNamed(QStringLiteral("frmHelpWindow")));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QTest::keyClick(&help, Qt::Key_F1);
         QTest::keyClick(&help, Qt::Key_H, Qt::AltModifier);
         QTest::keyClick(&help, Qt::Key_M, Qt::ControlModifier);
@@ -320,7 +321,7 @@ private slots:
         QVERIFY(Activate(asker));
         asker.imgHelp_Click();
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         QTest::keyClick(&help, Qt::Key_M, Qt::ShiftModifier | Qt::ControlModifier);
         QVERIFY(help.isMinimized());
         QVERIFY(!asker.isVisible());
@@ -339,7 +340,7 @@ private slots:
         ActiveWindow = QStringLiteral("HomeWindow");
         QVERIFY(ShowWindowNamed(QStringLiteral("frmHelpWindow")));
         frmHelpWindow &help = Forms::Get<frmHelpWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&help));
+        QVERIFY(Waits::Active(&help));
         help.ButtonMouseMove(QStringLiteral("imgExit"));  // before crossing the background: nothing lights
         QCOMPARE(help.ShownPicture(QStringLiteral("imgExit")), QStringLiteral("picExitBeforeEnglish"));
         help.BackgroundMouseMove();
@@ -378,7 +379,7 @@ private slots:
         RegisterHomeWindow();
         QVERIFY(ShowWindowNamed(QStringLiteral("HomeWindow")));
         frmHomeWindow &home = Forms::Get<frmHomeWindow>();
-        QVERIFY(QTest::qWaitForWindowActive(&home));
+        QVERIFY(Waits::Active(&home));
         QCOMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
         if (open == QLatin1String("F1"))
             QTest::keyClick(&home, Qt::Key_F1);
@@ -389,15 +390,15 @@ private slots:
         const bool help = page.startsWith(QLatin1String("picHelp"));
         InfoWindow *shown = help ? static_cast<InfoWindow *>(&Forms::Get<frmHelpWindow>())
                                  : static_cast<InfoWindow *>(&Forms::Get<frmAboutUs>());
-        QVERIFY(QTest::qWaitForWindowActive(shown));
+        QVERIFY(Waits::Active(shown));
         QVERIFY(!home.isVisible());
         QCOMPARE(shown->ShownPage(), page);
         ActiveWindow = help ? ActiveWindow : QStringLiteral("Learning"); // the about window returns home whatever it holds
         QTest::keyClick(shown, Qt::Key_Escape);
         QVERIFY(help ? InfoTest::Gone<frmHelpWindow>() : InfoTest::Gone<frmAboutUs>());
         QVERIFY(home.isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(&home));
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+        QVERIFY(Waits::Active(&home));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
         QCOMPARE(TestFiles::LogEntries().size(), 0);
         RegisterWindowShower(QStringLiteral("HomeWindow"), {});
     }
@@ -423,7 +424,7 @@ private slots:
         QVERIFY(ShowWindowNamed(QStringLiteral("frmAboutUs")));
         home.hide();
         frmAboutUs &about = Forms::Get<frmAboutUs>();
-        QVERIFY(QTest::qWaitForWindowActive(&about));
+        QVERIFY(Waits::Active(&about));
         QCOMPARE(about.ShownPage(), QStringLiteral("picBack") + language);
         QVERIFY(about.ShownPagePicture().toImage() == InfoPictures::AboutPicture(language == "Malayalam").toImage());
         QCOMPARE(about.Button(QStringLiteral("imgExit"))->LeftTwips(), exitLeft);
@@ -435,7 +436,7 @@ private slots:
         QTest::keyClick(&about, Qt::Key_Escape);
         QVERIFY(InfoTest::Gone<frmAboutUs>());
         QVERIFY(home.isVisible());
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("HomeWindow"));
     }
 
     void captionsAreReadable_data()
@@ -475,7 +476,7 @@ private slots:
             asker.imgPrint_Click();
             shown = &Forms::Get<frmPreface>();
         }
-        QTRY_COMPARE(QApplication::activeWindow(), shown);
+        WAIT_COMPARE(QApplication::activeWindow(), shown);
         VERIFY_CAPTIONS(*shown, language);
     }
 
@@ -499,7 +500,7 @@ private slots:
         QVERIFY(Activate(library));
         frmHistoricLands &credits = frmHistoricLands::ShowOver(&library);
         // A window above its owner counts as active with it: wait for its own activation.
-        QTRY_COMPARE(QApplication::activeWindow(), &credits);
+        WAIT_COMPARE(QApplication::activeWindow(), &credits);
         QCOMPARE(credits.parentWidget(), &library);
         QVERIFY(library.isVisible());
         QCOMPARE(credits.size(), QSize(541, 235));
@@ -533,7 +534,7 @@ private slots:
         AskingWindow &library = Asker(QStringLiteral("ImagesAndVideos"));
         QVERIFY(Activate(library));
         frmHistoricLands &credits = frmHistoricLands::ShowOver(&library);
-        QTRY_COMPARE(QApplication::activeWindow(), &credits);
+        WAIT_COMPARE(QApplication::activeWindow(), &credits);
         WindowMovable = false;
         const QPoint start = credits.pos();
         QTest::mousePress(&credits, Qt::LeftButton, {}, QPoint(20, 100));
@@ -566,7 +567,7 @@ private slots:
         QTest::keyClick(&reader, Qt::Key_P, Qt::ControlModifier);
         QVERIFY(Forms::Exists<frmPreface>());
         frmPreface &preface = Forms::Get<frmPreface>();
-        QVERIFY(QTest::qWaitForWindowActive(&preface));
+        QVERIFY(Waits::Active(&preface));
         QVERIFY(!reader.isVisible());
         const QString text = preface.RT1->toPlainText();
         if (language == QLatin1String("English")) {
@@ -586,7 +587,7 @@ private slots:
         QVERIFY(InfoTest::Gone<frmPreface>());
         QVERIFY(reader.isVisible());
         QCOMPARE(reader.ayah, 5);
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
         QCOMPARE(TestFiles::LogEntries().size(), 0);
     }
 
@@ -597,7 +598,7 @@ private slots:
         QVERIFY(Activate(reader));
         reader.imgPrint_Click();
         frmPreface &preface = Forms::Get<frmPreface>();
-        QVERIFY(QTest::qWaitForWindowActive(&preface));
+        QVERIFY(Waits::Active(&preface));
         preface.RT1->selectAll();
         QVERIFY(!preface.RT1->textCursor().hasSelection());
     }
@@ -609,7 +610,7 @@ private slots:
         QVERIFY(Activate(reader));
         reader.imgPrint_Click();
         frmPreface &preface = Forms::Get<frmPreface>();
-        QVERIFY(QTest::qWaitForWindowActive(&preface));
+        QVERIFY(Waits::Active(&preface));
         QVERIFY(preface.RT1->toPlainText().contains(QStringLiteral("A word to the reader")));
         preface.ClickButton(QStringLiteral("imgMinimize"));
         QVERIFY(preface.isMinimized());
@@ -639,7 +640,7 @@ private slots:
         QVERIFY(Activate(reader));
         reader.imgPrint_Click();
         frmPreface &preface = Forms::Get<frmPreface>();
-        QVERIFY(QTest::qWaitForWindowActive(&preface));
+        QVERIFY(Waits::Active(&preface));
         QVERIFY(preface.RT1->toPlainText().isEmpty());
         QStringList log = TestFiles::LogEntries();
         QCOMPARE(log.size(), 1);

@@ -2,6 +2,8 @@
 // the layers passes; one that goes sideways, up, or to a folder above every
 // layer fails and is named by file and line; a circle of includes among the
 // files of one folder fails and is named; the project itself passes.
+#include "Waits.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +23,7 @@ CheckRun runCheck(const QString &root)
     QProcess check;
     check.setProcessChannelMode(QProcess::MergedChannels);
     check.start(QStringLiteral("bash"), {script, root});
-    if (!check.waitForFinished(60000))
+    if (!check.waitForFinished(Waits::Deadline))
         return {};
     return {check.exitCode(), QString::fromUtf8(check.readAll())};
 }

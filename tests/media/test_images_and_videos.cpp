@@ -22,6 +22,7 @@
 #include "reading/frmMenu.h"
 #include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QFontInfo>
 #include <QRadioButton>
@@ -275,7 +276,7 @@ private slots:
         QVERIFY(WindowTest::WaitUntilPlaying(*w.MP1));
         // Pause, full screen and resume; full screen is left at the end of the video.
         w.PreviewKey('R', ShiftAlt);
-        QTRY_COMPARE_WITH_TIMEOUT(w.MP1->PlayState(), 1, 30000);
+        WAIT_COMPARE(w.MP1->PlayState(), 1);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
         w.PreviewKey('F', ShiftAlt);
         QCOMPARE(w.MP1->DisplaySize(), 3);
@@ -283,7 +284,7 @@ private slots:
         QCOMPARE(w.MP1->PlayState(), 2);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         // The end may come at any moment from here on, however slow the machine.
-        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 30000);
+        WAIT_VERIFY(!ended.isEmpty());
         QCOMPARE(w.MP1->DisplaySize(), 0);
         QTest::qWait(100);
         QCOMPARE(ended.size(), 1);
@@ -296,7 +297,7 @@ private slots:
         QCOMPARE(w.lstTitles->currentRow(), 1);
         QCOMPARE(w.MP1->FileName(), DataFolder + w.lstVideoID->item(1)->text() + QStringLiteral(".qvx"));
         QCOMPARE(w.lblTitle->text(), titleAt(QStringLiteral("Video"), 1));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        WAIT_VERIFY(!w.MP1->Opening() && w.MP1->PlayState() == 2);
     }
 
     void relatedAyahOpensAReadingWindowThroughTheMenu()
@@ -320,7 +321,7 @@ private slots:
         QCOMPARE(menu.Tag, entry);
         menu.imgSwE_Click();
         frmEnglishTranslation &reading = Forms::Get<frmEnglishTranslation>();
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
         QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
         QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
         QVERIFY(!w.isVisible());
@@ -353,7 +354,7 @@ private slots:
         frmImagesAndVideos &w = open();
         QPointer<frmImagesAndVideos> guard(&w);
         w.PreviewKey('P', ShiftCtrl);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        WAIT_VERIFY(!w.MP1->Opening() && w.MP1->PlayState() == 2);
         StartRecite(*w.MP2, 1, 1, true);
         QVERIFY(!w.MP2->FileName().isEmpty());
         w.Label1->setText(QStringLiteral("status"));
@@ -380,12 +381,12 @@ private slots:
     {
         frmImagesAndVideos &w = open();
         w.PreviewKey('P', ShiftCtrl);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        WAIT_VERIFY(!w.MP1->Opening() && w.MP1->PlayState() == 2);
         w.MP1->SetDisplaySize(3);
         QTest::mouseClick(w.MP1, Qt::LeftButton);
         QCOMPARE(w.MP1->DisplaySize(), 0);
         w.MP1->setFocus();
-        QTRY_VERIFY(w.lstRelatedAyaths->hasFocus());
+        WAIT_VERIFY(w.lstRelatedAyaths->hasFocus());
         // A key on the player starts it again and goes no further.
         w.MP1->Stop();
         w.MP1->SetDisplaySize(3);
@@ -443,7 +444,7 @@ private slots:
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         QVERIFY(w.NoButtonLit);
         w.PreviewKey('P', ShiftCtrl);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.MP1->Opening() && w.MP1->PlayState() == 2, 10000);
+        WAIT_VERIFY(!w.MP1->Opening() && w.MP1->PlayState() == 2);
         emit w.Button(QStringLiteral("imgPause"))->MouseMove(0, 0, 10, 10);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseAfter"));
         QCOMPARE(w.LitButton, QStringLiteral("Pause"));

@@ -10,6 +10,7 @@
 #include "platform/MediaPlayer.h"
 #include "support/WindowTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QScreen>
 #include <QTemporaryDir>
@@ -23,16 +24,17 @@ void showAndCheck(const QString &reference, const std::function<void(frmQuickMed
                   int y = 0, QWidget *opener = nullptr)
 {
     bool ran = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(frmQuickMedia::Current() && frmQuickMedia::Current()->Opened());
-        frmQuickMedia *q = frmQuickMedia::Current();
-        check(*q);
-        ran = true;
-        if (frmQuickMedia::Current())
-            frmQuickMedia::Current()->close();
-    });
+    const auto answer = Waits::WhenReady(
+        [] { return frmQuickMedia::Current() && frmQuickMedia::Current()->Opened(); }, [&](bool opened) {
+            if (opened) {
+                check(*frmQuickMedia::Current());
+                ran = true;
+            }
+            if (frmQuickMedia::Current())
+                frmQuickMedia::Current()->close();
+        });
     ShowQuickMedia(reference, x, y, opener);
-    QVERIFY(ran);
+    QVERIFY2(ran, "the window never opened");
     QVERIFY(!frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible());
 }
 
@@ -149,7 +151,7 @@ private slots:
             QSignalSpy end(q.MP1, &MediaPlayer::EndOfStream);
             QVERIFY(WindowTest::WaitUntilPlaying(*q.MP1));
             q.PreviewKey('R', ShiftAlt);
-            QTRY_COMPARE_WITH_TIMEOUT(q.MP1->PlayState(), 1, 30000);
+            WAIT_COMPARE(q.MP1->PlayState(), 1);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
             // Alt+R with Ctrl added does nothing.
             q.PreviewKey('R', ShiftAlt | ShiftCtrl);
@@ -159,7 +161,7 @@ private slots:
             // Resumed, the clip plays to its end, which leaves full screen. The
             // end may come at any moment from here on, however slow the machine.
             q.PreviewKey('R', ShiftAlt);
-            QTRY_VERIFY_WITH_TIMEOUT(!end.isEmpty(), 30000);
+            WAIT_VERIFY(!end.isEmpty());
             ended = true;
             QCOMPARE(q.MP1->DisplaySize(), 0);
         });
@@ -176,12 +178,12 @@ private slots:
             q.PreviewKey('R', ShiftAlt);
             QCOMPARE(q.MP1->PlayState(), 1);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
-            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening(), 10000);
+            WAIT_VERIFY(!q.MP1->Opening());
             QTest::qWait(200);
             QCOMPARE(q.MP1->PlayState(), 1);
             // Resume plays it.
             q.PreviewKey('R', ShiftAlt);
-            QTRY_VERIFY_WITH_TIMEOUT(!q.MP1->Opening() && q.MP1->PlayState() == 2, 10000);
+            WAIT_VERIFY(!q.MP1->Opening() && q.MP1->PlayState() == 2);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseBefore"));
         });
     }
@@ -242,7 +244,7 @@ private slots:
             if (opening == 1)
                 qApp->installEventFilter(&late);
             showAndCheck(reference, [&](frmQuickMedia &q) {
-                QTRY_VERIFY(opening == 1 ? late.delivered : q.isActiveWindow());
+                WAIT_VERIFY(opening == 1 ? late.delivered : q.isActiveWindow());
                 QCOMPARE(q.MediaType, type);
                 QCOMPARE(q.lblTitle->text(), QString());
                 QVERIFY(q.MP1->FileName().isEmpty());
@@ -316,12 +318,17 @@ private slots:
         const QPoint designedAt = designed.pos();
         QCOMPARE(designedAt, QPoint(450 / 15, 1725 / 15));
         bool closed = false;
-        QTimer::singleShot(0, [&] {
-            QTRY_VERIFY(frmQuickMedia::Current() && frmQuickMedia::Current()->Opened());
-            at = frmQuickMedia::Current()->pos();
-            QTest::keyClick(frmQuickMedia::Current(), Qt::Key_Escape, Qt::ShiftModifier);
-            closed = !frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible();
-        });
+        const auto answer = Waits::WhenReady(
+            [] { return frmQuickMedia::Current() && frmQuickMedia::Current()->Opened(); }, [&](bool opened) {
+                if (!opened) {
+                    if (frmQuickMedia::Current())
+                        frmQuickMedia::Current()->close();
+                    return;
+                }
+                at = frmQuickMedia::Current()->pos();
+                QTest::keyClick(frmQuickMedia::Current(), Qt::Key_Escape, Qt::ShiftModifier);
+                closed = !frmQuickMedia::Current() || !frmQuickMedia::Current()->isVisible();
+            });
         ShowQuickMedia(QStringLiteral("IMG-PH01"), 2625, 1500);
         QVERIFY(closed);
         QCOMPARE(at, designedAt + QPoint(175, 100));

@@ -25,8 +25,9 @@
 #include "reading/frmMalayalamTranslation.h"
 #include "reading/frmMenu.h"
 #include "search/frmSearch.h"
+#include "support/Waits.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFontInfo>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -83,10 +84,10 @@ private slots:
         QFETCH(QString, activeWindow);
         frmSearch &search = Forms::Get<frmSearch>();
         search.show();
-        QVERIFY(QTest::qWaitForWindowActive(&search));
+        QVERIFY(Waits::Active(&search));
         QCOMPARE(CallingWindow, QStringLiteral("SearchWindow"));
         frmMenu &menu = openMenu(QStringLiteral("2-4"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         emit menu.findChild<ImageButton *>(item)->Click();
 
         ReadingWindow *w = nullptr;
@@ -98,7 +99,7 @@ private slots:
             w = &Forms::Get<frmEnglishMalayalam>();
         else
             w = &Forms::Get<frmArabicTextOnly>();
-        QTRY_COMPARE(ActiveWindow, activeWindow);
+        WAIT_COMPARE(ActiveWindow, activeWindow);
         QCOMPARE(shown(*w), QStringLiteral("2:4"));
         QCOMPARE(w->CurrentSurath, qint16(2));
         QCOMPARE(w->CurrentAyath, qint16(4));
@@ -107,7 +108,7 @@ private slots:
         QVERIFY(!search.isVisible());
         QVERIFY(Forms::Exists<frmImagesAndVideos>() && !Forms::Get<frmImagesAndVideos>().isVisible());
         // The reading window took the activation: the menu has closed.
-        QTRY_VERIFY(!menuOpen());
+        WAIT_VERIFY(!menuOpen());
         // Closing the reading window shows the search window again.
         w->ClickButton(QStringLiteral("imgExit"));
         QVERIFY(search.isVisible());
@@ -143,17 +144,16 @@ private slots:
     {
         SetPlatform(std::make_unique<NoSoundOutput>());
         QPointer<frmMenu> menu = &openMenu(QStringLiteral("2-3"));
-        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QVERIFY(Waits::Active(menu));
         QStringList warnings;
         bool freedUnderTheBox = false;
         SetMessageBoxHook([&](frmMessageBox &box) {
             warnings << box.Tag;
-            // Answered once the menu is gone, or after ten seconds.
+            // Answered once the menu is gone, or at the deadline.
             auto *poll = new QTimer(&box);
-            QElapsedTimer waited;
-            waited.start();
-            connect(poll, &QTimer::timeout, &box, [&, waited, poll] {
-                if (menu && waited.elapsed() < 10000)
+            const QDeadlineTimer deadline(Waits::Deadline);
+            connect(poll, &QTimer::timeout, &box, [&, deadline, poll] {
+                if (menu && !deadline.hasExpired())
                     return;
                 poll->stop();
                 freedUnderTheBox = menu.isNull();
@@ -169,7 +169,7 @@ private slots:
         QVERIFY(!Forms::Exists<frmMenu>());
         QVERIFY(Forms::Get<frmImagesAndVideos>().MP2->FileName().isEmpty());
         // A new menu opens as usual.
-        QVERIFY(QTest::qWaitForWindowActive(&openMenu(QStringLiteral("2-4"))));
+        QVERIFY(Waits::Active(&openMenu(QStringLiteral("2-4"))));
     }
 
     void translationItemsOpenThePopUp_data()
@@ -184,9 +184,9 @@ private slots:
         QFETCH(QString, item);
         QFETCH(QString, language);
         frmMenu &menu = openMenu(QStringLiteral("2-5"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         emit menu.findChild<ImageButton *>(item)->Click();
-        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        WAIT_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
         frmInfo &info = Forms::Get<frmInfo>();
         QCOMPARE(info.txtLanguage->text(), language);
         QCOMPARE(info.txtSurathNumber->text(), QStringLiteral("2"));
@@ -194,7 +194,7 @@ private slots:
         QCOMPARE(info.Frame1->isHidden(), language == QLatin1String("Malayalam"));
         QVERIFY(info.optMerquist->isChecked());
         QCOMPARE(info.lblTitle->text(), QStringLiteral("Surah 2 - Aya 5  ( ") + GetSurathName(2, QStringLiteral("English")) + QStringLiteral(" )"));
-        QTRY_VERIFY(!menuOpen());
+        WAIT_VERIFY(!menuOpen());
     }
 
     void placedByItsLeftAndBottomEdges()
@@ -239,7 +239,7 @@ private slots:
     void closesOnEscAndOnLosingTheActivation()
     {
         frmMenu *menu = &openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QVERIFY(Waits::Active(menu));
         QTest::keyClick(menu, Qt::Key_T, Qt::AltModifier);   // no shortcuts
         QVERIFY(menuOpen());
         QTest::keyClick(menu, Qt::Key_Escape);
@@ -248,11 +248,11 @@ private slots:
 
         frmSearch &search = Forms::Get<frmSearch>();
         search.show();
-        QVERIFY(QTest::qWaitForWindowActive(&search));
+        QVERIFY(Waits::Active(&search));
         menu = &openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QVERIFY(Waits::Active(menu));
         search.activateWindow();
-        QTRY_VERIFY(!menuOpen());
+        WAIT_VERIFY(!menuOpen());
         QVERIFY(search.isVisible());
     }
 
@@ -268,7 +268,7 @@ private slots:
     {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         frmMenu *menu = &openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(menu));
+        QVERIFY(Waits::Active(menu));
         QTest::keyClick(menu, Qt::Key_Escape, modifiers);
         QVERIFY(!menuOpen());
     }
@@ -304,7 +304,7 @@ private slots:
     {
         InterfaceLanguage = QStringLiteral("Malayalam");
         frmMenu &menu = openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         QCOMPARE(menu.ShownBackground(), QStringLiteral("picBackMalayalam"));
         QCOMPARE(menu.imgSwA->PictureName(), QStringLiteral("picSwArabicOnlyBeforeMalayalam"));
         menu.ItemMouseMove(3);
@@ -315,7 +315,7 @@ private slots:
     {
         QVERIFY(UseInterfaceLanguage(QStringLiteral("Malayalam")));
         frmMenu &menu = openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         // Each language's background and the Before and After picture of every item.
         const auto pictures = [&menu](const QString &language) {
             InterfaceLanguage = language;
@@ -351,7 +351,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(UseInterfaceLanguage(language));
         frmMenu &menu = openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         VERIFY_CAPTIONS(menu, language);
     }
 
@@ -366,7 +366,7 @@ private slots:
         QFETCH(QString, language);
         QVERIFY(UseInterfaceLanguage(language));
         frmMenu &menu = openMenu(QStringLiteral("2-1"));
-        QVERIFY(QTest::qWaitForWindowActive(&menu));
+        QVERIFY(Waits::Active(&menu));
         for (bool lit : {false, true}) {
             QVector<DrawnWords> words;
             for (int i = 0; i < frmMenu::ItemCount; ++i) {

@@ -24,6 +24,7 @@
 #include "reading/frmInfo.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
+#include "support/Waits.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -506,8 +507,7 @@ private slots:
         QVERIFY(Forms::Exists<frmInfo>());
         w.imgNextAyath_Click();
         QVERIFY(!InfoFormOpen);
-        QTest::qWait(20);
-        QVERIFY(!Forms::Exists<frmInfo>());
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
     }
 
     void popUpSurahInformationOnTheSample_data()
@@ -525,14 +525,14 @@ private slots:
         frmArabicTextOnly &w = open<frmArabicTextOnly>(qint16(surath), 1);
         QVERIFY(WindowTest::Settle(w));
         w.PreviewKey('S', ShiftAlt);
-        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        WAIT_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
         frmInfo &info = Forms::Get<frmInfo>();
         QCOMPARE(info.lblRevelation->text(), revelation);
         QVERIFY(info.lblTitle->text().startsWith(QStringLiteral("Surah %1 : ").arg(surath)));
         QCOMPARE(info.txtInfo->Text(), boxForm(QStringLiteral("\r\n      ") + GetSurathInfo(qint16(surath), English)));
         // Back to the reading window: the pop-up closes.
         w.activateWindow();
-        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
     }
 
     void popUpTopicFromATopicLabel()
@@ -543,7 +543,7 @@ private slots:
         QVERIFY(WindowTest::Settle(*w));
         const qint16 topic = qint16(w->lblTopicNumbers[1]->text().toInt());
         w->lblTopicNumbers_Click(1);
-        QTRY_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
+        WAIT_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isActiveWindow());
         frmInfo &info = Forms::Get<frmInfo>();
         QCOMPARE(DisplayToFontBytes(info.txtInfo->Text()),
                  boxForm(QStringLiteral("\r\n      ") + GetExplanation(topic, Malayalam)));

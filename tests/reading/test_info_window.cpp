@@ -17,11 +17,11 @@
 #include "search/frmSearch.h"
 #include "support/FixtureData.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -33,8 +33,7 @@ frmInfo *settledInfo()
     QTest::qWait(20);
     // The callers check what is left: a pop-up that has gone, or one that
     // never settled, fails their own checks.
-    static_cast<void>(QTest::qWaitFor(
-        [] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }, 20000));
+    static_cast<void>(Waits::For([] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }));
     return Forms::Exists<frmInfo>() ? &Forms::Get<frmInfo>() : nullptr;
 }
 
@@ -210,18 +209,18 @@ private slots:
                 box->accept();
             }
         };
-        ModalAnswer::Next(QString(), answer, 60000);
+        ModalAnswer::Next(QString(), answer);
         MainModule::ShowSurathInfo(20, QStringLiteral("English"));
-        QTRY_COMPARE_WITH_TIMEOUT(notices, 1, 60000);
+        WAIT_COMPARE(notices, 1);
         QVERIFY(infoOpenBehindNotice);
-        QTRY_VERIFY_WITH_TIMEOUT(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isVisible(), 20000);
+        WAIT_VERIFY(Forms::Exists<frmInfo>() && Forms::Get<frmInfo>().isVisible());
         frmInfo &info = Forms::Get<frmInfo>();
         QCOMPARE(info.lblTitle->text(), QStringLiteral("Surah 20 : ") + GetSurathName(20, QStringLiteral("English")) + QStringLiteral(" ( ")
                                             + GetSurathNameMeaning(20, QStringLiteral("English")) + QStringLiteral(" )"));
         QCOMPARE(info.lblRevelation->text(), QString());
         // Back in front after the notice, it does not fill (nor warn) again:
         // a second notice would be answered and counted.
-        ModalAnswer::Next(QString(), answer, 60000);
+        ModalAnswer::Next(QString(), answer);
         QTest::qWait(300);
         ModalAnswer::CancelAll();
         QCOMPARE(notices, 1);
@@ -235,8 +234,9 @@ private slots:
         // twice nor leave the fill writing into a freed window.
         setRevelationPlace(20, QStringLiteral("XYZ"));
         int notices = 0;
-        QTimer::singleShot(100, [&] {
-            QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        // Answered whenever it comes up, however long that takes.
+        ModalAnswer::Next(QString(), [&](QWidget *top) {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox *>(top);
             if (!box || box->text() != QStringLiteral("Invalid Place"))
                 return;
             ++notices;
@@ -246,15 +246,15 @@ private slots:
                 box->accept();
         });
         MainModule::ShowSurathInfo(20, QStringLiteral("English"));
-        QTRY_COMPARE(notices, 1);
-        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+        WAIT_COMPARE(notices, 1);
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
         const auto infoWindows = [] {
             int count = 0;
             for (QWidget *w : QApplication::topLevelWidgets())
                 count += qobject_cast<frmInfo *>(w) != nullptr;
             return count;
         };
-        QTRY_COMPARE(infoWindows(), 0);
+        WAIT_COMPARE(infoWindows(), 0);
     }
 
     void englishTranslationFollowsTheSearchTranslator_data()
@@ -332,7 +332,7 @@ private slots:
         frmInfo *info = settledInfo();
         QVERIFY(info);
         QTest::keyClick(info, Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(!Forms::Exists<frmInfo>(), 20000);
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
         QVERIFY(InfoFormOpen);   // only RemoveInfoForm clears it
 
         // Another window of the reader becomes active: the pop-up closes.
@@ -343,13 +343,13 @@ private slots:
         info = settledInfo();
         QVERIFY(info && info->isActiveWindow());
         behind.activateWindow();
-        QTRY_VERIFY(!Forms::Exists<frmInfo>());
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
 
         MainModule::ShowSurathInfo(1, QStringLiteral("English"));
         QVERIFY(settledInfo());
         MainModule::RemoveInfoForm();
         QVERIFY(!InfoFormOpen);
-        QTRY_VERIFY_WITH_TIMEOUT(!Forms::Exists<frmInfo>(), 20000);
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
         MainModule::RemoveInfoForm();   // nothing open: nothing happens
         QVERIFY(!InfoFormOpen);
     }
@@ -361,7 +361,7 @@ private slots:
         frmInfo *info = settledInfo();
         QVERIFY(info && info->optDornavel->isChecked());
         MainModule::RemoveInfoForm();
-        QTest::qWait(20);
+        WAIT_VERIFY(!Forms::Exists<frmInfo>());
         MainModule::ShowExplanation(1, QStringLiteral("English"));
         info = settledInfo();
         QVERIFY(info);

@@ -28,6 +28,7 @@
 #include "support/TestFiles.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QAudioDevice>
@@ -36,7 +37,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -445,14 +445,14 @@ private slots:
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
         // It goes on by itself, ayah after ayah (how many have passed when
         // this is seen depends on the machine's pace).
-        QTRY_VERIFY_WITH_TIMEOUT(w.CurrentAyath >= 4, 60000);
+        WAIT_VERIFY(w.CurrentAyath >= 4);
         QVERIFY(w.ReciteActive);
         const qint16 reached = w.CurrentAyath;
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya %1").arg(reached));
         // With the box cleared, the ayah ends and recitation goes off.
         w.imgRecite_Click();
         QVERIFY(!w.chkRecitation->isChecked());
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 60000);
+        WAIT_VERIFY(!w.ReciteActive);
         QCOMPARE(w.CurrentAyath, reached);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
     }
@@ -498,15 +498,15 @@ private slots:
             w.imgRecite_Click();
             QCOMPARE(w.MP1->PreparedSound(), QString());
         }
-        QTRY_VERIFY_WITH_TIMEOUT(ended > 0, 10000);
+        WAIT_VERIFY(ended > 0);
         if (continuous && !clearedWhilePlaying) {
             QCOMPARE(queuedAtEnd, next);
-            QTRY_COMPARE_WITH_TIMEOUT(shown(w), QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath), 10000);
+            WAIT_COMPARE(shown(w), QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath));
             QCOMPARE(w.MP1->FileName(), next);
             QCOMPARE(w.MP1->PlayState(), 2);
         } else {
             QVERIFY(queuedAtEnd.isEmpty());
-            QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 10000);
+            WAIT_VERIFY(!w.ReciteActive);
             QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
         }
         if (w.ReciteActive)
@@ -522,8 +522,10 @@ private slots:
         QCOMPARE(w.CurrentAyath, qint16(2));
         QVERIFY(w.MP1->PlayState() == 2);
         // The end of the first clip, delivered while the second one plays.
+        // Only the window's handling of it runs here, not that of the end
+        // of the second clip, which a slow machine may have reached meanwhile.
         emit w.MP1->EndOfStream(0);
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
         QCOMPARE(w.CurrentAyath, qint16(2));
         w.imgRecitation_Click();
     }
@@ -581,7 +583,7 @@ private slots:
         SetMessageBoxHook(nullptr);
         QVERIFY(wasOpenDuringTheBox);
         QVERIFY(!Forms::Exists<frmMalayalamTranslation>());
-        QTRY_VERIFY(window.isNull());
+        WAIT_VERIFY(window.isNull());
     }
 
     void mediaIconOpensQuickMediaAndStopsRecitation()
@@ -604,12 +606,13 @@ private slots:
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
         QString seen;
-        QTimer::singleShot(50, [&seen] {
-            if (frmQuickMedia *q = frmQuickMedia::Current()) {
-                seen = q->Tag;
-                q->close();
-            }
-        });
+        const auto answer = Waits::WhenReady(
+            [] { return frmQuickMedia::Current() && frmQuickMedia::Current()->isVisible(); }, [&seen](bool shown) {
+                if (!shown)
+                    return;
+                seen = frmQuickMedia::Current()->Tag;
+                frmQuickMedia::Current()->close();
+            });
         w.PreviewKey('M', ShiftAlt);
         QCOMPARE(seen, *GetAyathRecords(surath, ayath)->MediaDetails);
         QVERIFY(!w.ReciteActive);
@@ -656,7 +659,7 @@ private slots:
         QVERIFY(player->FileName().isEmpty());
         QVERIFY(player->PlayState() != 2);
         QCOMPARE(homeShown, 1);
-        QTRY_COMPARE(gone.count(), 1);
+        WAIT_COMPARE(gone.count(), 1);
     }
 
     // Closed or destroyed outright while an ayah plays with the next one

@@ -14,10 +14,10 @@
 #include "search/frmSearch.h"
 
 #include "ProcessThreads.h"
+#include "Waits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 class TestNeighbourWindows : public QObject
@@ -78,7 +78,7 @@ private slots:
         frmHomeWindow &home = Forms::Get<frmHomeWindow>();
         home.show();
         home.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&home));
+        QVERIFY(Waits::Active(&home));
         QCOMPARE(SearchQueryRecord(), QString());
         QVERIFY(ShowWindowNamed(QStringLiteral("frmSearch")));
         QVERIFY(Forms::Get<frmSearch>().isVisible());
@@ -131,16 +131,18 @@ private slots:
         QString tag;
         QPoint at;
         bool modal = false;
-        QTimer::singleShot(50, [&] {
-            frmQuickMedia *q = frmQuickMedia::Current();
-            if (!q)
-                return;
-            tag = q->Tag;
-            at = q->pos();
-            modal = q->isModal() && q->isVisible();
-            q->close();
-        });
         frmQuickMedia designed;
+        const auto answer = Waits::WhenReady(
+            [&designed] { return frmQuickMedia::Current() != &designed && frmQuickMedia::Current()->isVisible(); },
+            [&](bool shown) {
+                if (!shown)
+                    return;
+                frmQuickMedia *q = frmQuickMedia::Current();
+                tag = q->Tag;
+                at = q->pos();
+                modal = q->isModal();
+                q->close();
+            });
         const QPoint designedAt = designed.pos();
         ShowQuickMedia(QStringLiteral("VID-1001"), 1500, 300);
         QCOMPARE(tag, QStringLiteral("VID-1001"));

@@ -19,6 +19,7 @@
 #include "search/frmCharacterMap.h"
 #include "search/frmSearch.h"
 #include "support/TestFiles.h"
+#include "support/Waits.h"
 
 #include <QRegularExpression>
 #include <QScreen>
@@ -203,7 +204,7 @@ private slots:
         QCOMPARE(menu.Tag, entry);
         emit menu.findChild<ImageButton *>(QStringLiteral("imgSwE"))->Click();
         frmEnglishTranslation &reading = Forms::Get<frmEnglishTranslation>();
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("EnglishTranslation"));
         QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
         QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
         QVERIFY(!search.isVisible());
@@ -247,7 +248,7 @@ private slots:
         search.ClickButton(QStringLiteral("imgOption"));
         emit Forms::Get<frmMenu>().findChild<ImageButton *>(QStringLiteral("imgSwM"))->Click();
         frmMalayalamTranslation &reading = Forms::Get<frmMalayalamTranslation>();
-        QTRY_COMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
+        WAIT_COMPARE(ActiveWindow, QStringLiteral("MalayalamTranslation"));
         QCOMPARE(reading.CurrentSurath, GetSurathNumberFromSearchResult(entry));
         QCOMPARE(reading.CurrentAyath, GetAyathNumberFromSearchResult(entry));
         QVERIFY(!WindowTest::HitText(*reading.txtMalayalamTranslation).isEmpty());
@@ -292,7 +293,7 @@ private slots:
         QFETCH(int, y);
         frmSearch &search = showSearch();
         search.move(0, 0);
-        QTRY_COMPARE(search.pos(), QPoint(0, 0));
+        WAIT_COMPARE(search.pos(), QPoint(0, 0));
         search.optSubjectSearching->setChecked(true);
         search.imgSearch_Click();
         if (search.lstSearchResults->count() == 0)
@@ -441,9 +442,9 @@ private slots:
         QTest::keyClick(search.txtSearchWord, Qt::Key_A);
         QVERIFY(Forms::Exists<frmCharacterMap>());
         QCOMPARE(search.txtSearchWord->text(), QStringLiteral(" "));   // the locked box took no key
-        QVERIFY(QTest::qWaitForWindowActive(&Forms::Get<frmCharacterMap>()));
+        QVERIFY(Waits::Active(&Forms::Get<frmCharacterMap>()));
         search.activateWindow();
-        QTRY_VERIFY(!Forms::Exists<frmCharacterMap>());
+        WAIT_VERIFY(!Forms::Exists<frmCharacterMap>());
     }
 
     void malayalamInterfaceSkin()
@@ -462,7 +463,7 @@ private slots:
         // The keyboard's Clear takes its Malayalam caption.
         QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
         frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
-        QVERIFY(QTest::qWaitForWindowActive(&keyboard));
+        QVERIFY(Waits::Active(&keyboard));
         QCOMPARE(keyboard.cmdClear->text(), FontBytesToDisplay(GetMessage(33)));
     }
 
@@ -489,7 +490,7 @@ private slots:
         VERIFY_CAPTIONS(search, language);
         QTest::mouseClick(search.txtSearchWord, Qt::LeftButton);
         frmCharacterMap &keyboard = Forms::Get<frmCharacterMap>();
-        QVERIFY(QTest::qWaitForWindowActive(&keyboard));
+        QVERIFY(Waits::Active(&keyboard));
         VERIFY_CAPTIONS(keyboard, language);
     }
 
@@ -596,21 +597,29 @@ private slots:
         if (thenSearch)
             keys << qMakePair(Qt::Key_S, Qt::AltModifier);
         // Each key is already waiting when the one before it is handled, as
-        // keys come from the window system while a find runs.
+        // keys come from the window system while a find runs. The keys still
+        // waiting go with `typing` when the test ends early.
         int next = 0;
+        QObject typing;
         std::function<void()> typeNext = [&] {
             if (next == keys.size())
                 return;
             const auto [key, modifiers] = keys.at(next++);
-            QMetaObject::invokeMethod(this, typeNext, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&typing, typeNext, Qt::QueuedConnection);
             QTest::keyClick(search.txtSearchWord, key, modifiers);
         };
-        QMetaObject::invokeMethod(this, typeNext, Qt::QueuedConnection);
-        QTRY_COMPARE_WITH_TIMEOUT(search.txtSearchWord->text(), start, 60000);
-        QTRY_COMPARE(search.lstSearchWords->currentRow(), wanted);
+        QMetaObject::invokeMethod(&typing, typeNext, Qt::QueuedConnection);
+        // Tens of thousands of keys take a slow machine minutes: each key,
+        // not the whole burst, has the deadline to come through.
+        while (next < keys.size()) {
+            const int typed = next;
+            QVERIFY2(Waits::For([&] { return next != typed; }), qPrintable(QStringLiteral("stuck after %1 keys").arg(typed)));
+        }
+        WAIT_COMPARE(search.txtSearchWord->text(), start);
+        WAIT_COMPARE(search.lstSearchWords->currentRow(), wanted);
         if (thenSearch) {
             const QString word = RemoveSingleQuote(search.lstSearchWords->item(wanted)->text());
-            QTRY_COMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
+            WAIT_COMPARE(search.Tag, QStringLiteral("MerquistE ") + word + u' ');
             QCOMPARE(search.txtSearchWord->text(), start);   // the Alt key typed nothing
         }
         QCOMPARE(TestFiles::LogEntries().size(), 0);
@@ -643,7 +652,7 @@ private slots:
         else
             postText(search.txtSearchWord, QStringLiteral("###"));
         postKey(search.txtSearchWord, Qt::Key_Escape);
-        QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
+        WAIT_VERIFY(window.isNull());
         QVERIFY(!Forms::Exists<frmSearch>());
         QCOMPARE(session.homeShown, 1);
     }
@@ -761,9 +770,9 @@ private slots:
         QFETCH(int, modifiers);
         frmSearch &search = showSearch();
         search.txtSearchWord->setFocus();
-        QTRY_COMPARE(search.focusWidget(), search.txtSearchWord);
+        WAIT_COMPARE(search.focusWidget(), search.txtSearchWord);
         QTest::keyClick(search.txtSearchWord, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTRY_VERIFY(search.focusWidget() != search.txtSearchWord);
+        WAIT_VERIFY(search.focusWidget() != search.txtSearchWord);
         QVERIFY(!Forms::Exists<frmCharacterMap>());
         QCOMPARE(search.txtSearchWord->text(), QString());
     }
@@ -781,15 +790,15 @@ private slots:
         // The blank key: no entry begins with a blank, so the find walks the list.
         postKey(keyboard, Qt::Key_Escape);
         keyboard->cmdMalayalamAlphabet.value(103)->click();
-        QTRY_VERIFY(keyboard.isNull());
+        WAIT_VERIFY(keyboard.isNull());
         QVERIFY(window);
         QCOMPARE(search.txtSearchWord->text(), QStringLiteral(" "));
         Forms::Get<frmSearch>().txtSearchWord_Click();   // the keyboard again
         keyboard = &Forms::Get<frmCharacterMap>();
         postKey(search.txtSearchWord, Qt::Key_Escape);
         keyboard->cmdMalayalamAlphabet.value(103)->click();
-        QTRY_VERIFY(window.isNull());
-        QTRY_VERIFY(keyboard.isNull());
+        WAIT_VERIFY(window.isNull());
+        WAIT_VERIFY(keyboard.isNull());
     }
 
     void noKeyboardForSubjectsOrEnglish()

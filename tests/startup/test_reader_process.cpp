@@ -5,6 +5,7 @@
 
 #include "FixtureData.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QProcess>
@@ -54,13 +55,14 @@ private slots:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root);
         process.start(reader, QStringList());
-        QVERIFY(process.waitForStarted());
+        QVERIFY(process.waitForStarted(Waits::Deadline));
         // The splash closes about 2.6 s after the start and the home window
-        // loads; the reader stays.
+        // loads (on a quiet machine; a slow one is still further back): at
+        // no point does the reader end by itself.
         QVERIFY(!process.waitForFinished(4000));
         QCOMPARE(process.state(), QProcess::Running);
         process.kill();
-        process.waitForFinished();
+        QVERIFY(process.waitForFinished(Waits::Deadline));
         // Nothing in the data folder was written, restored or scrambled.
         QCOMPARE(TestFiles::Snapshot(program + QStringLiteral("/Data1")), dataFolder);
         QVERIFY(!QFile::exists(root + QStringLiteral("/data/Marvendi/Marvendi/Pembrik.Log")));

@@ -17,9 +17,9 @@
 #include "FakePlatformFacts.h"
 #include "FixtureData.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -124,18 +124,18 @@ private slots:
         RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { events << QStringLiteral("home shown"); });
         SetMessageBoxHook([this](frmMessageBox &box) {
             events << QStringLiteral("message ") + box.Tag + QLatin1Char('/') + QString::number(MessageButtons);
-            // Answered once the home window is there, or after sixty ticks' time.
+            // Answered once the home window is there, or after sixty ticks
+            // of its own: as many as the splash timer had the chance to make,
+            // however slow the machine.
             auto *poll = new QTimer(&box);
-            QElapsedTimer waited;
-            waited.start();
-            connect(poll, &QTimer::timeout, &box, [&box, waited] {
-                if (Forms::Exists<frmHomeWindow>() || waited.elapsed() > 300)
+            connect(poll, &QTimer::timeout, &box, [&box, ticks = 0]() mutable {
+                if (Forms::Exists<frmHomeWindow>() || ++ticks >= 60)
                     box.ClickButton(QStringLiteral("imgOK"));
             });
             poll->start(5);
         });
         QPointer<frmSplash> splash = &showSplash();
-        QTRY_COMPARE(ends, 1);
+        WAIT_COMPARE(ends, 1);
         QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
         QVERIFY(!Forms::Exists<frmHomeWindow>());
         QVERIFY(splash && !splash->Timer1->isActive());
@@ -156,7 +156,7 @@ private slots:
         writeFont();
         const QByteArray onDisk = TestFiles::ReadAll(fontFile());
         showSplash();
-        QTRY_VERIFY(QFile::exists(program + QStringLiteral("/Riched32.dll")));
+        WAIT_VERIFY(QFile::exists(program + QStringLiteral("/Riched32.dll")));
         QCOMPARE(TestFiles::ReadAll(system + QStringLiteral("/Riched32.dll")), QByteArray("own library"));
         QCOMPARE(TestFiles::ReadAll(system + QStringLiteral("/SysBack.old")), QByteArray("system library"));
         QCOMPARE(TestFiles::ReadAll(fontFile()), onDisk); // restored in memory only
@@ -171,13 +171,13 @@ private slots:
     {
         writeFont();
         frmSplash &splash = showSplash();
-        QVERIFY(QTest::qWaitForWindowActive(&splash));
+        QVERIFY(Waits::Active(&splash));
         QWidget other;
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(Waits::Active(&other));
         splash.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&splash));
+        QVERIFY(Waits::Active(&splash));
         QVERIFY(UninstallFont(fontFile()));
         QVERIFY(UninstallFont(fontFile()));
         QVERIFY(!UninstallFont(fontFile()));
@@ -205,7 +205,7 @@ private slots:
         RegisterWindowShower(QStringLiteral("HomeWindow"), [&shown] { ++shown; });
         frmSplash::SetTimerInterval(5);
         QPointer<frmSplash> splash = &showSplash();
-        QTRY_COMPARE(ends, 1);
+        WAIT_COMPARE(ends, 1);
         QCOMPARE(events, (QStringList{QStringLiteral("message Unexpected Error...!!!/1"), QStringLiteral("end")}));
         QVERIFY(splash && !splash->Timer1->isActive());
         QCOMPARE(frmSplash::TickCount, 0);
@@ -248,7 +248,7 @@ private slots:
                           .arg(Forms::Exists<frmHomeWindow>() ? QStringLiteral("loaded") : QStringLiteral("none"));
         });
         splash->show();
-        QTRY_COMPARE(events.size(), 1);
+        WAIT_COMPARE(events.size(), 1);
         QCOMPARE(events[0], QStringLiteral("show at 12, splash hidden, home loaded"));
         QCOMPARE(labels.size(), 13);
         for (int tick = 1; tick <= 13; ++tick) {
@@ -257,7 +257,7 @@ private slots:
         }
         QCOMPARE(frmSplash::TickCount, 13);
         QVERIFY(!Forms::Exists<frmSplash>()); // unloaded
-        QTRY_VERIFY(splash.isNull());
+        WAIT_VERIFY(splash.isNull());
         QTest::qWait(100);                      // and its timer stopped with it
         QCOMPARE(events.size(), 1);
         QCOMPARE(frmSplash::TickCount, 13);
@@ -269,7 +269,7 @@ private slots:
         RegisterHomeWindow();
         frmSplash::SetTimerInterval(5);
         QPointer<frmSplash> splash = &showSplash();
-        QTRY_VERIFY(splash.isNull());
+        WAIT_VERIFY(splash.isNull());
         QCOMPARE(frmSplash::TickCount, 13);
         QVERIFY(Forms::Exists<frmHomeWindow>());
         QVERIFY(Forms::Get<frmHomeWindow>().isVisible());

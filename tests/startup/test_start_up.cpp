@@ -13,9 +13,10 @@
 #include "FixtureData.h"
 #include "ProcessThreads.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QDir>
-#include <QElapsedTimer>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -39,6 +40,21 @@ QByteArray toneWav(int milliseconds)
     wav += "RIFF"; u32(36 + data.size()); wav += "WAVEfmt "; u32(16); u16(1); u16(1);
     u32(rate); u32(rate * 2); u16(2); u16(16); wav += "data"; u32(data.size());
     return wav + data;
+}
+
+// What the player of Play is doing: the message of a sound that never ends.
+QString playerState()
+{
+    MediaPlayer &player = PlaySoundPlayer();
+    const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
+    return QStringLiteral("file \"%1\", state %2, opening %3; Qt's player: status %4, playback %5, at %6 of %7 ms")
+        .arg(player.FileName())
+        .arg(player.PlayState())
+        .arg(player.Opening())
+        .arg(qt ? int(qt->mediaStatus()) : -1)
+        .arg(qt ? int(qt->playbackState()) : -1)
+        .arg(qt ? qt->position() : -1)
+        .arg(qt ? qt->duration() : -1);
 }
 
 }
@@ -243,7 +259,7 @@ private slots:
         const QSet<QString> threadsBefore = ProcessThreads::Baseline();
         QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
         Play(tone, true);
-        QTRY_VERIFY(!PlaySoundPlayer().Opening());
+        WAIT_VERIFY(!PlaySoundPlayer().Opening());
         QCOMPARE(PlaySoundPlayer().PlayState(), 2);
         Play(QStringLiteral("NoFile"), looping);
         QCOMPARE(PlaySoundPlayer().PlayState(), 0);
@@ -262,17 +278,14 @@ private slots:
         QVERIFY(TestFiles::WriteAll(tone, toneWav(1500)));
         const QSet<QString> threadsBefore = ProcessThreads::Baseline();
         QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
-        QElapsedTimer clock;
-        clock.start();
         Play(tone, false);
-        // Back before the sound could have ended: it plays on its own.
-        QVERIFY(clock.elapsed() < 1500);
+        // Back with the sound under way, not at its end: it plays on its own.
         QCOMPARE(PlaySoundPlayer().PlayState(), 2);
         QCOMPARE(ends.count(), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
+        WAIT_COMPARE(ends.count(), 1);
         // Ended, the file is let go of, and it plays once only: nothing of
         // the sound keeps running.
-        QTRY_VERIFY(PlaySoundPlayer().FileName().isEmpty());
+        WAIT_VERIFY(PlaySoundPlayer().FileName().isEmpty());
         QCOMPARE(PlaySoundPlayer().PlayState(), 0);
         const QString left = ProcessThreads::LeftSince(threadsBefore);
         QVERIFY2(left.isEmpty(), qPrintable(left));
@@ -292,9 +305,9 @@ private slots:
                 Play(tone, false);
         });
         Play(tone, false);
-        QTRY_VERIFY_WITH_TIMEOUT(ends == 2, 10000);
+        WAIT_VERIFY(ends == 2);
         disconnect(again);
-        QTRY_VERIFY(PlaySoundPlayer().FileName().isEmpty());
+        WAIT_VERIFY(PlaySoundPlayer().FileName().isEmpty());
         QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
@@ -314,7 +327,7 @@ private slots:
         }
         ends.clear();
         Play(tone, false);
-        QTRY_VERIFY_WITH_TIMEOUT(PlaySoundPlayer().FileName().isEmpty(), 15000);
+        QVERIFY2(Waits::For([] { return PlaySoundPlayer().FileName().isEmpty(); }), qPrintable(playerState()));
         QCOMPARE(ends.count(), 1);
         const QString left = ProcessThreads::LeftSince(threadsBefore);
         QVERIFY2(left.isEmpty(), qPrintable(left));
@@ -328,7 +341,7 @@ private slots:
         const QSet<QString> threadsBefore = ProcessThreads::Baseline();
         QSignalSpy ends(&PlaySoundPlayer(), &MediaPlayer::EndOfStream);
         Play(tone, true);
-        QTRY_VERIFY_WITH_TIMEOUT(ends.count() >= 3, 15000);
+        WAIT_VERIFY(ends.count() >= 3);
         QCOMPARE(PlaySoundPlayer().FileName(), tone);
         Play(QStringLiteral("NoFile"), false);
         QCOMPARE(PlaySoundPlayer().PlayState(), 0);

@@ -13,6 +13,7 @@
 #include "reading/Highlight.h"
 #include "ProcessThreads.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -70,18 +71,13 @@ void Finish()
 
 bool Settle(QWidget &window)
 {
-    for (int i = 0; i < 200; ++i) {
-        if (!Forms::Exists<frmMaximize>() && window.isActiveWindow())
-            return true;
-        QTest::qWait(10);
-    }
-    return false;
+    return Waits::For([&] { return !Forms::Exists<frmMaximize>() && window.isActiveWindow(); });
 }
 
-bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs)
+bool WaitUntilPlaying(MediaPlayer &player)
 {
     const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
-    return qt && QTest::qWaitFor([&] { return player.PlayState() == 2 && qt->position() > 0; }, timeoutMs);
+    return qt && Waits::For([&] { return player.PlayState() == 2 && qt->position() > 0; });
 }
 
 QString TearDownProblem(QWidget &window, const std::function<void()> &tearDown)

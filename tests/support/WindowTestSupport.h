@@ -37,8 +37,8 @@ bool Settle(QWidget &window);
 
 // Waits until the player's clip is really under way (its position has moved),
 // not only asked to play: a pause that comes while the clip still opens is
-// another case. False when it does not get there within the time.
-bool WaitUntilPlaying(MediaPlayer &player, int timeoutMs = 30000);
+// another case. False when it never gets there.
+bool WaitUntilPlaying(MediaPlayer &player);
 
 // Tears the window down by tearDown (deferred deletions run after it) with
 // a call to the window waiting in the event queue; answers what went wrong:

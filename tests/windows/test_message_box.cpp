@@ -9,6 +9,7 @@
 #include "core/Skin.h"
 #include "core/StartUp.h"
 #include "platform/ImageButton.h"
+#include "Waits.h"
 
 #include <QCloseEvent>
 #include <QFontInfo>
@@ -396,7 +397,7 @@ private slots:
         *rescued = false;
         SetMessageBoxHook([how, rescued](frmMessageBox &box) {
             QPointer<frmMessageBox> self(&box);
-            QTimer::singleShot(20000, qApp, [self, rescued] {
+            QTimer::singleShot(Waits::Deadline, qApp, [self, rescued] {
                 if (self) {
                     *rescued = true;
                     self->Unload();

@@ -3,6 +3,7 @@
 #include "platform/ImageButton.h"
 #include "platform/RichTextBox.h"
 #include "DrawnWords.h"
+#include "Waits.h"
 
 #include <QFontInfo>
 #include <QHelpEvent>
@@ -31,7 +32,7 @@ private slots:
         QCOMPARE(b->geometry(), QRect(10, 20, 60, 30));
         QCOMPARE(b->LeftTwips(), 150);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(Waits::Exposed(&host));
         QSignalSpy clicks(b, &ImageButton::Click);
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(clicks.count(), 1);
@@ -50,7 +51,7 @@ private slots:
         auto *b = new ImageButton(&host);
         b->setGeometry(0, 0, 100, 50);
         host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(Waits::Exposed(&host));
         QVERIFY(b->hasMouseTracking());
         QSignalSpy moves(b, &ImageButton::MouseMove);
         QSignalSpy downs(b, &ImageButton::MouseDown);
@@ -162,14 +163,14 @@ private slots:
         holder->move(0, 700); // below the visible area
         window.resize(300, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(Waits::Active(&window));
         QVERIFY(box->isReadOnly());
         box->setFocus();
-        QTRY_VERIFY(box->hasFocus()); // no redirect asked: it keeps it
+        WAIT_VERIFY(box->hasFocus()); // no redirect asked: it keeps it
         holder->setFocus();
         box->SetFocusRedirect(holder);
         box->setFocus();
-        QTRY_VERIFY(holder->hasFocus());
+        WAIT_VERIFY(holder->hasFocus());
         QVERIFY(!box->hasFocus());
     }
 
@@ -181,7 +182,7 @@ private slots:
         window.resize(300, 200);
         box->resize(300, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Waits::Exposed(&window));
         const QPoint inside(20, 10);
         QContextMenuEvent press(QContextMenuEvent::Mouse, inside, box->viewport()->mapToGlobal(inside));
         QApplication::sendEvent(box->viewport(), &press);
@@ -219,7 +220,7 @@ private slots:
         list->setGeometry(0, 0, 120, 26);
         window.resize(200, 60);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(Waits::Exposed(&window));
         QStyleOptionComboBox style;
         style.initFrom(list);
         const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &style, QStyle::SC_ComboBoxEditField, list);
@@ -330,7 +331,7 @@ private slots:
         list.AddItem(QStringLiteral("1"));
         list.AddItem(QStringLiteral("2"));
         list.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QVERIFY(Waits::Exposed(&list));
         QSignalSpy clicks(&list, &DropDownList::Click);
         list.setFocus();
         QTest::keyClick(&list, Qt::Key_Down);

@@ -1,5 +1,6 @@
 #include "core/GlobalState.h"
 #include "core/ScrollBars.h"
+#include "Waits.h"
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
@@ -225,7 +226,7 @@ private slots:
         bars.SetLargeChange(1, 20);
         bars.SetVisible(1, true);
         bar.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QVERIFY(Waits::Exposed(&bar));
         QList<qint32> changes;
         int scrolls = 0;
         connect(&bars, &cScrollBars::Change, &bars, [&](qint32 b) { changes << bars.Value(b); });
@@ -269,7 +270,7 @@ private slots:
     {
         Viewport v(466, 233, 7);
         v.area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&v.area));
+        QVERIFY(Waits::Exposed(&v.area));
         QTest::keyClick(&v.area, Qt::Key_PageDown);
         QCOMPARE(v.bars.Value(1), 233);
         QTest::keyClick(&v.area, Qt::Key_Down);
@@ -322,23 +323,23 @@ private slots:
         cScrollBars bars;
         bars.Create(&area);
         area.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(Waits::Exposed(&area));
         // A new window shows no bars until they are made visible.
         QVERIFY(!area.verticalScrollBar()->isVisible());
         bars.SetVisible(1, true);
-        QTRY_VERIFY(area.verticalScrollBar()->isVisible());
+        WAIT_VERIFY(area.verticalScrollBar()->isVisible());
         QVERIFY(bars.Visible(1));
         QVERIFY(!bars.Visible(0));
         bars.SetOrientation(0);
-        QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
-        QTRY_VERIFY(area.horizontalScrollBar()->isVisible());
+        WAIT_VERIFY(!area.verticalScrollBar()->isVisible());
+        WAIT_VERIFY(area.horizontalScrollBar()->isVisible());
         // The orientation shows and hides, it does not change what was set.
         QVERIFY(bars.Visible(1));
         QVERIFY(!bars.Visible(0));
         bars.SetOrientation(2);
-        QTRY_VERIFY(area.verticalScrollBar()->isVisible());
+        WAIT_VERIFY(area.verticalScrollBar()->isVisible());
         bars.SetVisible(1, false);
-        QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
+        WAIT_VERIFY(!area.verticalScrollBar()->isVisible());
     }
 
     void styles_data()

@@ -5,6 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/Skin.h"
+#include "Waits.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -131,7 +132,7 @@ private slots:
             InterfaceLanguage = language;
             frmTestWindow w;
             w.show();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(Waits::Active(&w));
             w.BackgroundMouseMove();
             w.ButtonMouseMove(QStringLiteral("imgExit"));
             w.ButtonMouseMove(QStringLiteral("imgClose"));

@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/ProgramExit.h"
 #include "core/Skin.h"
+#include "Waits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -93,7 +94,8 @@ private slots:
         QTemporaryDir reference;
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QLatin1String(DrawOption), reference.path()});
-        QVERIFY(child.waitForFinished(120000));
+        // A whole program's run that draws every picture: two waits' worth.
+        QVERIFY(child.waitForFinished(2 * Waits::Deadline));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.exitCode(), 0);
 

@@ -8,6 +8,7 @@
 #include "core/ProgramExit.h"
 #include "core/ScreenFitting.h"
 #include "core/StartUp.h"
+#include "Waits.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -47,7 +48,7 @@ class TestSkinnedWindow : public QObject
         window = std::make_unique<frmTestWindow>();
         window->show();
         if (expectActive)
-            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+            QVERIFY(Waits::Active(window.get()));
     }
     QPoint At(const QString &control) { return window->findChild<QWidget *>(control)->geometry().center(); }
     // The window system drops a move to where the pointer already is, so each
@@ -287,7 +288,7 @@ private slots:
     {
         ShowWindow();
         window->txtInput->setFocus();
-        QTRY_VERIFY(window->txtInput->hasFocus());
+        WAIT_VERIFY(window->txtInput->hasFocus());
         QTest::keyClick(window->windowHandle(), Qt::Key_N, Qt::AltModifier);
         QTest::keyClick(window->windowHandle(), Qt::Key_A);
         QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
@@ -328,7 +329,7 @@ private slots:
         QFETCH(QStringList, clicks);
         ShowWindow();
         window->txtInput->setFocus();
-        QTRY_VERIFY(window->txtInput->hasFocus());
+        WAIT_VERIFY(window->txtInput->hasFocus());
         QTest::keyClicks(window->txtInput, QStringLiteral("ab"));
         int pressesSeen = 0;
         KeyPressCounter counter(key, pressesSeen);
@@ -346,9 +347,9 @@ private slots:
         auto *w = new SkinnedWindow(QStringLiteral("frmPlain"));
         QPointer<SkinnedWindow> alive(w);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(Waits::Exposed(w));
         w->imgMinimize_Click();
-        QTRY_VERIFY(w->isMinimized());
+        WAIT_VERIFY(w->isMinimized());
         // Help without a help window logs and hides the window.
         w->showNormal();
         w->imgHelp_Click();
@@ -357,7 +358,7 @@ private slots:
         connect(w, &SkinnedWindow::Unloaded, this, [&] { ++unloaded; });
         w->imgClose_Click(); // runs Exit: unload
         QCOMPARE(unloaded, 1);
-        QTRY_VERIFY(!alive);
+        WAIT_VERIFY(!alive);
     }
 
     void maximisedResizeShowsFrmMaximizeWhichUnloadsItself()
@@ -375,9 +376,9 @@ private slots:
         spy.count = &shown;
         qApp->installEventFilter(&spy);
         ShowWindow();
-        QTRY_VERIFY(shown >= 1);
-        QTRY_VERIFY(!Forms::Exists<frmMaximize>());
-        QTRY_VERIFY(window->isActiveWindow()); // activation comes back to the main window
+        WAIT_VERIFY(shown >= 1);
+        WAIT_VERIFY(!Forms::Exists<frmMaximize>());
+        WAIT_VERIFY(window->isActiveWindow()); // activation comes back to the main window
         QVERIFY(window->Activations >= 1);
         qApp->removeEventFilter(&spy);
     }
@@ -402,7 +403,7 @@ private slots:
         ShowWindow();
         window->showNormal();
         window->move(100, 50);
-        QTRY_COMPARE(window->pos(), QPoint(100, 50));
+        WAIT_COMPARE(window->pos(), QPoint(100, 50));
         WindowMovable = movable;
         QWindow *w = window->windowHandle();
         const Qt::MouseButton b = Qt::MouseButton(button);
@@ -458,11 +459,11 @@ private slots:
         });
         onEnd = [this] { window->hide(); }; // the program is gone: no further activation
         ShowWindow(false);
-        QTRY_VERIFY(window->Activations >= 1 || ended == 1);
+        WAIT_VERIFY(window->Activations >= 1 || ended == 1);
         if (!notice.isEmpty())
-            QTRY_COMPARE(ended, 1);
+            WAIT_COMPARE(ended, 1);
         QTest::qWait(20);
-        QCOMPARE(window->isMaximized(), maximised);
+        WAIT_COMPARE(window->isMaximized(), maximised);
         QCOMPARE(WindowMovable, !maximised);
         if (!maximised)
             QCOMPARE(window->size(), QSize(800, 600));

@@ -1,0 +1,77 @@
+#pragma once
+// How long a test waits for something that must come. The sanitizer build on
+// two busy cores runs many times slower than a quiet machine, so the deadline
+// is far beyond what anything takes there: a wait fails only when the thing
+// never comes, never because the machine is slow. (A fixed pause that shows
+// that something does not happen is no deadline and is not made from these.)
+#include <QDeadlineTimer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Waits {
+
+// Milliseconds.
+inline constexpr int Deadline = 60000;
+
+// Runs the event loop until the condition holds; false when it never did.
+// Each step lets through the events posted meanwhile as well (as QTRY_VERIFY
+// does, and QTest::qWaitFor does not): a chain of queued calls goes on at
+// full speed.
+template <typename Condition>
+[[nodiscard]] bool For(Condition condition)
+{
+    const QDeadlineTimer deadline(Deadline);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+[[nodiscard]] inline bool Active(QWidget *window)
+{
+    return QTest::qWaitForWindowActive(window, Deadline);
+}
+
+[[nodiscard]] inline bool Exposed(QWidget *window)
+{
+    return QTest::qWaitForWindowExposed(window, Deadline);
+}
+
+// Runs the step from the event loop once the condition holds (true), or at
+// the deadline (false): for a step inside an event loop that the code under
+// test runs itself (a modal window's), which a wait there would hold up. The
+// step is dropped with the answer if it has not run by then.
+[[nodiscard]] inline std::unique_ptr<QTimer> WhenReady(std::function<bool()> ready, std::function<void(bool)> step)
+{
+    auto poll = std::make_unique<QTimer>();
+    QTimer *timer = poll.get();
+    const QDeadlineTimer deadline(Deadline);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        const bool isReady = ready();
+        if (!isReady && !deadline.hasExpired())
+            return;
+        timer->stop();
+        step(isReady);
+    });
+    timer->start(10);
+    return poll;
+}
+
+} // namespace Waits
+
+// QTRY_VERIFY and QTRY_COMPARE with the deadline above. Unlike those, a wait
+// that runs out fails at once, not after a second wait of twice the deadline
+// that only tells how much later it would have held.
+#define WAIT_VERIFY(expr) QVERIFY2(Waits::For([&]() -> bool { return (expr); }), "never came: " #expr)
+
+#define WAIT_COMPARE(actual, expected) \
+    do { \
+        static_cast<void>(Waits::For([&]() -> bool { return (actual) == (expected); })); \
+        QCOMPARE(actual, expected); \
+    } while (false)
