@@ -29,6 +29,16 @@ void logMissing(const QString &path, RecitedAyah ayah)
              surathNameOf(ayah.surath), ayah.ayath);
 }
 
+// Checks the sound output a fresh start needs; false (the message shown)
+// without one.
+bool soundOutputThere()
+{
+    if (IsSoundCard())
+        return true;
+    ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
+    return false;
+}
+
 // Checks what a fresh start needs: a sound output, and the first ayah's
 // recitation. False (the message shown, or the missing file logged and the
 // player stopped) when it cannot start; status is then the text to answer.
@@ -36,8 +46,7 @@ bool mayStart(AyahReciter &player, RecitedAyah ayah, QString *status)
 {
     if (player.MovedOnTo(ayah))
         return true;
-    if (!IsSoundCard()) {
-        ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
+    if (!soundOutputThere()) {
         *status = QString();
         return false;
     }
@@ -97,11 +106,13 @@ QString ReciteLesson(AyahReciter &player, const AyahSequence &recitations, Recit
         player.Stop();
         return NotRecitingStatus();
     }
-    QString status;
     // A lesson always starts afresh.
     player.Stop();
-    if (!mayStart(player, *first, &status))
-        return status;
+    if (!soundOutputThere())
+        return QString();
+    // A recitation missing, the first as any other, is reported by the
+    // player in its turn (and logged then): the lesson goes on past it as
+    // past any recitation that cannot be played.
     player.ReciteAyahs(recitations, pause);
     return RecitingText(first->surath, first->ayath);
 }

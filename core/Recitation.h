@@ -31,9 +31,11 @@ QString StartRecite(AyahReciter &player, qint16 surathNumber, qint16 ayathNumber
 // it in their recitation flags).
 bool StopRecite(AyahReciter &player, QLabel &label);
 // A lesson's recitations (recitations(0) first), each followed by its
-// pause, handed to the player at once: as StartRecite for the first
-// recitation (the message without a sound output, the not-reciting text
-// when its recitation is missing).
+// pause, handed to the player at once, and the status text of the first.
+// Without a sound output it shows the message and answers the empty text,
+// as StartRecite does. A recitation missing, the first too, plays nothing
+// and is reported (ItemFailed) and logged in its turn, so the lesson goes
+// on past it.
 QString ReciteLesson(AyahReciter &player, const AyahSequence &recitations, RecitationPause pause);
 // The status text of a recitation under way, and of none.
 QString RecitingText(qint16 surathNumber, qint16 ayathNumber);

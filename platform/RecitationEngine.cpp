@@ -333,10 +333,18 @@ void RecitationEngine::closeStream()
     m_timerAt = NoTimer;
     if (m_stream) {
         // Leaving the server drops what it still holds: the sound stops now.
-        pa_stream_set_state_callback(m_stream, nullptr, nullptr);
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
-        pa_stream_disconnect(m_stream);
-        pa_stream_unref(m_stream);
+        if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING) {
+            // Not at the server yet, it cannot leave it (libpulse refuses
+            // to disconnect it) and would stay there, silent, for as long
+            // as the connection lives once the server's answer comes: it
+            // leaves as soon as it gets there, and is let go of then.
+            pa_stream_set_state_callback(m_stream, &RecitationEngine::onAbandonedStreamState, nullptr);
+        } else {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
         m_stream = nullptr;
     }
     m_written = 0;
@@ -351,6 +359,24 @@ void RecitationEngine::lose(const QString &why)
     m_phase = Phase::Idle;
     if (active)
         post(Event::Lost, 0, 0, why);
+}
+
+void RecitationEngine::onAbandonedStreamState(pa_stream *stream, void *)
+{
+    switch (pa_stream_get_state(stream)) {
+    case PA_STREAM_READY:
+        pa_stream_disconnect(stream);
+        break;
+    case PA_STREAM_FAILED:
+    case PA_STREAM_TERMINATED:
+        // The reference closeStream kept (libpulse holds its own while it
+        // calls this).
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_unref(stream);
+        break;
+    default:
+        break;
+    }
 }
 
 void RecitationEngine::onStreamState(pa_stream *stream, void *self)

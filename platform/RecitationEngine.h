@@ -102,6 +102,9 @@ private:
     void arm(qint64 waitUs);
     void post(Event::Kind kind, qint64 index, double seconds = 0, const QString &why = {});
     static void onStreamState(pa_stream *stream, void *self);
+    // A stream closed before the server had made it: it leaves the server
+    // once made.
+    static void onAbandonedStreamState(pa_stream *stream, void *);
     static void onWrite(pa_stream *stream, size_t bytes, void *self);
 
     PulseConnection &m_connection;

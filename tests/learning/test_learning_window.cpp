@@ -1,8 +1,10 @@
 // The learning window on the tiny sample data folder, with real widgets and
-// the real player on tone recitations: opening at the start position, the
-// From and To lists, the two modes, a lesson of two ayahs recited twice
-// each run to its end, Stop and Esc, and every way of closing ending the
-// lesson and the recitation and returning to the calling window.
+// the real recitation player on tone recitations at the suite's sound
+// server: opening at the start position, the From and To lists, the two
+// modes, a lesson of two ayahs recited twice each run to its end, the pause
+// sized from the clip, recitations that cannot be played, Stop and Esc, and
+// every way of closing ending the lesson and its sound and returning to the
+// calling window.
 #include "support/ReadingWindowTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "CaptionCheck.h"
@@ -17,22 +19,23 @@
 #include "core/MainQueries.h"
 #include "core/PagePicture.h"
 #include "core/ProgramExit.h"
+#include "core/Recitation.h"
 #include "core/ScrollBars.h"
 #include "core/Skin.h"
 #include "core/WindowHooks.h"
 #include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
+#include "platform/SoundOutputProbe.h"
 #include "search/frmSearch.h"
 #include "tools/datagen/DataFolder.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
+#include "recitation/ToneWav.h"
+#include "support/Waits.h"
 
 #include <QAbstractScrollArea>
-#include <QAudioDevice>
-#include <QMediaDevices>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -91,7 +94,7 @@ private slots:
         // Recitation plays on a sound server, as users' machines have one.
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+        QVERIFY2(SoundServerHasOutput(&why), qPrintable(why));
         threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
@@ -193,7 +196,7 @@ private slots:
         QVERIFY(!frmLearning::LessonRunning);
         QVERIFY(!w.CurrentLesson().Running());
         QVERIFY(!w.picScrollBox->isVisible());
-        QVERIFY(w.MP1->FileName().isEmpty());
+        QVERIFY(!w.MP1->Reciting());
         QFile log(LogFilePath());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString entry = AddSpace_Decrypt(QString::fromLatin1(log.readAll()));
@@ -250,10 +253,12 @@ private slots:
         frmLearning &w = open(1);
         chooseTo(w, 1, 2);
         QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
-        QStringList recited, statuses;
+        // As each recitation comes: what it is, the status and the page's ayah.
+        QStringList recited, statuses, pages;
         connect(&w.CurrentLesson(), &Lesson::Recited, this, [&](qint16 s, qint16 a, int n) {
             recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n);
             statuses << w.lblReciting->text();
+            pages << Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp);
         });
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
@@ -262,28 +267,34 @@ private slots:
         QCOMPARE(w.picScrollBox->height(), 6015 / 15);
         QVERIFY(w.picClient->HasPicture());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
-        QVERIFY(!w.MP1->FileName().isEmpty());
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
+        QVERIFY(w.MP1->Reciting());
+        QCOMPARE(w.MP1->CurrentName(), RecitationName(1, 1));
         QCOMPARE(frmLearning::RepetitionCount, qint16(2));
         QCOMPARE(frmLearning::SurathStep, qint16(0));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:1#2 1:2#1 1:2#2"));
         QCOMPARE(statuses, (QStringList{QStringLiteral("Now Reciting Sura 1 Aya 1"),
                                         QStringLiteral("Now Reciting Sura 1 Aya 1 ( 2 )"),
                                         QStringLiteral("Now Reciting Sura 1 Aya 2"),
                                         QStringLiteral("Now Reciting Sura 1 Aya 2 ( 2 )")}));
+        QCOMPARE(pages, (QStringList{"1:1", "1:1", "1:2", "1:2"}));
         // The end leaves the page on the last ayah with the viewport hidden.
         QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:2"));
         QVERIFY(!frmLearning::ReciteOnChange);
         QVERIFY(!w.picScrollBox->isVisible());
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
-        QVERIFY(w.MP1->FileName().isEmpty());
+        QVERIFY(!w.MP1->Reciting());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
         QVERIFY(w.isVisible());
     }
 
     // The pause grows with the clip: the real player on the tiny data
-    // folder's recitation of over a second, with factor 2 and 1 second.
+    // folder's recitation of over a second, with factor 5 and 1 second. The
+    // length comes from the clip as the player reads it; the pause is
+    // silence in the player's stream, from the clip's end to the end of
+    // the lesson.
     void pauseSizedFromTheClipLength()
     {
         const auto surath = qint16(LongRecitation.surah);
@@ -291,7 +302,7 @@ private slots:
         frmLearning &w = open(surath);
         QVERIFY(w.cmbAyathNumberFrom->SetText(QString::number(ayath)));
         chooseTo(w, surath, ayath);
-        QVERIFY(w.cmbAyathLength->SetText(QStringLiteral("2")));
+        QVERIFY(w.cmbAyathLength->SetText(QStringLiteral("5")));
         QVERIFY(w.cmbSeconds->SetText(QStringLiteral("1")));
         QElapsedTimer clock;
         qint64 pauseFrom = -1, pauseTo = -1;
@@ -301,53 +312,92 @@ private slots:
             else if (state == Lesson::State::Idle && pauseFrom >= 0)
                 pauseTo = clock.elapsed();
         });
+        double clipSeconds = -1;
+        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64, double seconds) { clipSeconds = seconds; });
         clock.start();
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        QTRY_VERIFY_WITH_TIMEOUT(w.MP1->Duration() > 0, 10000);
-        const qint16 expected = qint16(std::floor(w.MP1->Duration()) * 2 + 1);
-        QVERIFY2(expected >= 3, qPrintable(QString::number(w.MP1->Duration())));
-        QTRY_COMPARE_WITH_TIMEOUT(frmLearning::AyathWaitSeconds, expected, 10000);
+        // Until the clip's length is known the pause is the extra second.
+        QCOMPARE(frmLearning::AyathWaitSeconds, qint16(1));
+        WAIT_VERIFY(clipSeconds >= 0);
+        QVERIFY2(std::abs(clipSeconds - LongRecitation.seconds) < 0.01, qPrintable(QString::number(clipSeconds)));
+        const auto expected = qint16(std::floor(LongRecitation.seconds) * 5 + 1);
+        QCOMPARE(expected, qint16(6));
+        QCOMPARE(frmLearning::AyathWaitSeconds, expected);
         QCOMPARE(w.CurrentLesson().AyathWaitSeconds(), expected);
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 60000);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         QVERIFY(pauseFrom >= 0 && pauseTo >= pauseFrom);
-        // The pause never ends early; how late it ends depends on the machine.
+        // The pause lasts its length as the player keeps it; the window sees
+        // its two ends as events, either of which a busy machine may hand
+        // over late, so only half of it is surely seen (a pause sized with
+        // a smaller factor, or the extra second alone, is shorter still).
+        // How late it ends depends on the machine.
         const qint64 pause = pauseTo - pauseFrom;
-        QVERIFY2(pause >= expected * 1000 - 20 && pause < expected * 1000 + 20000, qPrintable(QString::number(pause)));
+        QVERIFY2(pause > expected * 500 && pause < expected * 1000 + 20000, qPrintable(QString::number(pause)));
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
     }
 
     // Recitations that cannot be played (a stored file missing, one the
-    // player cannot decode) are logged, and the lesson goes on to its end.
+    // player cannot decode), the first of the lesson too, are logged with
+    // their ayah (the surah named as the surah table names it, in the
+    // interface language), and the lesson goes on to its end.
+    void unplayableRecitationsDoNotStallTheLesson_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("damaged");
+        QTest::newRow("after the first") << "1:2" << "1:3";
+        QTest::newRow("the first missing") << "1:1" << "1:3";
+        QTest::newRow("the first damaged") << "1:2" << "1:1";
+    }
     void unplayableRecitationsDoNotStallTheLesson()
     {
+        QFETCH(QString, missing);
+        QFETCH(QString, damaged);
+        auto ayahOf = [](const QString &place) { return qint16(place.section(u':', 1).toInt()); };
         QTemporaryDir sounds;
         const QString data = SoundFolder;
         SoundFolder = sounds.path() + QLatin1Char('/');
-        QVERIFY(QFile::copy(StoredRecitationFileName(data, 1, 1), StoredRecitationFileName(SoundFolder, 1, 1)));
-        // 1:2 is missing; 1:3 has a sample format no decoder knows.
-        QByteArray damaged = ReadRestoredFile(StoredRecitationFileName(data, 1, 3), ScrambledKind::Wav).left(44)
-                             + QByteArray(256, '\x7F');
-        damaged.replace(20, 2, QByteArray("\x55\x55", 2));
-        ScrambleHeader(damaged, ScrambledKind::Wav);
-        QFile file(StoredRecitationFileName(SoundFolder, 1, 3));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(damaged) == damaged.size());
+        for (qint16 a = 1; a <= 3; ++a)
+            if (a != ayahOf(missing) && a != ayahOf(damaged))
+                QVERIFY(QFile::copy(StoredRecitationFileName(data, 1, a), StoredRecitationFileName(SoundFolder, 1, a)));
+        // The damaged one has a sample format no decoder knows.
+        QByteArray wav = ReadRestoredFile(StoredRecitationFileName(data, 1, ayahOf(damaged)), ScrambledKind::Wav)
+                             .left(44)
+                         + QByteArray(256, '\x7F');
+        wav.replace(20, 2, QByteArray("\x55\x55", 2));
+        ScrambleHeader(wav, ScrambledKind::Wav);
+        QFile file(StoredRecitationFileName(SoundFolder, 1, ayahOf(damaged)));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size());
         file.close();
 
         frmLearning &w = open(1);
         chooseTo(w, 1, 3);
+        QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
         QStringList recited;
         connect(&w.CurrentLesson(), &Lesson::Recited, this,
-                [&](qint16 s, qint16 a) { recited << QStringLiteral("%1:%2").arg(s).arg(a); });
+                [&](qint16 s, qint16 a, int n) { recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n); });
         w.imgRecitation_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 30000);
+        QVERIFY(frmLearning::LessonRunning);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         SoundFolder = data;
-        QCOMPARE(recited, (QStringList{QStringLiteral("1:1"), QStringLiteral("1:2"), QStringLiteral("1:3")}));
+        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:1#2 1:2#1 1:2#2 1:3#1 1:3#2"));
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
         QVERIFY(!w.picScrollBox->isVisible());
-        const QString log = TestFiles::LogEntries().join(u'\n');
-        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, 2)), qPrintable(log));
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        const QStringList entries = TestFiles::LogEntries();
+        QVERIFY(!entries.isEmpty());
+        const QString log = entries.join(u'\n');
+        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, ayahOf(missing))), qPrintable(log));
+        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, ayahOf(damaged)) + u':'),
+                 qPrintable(log));
         QVERIFY2(log.contains(QStringLiteral("MediaPlayer")), qPrintable(log));
+        for (const QString &entry : entries) {
+            QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Number")), QStringLiteral("1"));
+            QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Name")), GetSurathName(1, QStringLiteral("English")));
+            const QString ayah = TestFiles::LogField(entry, QStringLiteral("Ayath Number"));
+            QVERIFY2(ayah == QString::number(ayahOf(missing)) || ayah == QString::number(ayahOf(damaged)),
+                     qPrintable(entry));
+        }
     }
 
     // Without sound output Start shows its message box; what happens while
@@ -405,7 +455,7 @@ private slots:
         w.imgRecitation_Click();
         QCOMPARE(w.cmbAyathNumberTo->Text(), QStringLiteral("4"));
         QCOMPARE(frmLearning::ToAyath, qint16(4));
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 30000);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         QCOMPARE(frmLearning::CurrentSurath, qint16(2));
         QCOMPARE(frmLearning::CurrentAyath, qint16(4));
     }
@@ -475,11 +525,18 @@ private slots:
         frmLearning &w = open(LastSurath);
         if (state == QLatin1String("surah"))
             w.optSurath->setChecked(true);
+        QTemporaryDir sounds;
         if (state == QLatin1String("lesson")) {
+            // A recitation of three seconds: the second one's status stands
+            // that long.
+            SoundFolder = sounds.path() + QLatin1Char('/');
+            QByteArray wav = MakeToneWav(3000);
+            ScrambleHeader(wav, ScrambledKind::Wav);
+            QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, LastSurath, 1), wav));
             QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
             w.imgRecitation_Click();
             QVERIFY(frmLearning::LessonRunning);
-            QTRY_VERIFY_WITH_TIMEOUT(w.lblReciting->text().endsWith(QStringLiteral("( 2 )")), 30000);
+            WAIT_VERIFY(w.lblReciting->text().endsWith(QStringLiteral("( 2 )")));
         }
         VERIFY_CAPTIONS(w, language);
         if (frmLearning::LessonRunning)
@@ -497,7 +554,7 @@ private slots:
         QCOMPARE(help, 1);
         QVERIFY(!w.isVisible());
         QVERIFY(frmLearning::LessonRunning);
-        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+        WAIT_COMPARE(w.CurrentLesson().CurrentState(), Lesson::State::Pause);
         // Back from help: nothing changes in the window.
         w.show();
         w.Form_Activate();
@@ -516,7 +573,7 @@ private slots:
         chooseTo(w, 1, 3);
         QVERIFY(w.cmbSeconds->SetText(QStringLiteral("60")));
         w.imgRecitation_Click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+        WAIT_COMPARE(w.CurrentLesson().CurrentState(), Lesson::State::Pause);
         // The window goes on handling events during the pause: Alt+S stops.
         QTest::keyClick(w.windowHandle(), Qt::Key_S, Qt::AltModifier);
         QVERIFY(!frmLearning::LessonRunning);
@@ -524,13 +581,55 @@ private slots:
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
         QVERIFY(!w.picScrollBox->isVisible());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
-        // A new Start begins again at the From ayah.
+        QVERIFY(!w.MP1->Reciting());
+        // The pause's silence leaves the server with the lesson.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
+        // A new Start begins again at the From ayah, and runs whole: nothing
+        // of the old lesson comes into it.
+        QStringList recited;
+        connect(&w.CurrentLesson(), &Lesson::Recited, this,
+                [&](qint16 s, qint16 a, int n) { recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n); });
         QVERIFY(w.cmbSeconds->SetText(QStringLiteral("0")));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
         QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:1"));
         QCOMPARE(frmLearning::AyathWaitSeconds, qint16(0));
+        WAIT_VERIFY(!frmLearning::LessonRunning);
+        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:2#1 1:3#1"));
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:3"));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+    }
+
+    // Stopped in the middle of a lesson, the player holding the ayahs to
+    // come, and started again at once: the new lesson takes nothing of the
+    // old one's reports (its ayah's end, the ayahs it had coming) and runs
+    // whole from its From ayah.
+    void stopMidLessonAndStartAgainAtOnce()
+    {
+        frmLearning &w = open(1);
+        chooseTo(w, 1, 3);
+        QStringList recited;
+        bool stopped = false;
+        connect(&w.CurrentLesson(), &Lesson::Recited, this, [&](qint16 s, qint16 a, int n) {
+            recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n);
+            // Stop as the second recitation comes.
+            if (recited.size() == 2 && !stopped) {
+                stopped = true;
+                w.imgRecitation_Click();
+            }
+        });
         w.imgRecitation_Click();
+        WAIT_VERIFY(stopped);
+        QVERIFY(!frmLearning::LessonRunning);
+        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:2#1"));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+        recited.clear();
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:1"));
+        WAIT_VERIFY(!frmLearning::LessonRunning);
+        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:2#1 1:3#1"));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
     }
 
     void escapeStopsThenCloses()
@@ -555,7 +654,7 @@ private slots:
         w.activateWindow();
         w.imgRecitation_Click();
         w.cmbSurathNumberFrom->setFocus();
-        QTRY_VERIFY(w.txtFocus->hasFocus() || !w.isActiveWindow());
+        WAIT_VERIFY(w.txtFocus->hasFocus() || !w.isActiveWindow());
         QVERIFY(!w.cmbSurathNumberFrom->hasFocus());
         w.imgRecitation_Click();
     }
@@ -579,12 +678,15 @@ private slots:
         frmLearning &w = open(1);
         QPointer<frmLearning> window(&w);
         chooseTo(w, 1, 3);
-        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("1")));
+        QVERIFY(w.cmbSeconds->SetText(QStringLiteral("60")));
         int recitations = 0;
         connect(&w.CurrentLesson(), &Lesson::Recited, this, [&] { ++recitations; });
         w.imgRecitation_Click();
+        WAIT_COMPARE(recitations, 1);
         if (inPause)
-            QTRY_COMPARE_WITH_TIMEOUT(w.CurrentLesson().CurrentState(), Lesson::State::Pause, 30000);
+            WAIT_COMPARE(w.CurrentLesson().CurrentState(), Lesson::State::Pause);
+        // The lesson's sound is at the server, in its pauses too.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 1);
         QCOMPARE(recitations, 1);
         if (route == QLatin1String("close"))
             w.close();
@@ -597,8 +699,9 @@ private slots:
         QCOMPARE(homeShown, 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(window.isNull());
-        // Nothing of the lesson goes on, and the window does not come back.
-        QTest::qWait(1500);
+        // Nothing of the lesson goes on: its sound leaves the server; and
+        // the window does not come back.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
         QCOMPARE(recitations, 1);
         QVERIFY(!Forms::Exists<frmLearning>());
         QCOMPARE(homeShown, 1);
@@ -619,7 +722,7 @@ private slots:
         chooseTo(w, 1, 3);
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        QCOMPARE(w.MP1->PlayState(), 2);
+        QVERIFY(w.MP1->Reciting());
         const QString problem = WindowTest::TearDownProblem(w, [&] {
             if (route == QLatin1String("close"))
                 w.close();

@@ -1,12 +1,14 @@
-// The lesson on its own: a stretch of ayahs recited in order with
-// repetitions, the pause sized from the clip length, stopping during a
-// pause, the end of the stretch and stretches that cannot be recited. The
-// hooks record what the lesson asks for; one second of pause lasts a few
-// milliseconds.
+// The lesson on its own: the recitations it hands to the player (a stretch
+// of ayahs in order, forwards or backwards through the surahs, each ayah
+// repeated) with the pause rule, how it follows what the player reports
+// (each recitation due moves the shown position, its end starts a pause,
+// the end of the sequence ends the lesson), the pause sized from the clip
+// length, stopping and starting anew, recitations that cannot be played
+// and stretches that cannot be recited. The hooks record what the lesson
+// asks for; the test reports for the player.
 #include "core/GlobalState.h"
 #include "learning/Lesson.h"
 
-#include <QElapsedTimer>
 #include <QMap>
 #include <QPointer>
 #include <QtTest>
@@ -18,40 +20,61 @@ namespace {
 // Surahs of the fixture and their ayah counts.
 const QMap<qint16, qint16> Totals{{1, 7}, {2, 5}, {3, 4}, {4, 3}, {5, 6}, {114, 6}};
 
+QString PlaceOf(qint16 s, qint16 a)
+{
+    return QStringLiteral("%1:%2").arg(s).arg(a);
+}
+
+// The ayahs of a sequence, "s:a" each, up to its end (or limit items).
+QStringList Places(const AyahSequence &sequence, int limit = 1000)
+{
+    QStringList places;
+    for (qint64 i = 0; sequence && i < limit; ++i) {
+        const std::optional<RecitedAyah> ayah = sequence(i);
+        if (!ayah)
+            break;
+        places << PlaceOf(ayah->surath, ayah->ayath);
+    }
+    return places;
+}
+
 struct Recorder
 {
-    QStringList shown;      // "s:a"
-    QStringList recited;    // "s:a#n"
+    QStringList shown;   // "s:a", as the hook was asked
+    QStringList recited; // "s:a#n", from Lesson::Recited
     int finished = 0;
-    QStringList unplayable; // "s:a" that cannot be played
-    RecitationStart otherwise = RecitationStart::Playing;
-    // Run inside the recitation hook, as a message box would let events run.
-    std::function<void(const QString &place)> duringRecitation;
-    // The recitations queued ahead: "s:a+pause in ms".
-    QStringList prepared;
-    // Told as each recitation starts, as the window tells the clip's length.
-    Lesson *lesson = nullptr;
-    double clipSeconds = 0;
+    int handedOver = 0;  // calls of the recite hook
+    AyahSequence recitations;
+    RecitationPause pause{-1, -1};
+    // Run inside the hooks, as a message box would let events run.
+    std::function<void(const QString &place)> duringShow;
+    std::function<void()> duringRecite;
 
     LessonHooks Hooks()
     {
         return {.totalAyaths = [](qint16 s) { return Totals.value(s, 0); },
-                .showPosition = [this](qint16 s, qint16 a) { shown << QStringLiteral("%1:%2").arg(s).arg(a); },
-                .recite =
-                    [this](qint16 s, qint16 a, int n) {
-                        const QString place = QStringLiteral("%1:%2").arg(s).arg(a);
-                        recited << place + QStringLiteral("#%1").arg(n);
-                        if (duringRecitation)
-                            duringRecitation(place);
-                        if (lesson)
-                            lesson->ClipLengthKnown(clipSeconds);
-                        return unplayable.contains(place) ? RecitationStart::Unplayable : otherwise;
+                .showPosition =
+                    [this](qint16 s, qint16 a) {
+                        shown << PlaceOf(s, a);
+                        if (duringShow)
+                            duringShow(PlaceOf(s, a));
                     },
-                .prepare =
-                    [this](qint16 s, qint16 a, qint64 pauseMs) {
-                        prepared << QStringLiteral("%1:%2+%3").arg(s).arg(a).arg(pauseMs);
+                .recite =
+                    [this](const AyahSequence &sequence, RecitationPause p) {
+                        ++handedOver;
+                        recitations = sequence;
+                        pause = p;
+                        if (duringRecite)
+                            duringRecite();
                     },
                 .finished = [this] { ++finished; }};
+    }
+
+    void Follow(Lesson &lesson)
+    {
+        QObject::connect(&lesson, &Lesson::Recited, &lesson, [this](qint16 s, qint16 a, int n) {
+            recited << PlaceOf(s, a) + QStringLiteral("#%1").arg(n);
+        });
     }
 };
 
@@ -60,19 +83,29 @@ LessonSettings Range(qint16 fs, qint16 fa, qint16 ts, qint16 ta, qint16 reps = 1
     return {fs, fa, ts, ta, reps, factor, extra};
 }
 
-// Ends every recitation as the player would, until the lesson is over.
-bool RunToEnd(Lesson &lesson, int limit = 200)
+// Reports what the player reports of the recitations handed over: each
+// one due with the clip's length, then its end (a failure instead, for the
+// ayahs in unplayable), then the end of the sequence. Answers the lesson's
+// state seen after each end ("P" in a pause, "R" reciting, "I" idle).
+QString PlayAll(Lesson &lesson, const AyahSequence &recitations, double clipSeconds = 1.0,
+                const QStringList &unplayable = {})
 {
-    for (int i = 0; i < limit && lesson.Running(); ++i) {
-        if (lesson.CurrentState() != Lesson::State::Reciting)
-            return false;
-        lesson.RecitationEnded();
-        QElapsedTimer waited;
-        waited.start();
-        while (lesson.CurrentState() == Lesson::State::Pause && waited.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QString states;
+    for (qint64 i = 0; recitations; ++i) {
+        const std::optional<RecitedAyah> ayah = recitations(i);
+        if (!ayah)
+            break;
+        if (unplayable.contains(PlaceOf(ayah->surath, ayah->ayath))) {
+            lesson.RecitationFailed(i);
+        } else {
+            lesson.RecitationDue(i, clipSeconds);
+            lesson.RecitationEnded(i);
+        }
+        const Lesson::State state = lesson.CurrentState();
+        states += state == Lesson::State::Pause ? u'P' : state == Lesson::State::Reciting ? u'R' : u'I';
     }
-    return !lesson.Running();
+    lesson.RecitationsEnded();
+    return states;
 }
 
 } // namespace
@@ -86,6 +119,9 @@ class TestLesson : public QObject
 private slots:
     void init() { ResetGlobalState(); }
 
+    // The whole lesson is handed to the player at its start, in order, each
+    // ayah as many times as asked; the lesson shows each new ayah as its
+    // first recitation comes, and ends after the last.
     void stretches_data()
     {
         QTest::addColumn<LessonSettings>("settings");
@@ -100,6 +136,7 @@ private slots:
             << "5:3#1 5:4#1 5:5#1 5:6#1 4:1#1 4:2#1 4:3#1 3:1#1 3:2#1 3:3#1 3:4#1 2:1#1 2:2#1 2:3#1 2:4#1";
         QTest::newRow("three repetitions") << Range(2, 1, 2, 2, 3)
                                            << "2:1#1 2:1#2 2:1#3 2:2#1 2:2#2 2:2#3";
+        QTest::newRow("repetitions across a surah's end") << Range(1, 7, 2, 1, 2) << "1:7#1 1:7#2 2:1#1 2:1#2";
         QTest::newRow("last surah to its end") << Range(114, 5, 114, 6, 2) << "114:5#1 114:5#2 114:6#1 114:6#2";
     }
 
@@ -107,30 +144,68 @@ private slots:
     {
         QFETCH(LessonSettings, settings);
         QFETCH(QString, expected);
+        const QStringList expectedList = expected.split(u' ');
+        QStringList places;
+        for (const QString &entry : expectedList)
+            places << entry.section(u'#', 0, 0);
         Recorder r;
         Lesson lesson(r.Hooks());
-        lesson.SetMillisecondsPerSecond(1);
+        r.Follow(lesson);
+
+        // What the lesson's own sequence of the settings put in order holds,
+        // and what it hands over.
+        LessonSettings normalised = settings;
+        QVERIFY(lesson.Normalise(normalised));
+        QCOMPARE(Places(lesson.Recitations(normalised)), places);
         QVERIFY(lesson.Start(settings));
-        QVERIFY(RunToEnd(lesson));
+        QCOMPARE(r.handedOver, 1);
+        QCOMPARE(Places(r.recitations), places);
+        // Only the first ayah is shown before anything is heard.
+        QCOMPARE(r.shown, QStringList{places.first()});
+        QVERIFY(r.recited.isEmpty());
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+
+        // Every end starts a pause; the end of the sequence ends the lesson.
+        QCOMPARE(PlayAll(lesson, r.recitations), QString(places.size(), u'P'));
         QCOMPARE(r.recited.join(u' '), expected);
-        // Every new ayah is shown once before it is recited.
+        // Every new ayah is shown once, as its first recitation comes.
         QStringList ayahs;
-        for (const QString &entry : r.recited) {
-            const QString place = entry.section(u'#', 0, 0);
-            if (!entry.endsWith(QLatin1String("#1")))
-                continue;
-            ayahs << place;
-        }
+        for (const QString &entry : expectedList)
+            if (entry.endsWith(QLatin1String("#1")))
+                ayahs << entry.section(u'#', 0, 0);
         QCOMPARE(r.shown, ayahs);
         QCOMPARE(r.finished, 1);
         QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
         // The lesson ends on the last ayah of the stretch.
-        QCOMPARE(QStringLiteral("%1:%2").arg(lesson.CurrentSurath()).arg(lesson.CurrentAyath()), ayahs.last());
-        // An end of stream after the end changes nothing.
-        lesson.RecitationEnded();
-        QTest::qWait(20);
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), ayahs.last());
+        // Reports after the end change nothing.
+        lesson.RecitationDue(0, 1.0);
+        lesson.RecitationEnded(0);
+        lesson.RecitationsEnded();
         QCOMPARE(r.recited.join(u' '), expected);
+        QCOMPARE(r.shown, ayahs);
         QCOMPARE(r.finished, 1);
+        QCOMPARE(r.handedOver, 1);
+    }
+
+    // The lesson's place and count follow the recitation reported due.
+    void repetitionCountFollowsTheRecitationDue()
+    {
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        QVERIFY(lesson.Start(Range(2, 1, 2, 3, 3)));
+        QCOMPARE(lesson.RepetitionDone(), qint16(0));
+        lesson.RecitationDue(4, 1.0); // 2:2, its second recitation
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), QStringLiteral("2:2"));
+        QCOMPARE(lesson.RepetitionDone(), qint16(1));
+        lesson.RecitationDue(8, 1.0); // 2:3, its third
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), QStringLiteral("2:3"));
+        QCOMPARE(lesson.RepetitionDone(), qint16(2));
+        // Past the last recitation: nothing of the lesson.
+        lesson.RecitationDue(9, 1.0);
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), QStringLiteral("2:3"));
+        QCOMPARE(lesson.RepetitionDone(), qint16(2));
+        QCOMPARE(r.shown, (QStringList{"2:1", "2:2", "2:3"}));
     }
 
     void pauseFromClipLength_data()
@@ -156,213 +231,233 @@ private slots:
         QFETCH(int, seconds);
         QCOMPARE(Lesson::PauseSeconds(clip, qint16(factor), qint16(extra)), qint16(seconds));
 
-        // Until the player knows the clip's length the pause is the extra
-        // seconds; the length sizes it once known.
+        // The player is handed the rule, and the lesson sizes the pause it
+        // shows from each clip's length as the clip comes; before any clip
+        // it is the extra seconds.
         Recorder r;
         Lesson lesson(r.Hooks());
         QVERIFY(lesson.Start(Range(2, 1, 2, 2, 2, qint16(factor), qint16(extra))));
+        QCOMPARE(r.pause.factor, factor);
+        QCOMPARE(r.pause.extraSeconds, extra);
         QCOMPARE(lesson.AyathWaitSeconds(), qint16(extra));
-        lesson.ClipLengthKnown(clip);
+        lesson.RecitationDue(0, clip);
         QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
-        // A length reported during the pause belongs to no recitation.
-        lesson.SetMillisecondsPerSecond(1000);
-        lesson.RecitationEnded();
-        lesson.ClipLengthKnown(99.0);
+        lesson.RecitationEnded(0);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
         QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
-    }
-
-    // As each recitation starts, the one that follows it (a repetition, the
-    // next ayah, across a surah's end) is queued behind the pause sized
-    // from this clip; after the last of the stretch, and after a recitation
-    // that cannot be played, nothing is.
-    void nextRecitationQueuedBehindThePause_data()
-    {
-        QTest::addColumn<LessonSettings>("settings");
-        QTest::addColumn<QStringList>("unplayable");
-        QTest::addColumn<QStringList>("prepared");
-        QTest::newRow("factor 0 and 0 seconds, across a surah's end")
-            << Range(2, 4, 3, 1) << QStringList{} << QStringList{"2:5+0", "3:1+0"};
-        QTest::newRow("two repetitions, factor 2 and 5 seconds")
-            << Range(2, 4, 2, 5, 2, 2, 5) << QStringList{} << QStringList{"2:4+190", "2:5+190", "2:5+190"};
-        QTest::newRow("a recitation that cannot be played")
-            << Range(2, 3, 2, 5) << QStringList{"2:4"} << QStringList{"2:4+0"};
-    }
-    void nextRecitationQueuedBehindThePause()
-    {
-        QFETCH(LessonSettings, settings);
-        QFETCH(QStringList, unplayable);
-        QFETCH(QStringList, prepared);
-        Recorder r;
-        r.unplayable = unplayable;
-        r.clipSeconds = 7.8; // 7 whole seconds
-        Lesson lesson(r.Hooks());
-        r.lesson = &lesson;
-        lesson.SetMillisecondsPerSecond(10);
-        QVERIFY(lesson.Start(settings));
-        QVERIFY(RunToEnd(lesson));
-        QCOMPARE(r.prepared, prepared);
-    }
-
-    void pauseLastsItsLength()
-    {
-        // 7 x 2 + 5 = 19 seconds of 10 ms each.
-        Recorder r;
-        Lesson lesson(r.Hooks());
-        lesson.SetMillisecondsPerSecond(10);
-        QVERIFY(lesson.Start(Range(2, 1, 2, 2, 1, 2, 5)));
-        lesson.ClipLengthKnown(7.8);
-        QElapsedTimer clock;
-        clock.start();
-        lesson.RecitationEnded();
+        // A report that belongs to no recitation of the lesson sizes nothing.
+        lesson.RecitationDue(4, 99.0);
+        QCOMPARE(lesson.AyathWaitSeconds(), qint16(seconds));
         QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
-        QTest::qWait(100);
+        // The next clip sizes its own pause.
+        lesson.RecitationDue(1, 20.2);
+        QCOMPARE(lesson.AyathWaitSeconds(), Lesson::PauseSeconds(20.2, qint16(factor), qint16(extra)));
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+    }
+
+    // Only the end of the recitation due starts a pause: an end with no
+    // lesson, of a recitation not due, or a second one, changes nothing.
+    void onlyTheEndOfTheRecitationDueCounts()
+    {
+        Recorder r;
+        Lesson lesson(r.Hooks());
+        r.Follow(lesson);
+        lesson.RecitationEnded(0); // no lesson
+        lesson.RecitationsEnded();
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
+        QCOMPARE(r.finished, 0);
+        QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 0, 1)));
+        // Nothing due yet.
+        lesson.RecitationEnded(0);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        lesson.RecitationDue(0, 1.0);
+        lesson.RecitationEnded(1); // not the one due
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        lesson.RecitationEnded(0);
         QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
-        QCOMPARE(r.recited.size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 5000);
-        QVERIFY2(clock.elapsed() >= 190, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(r.recited.last(), QStringLiteral("2:2#1"));
+        lesson.RecitationEnded(0); // a second end during the pause
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
+        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1"));
+        QCOMPARE(r.shown, QStringList{"2:1"});
+        // The next recitation due ends the pause.
+        lesson.RecitationDue(1, 1.0);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 2:2#1"));
+        QCOMPARE(r.finished, 0);
     }
 
-    void zeroPauseGoesOnAtOnce()
+    // Stopped, the lesson takes nothing more from the player: whatever it
+    // still reports of the lesson, reciting or in a pause.
+    void stopDropsLaterReports_data()
     {
+        QTest::addColumn<bool>("inPause");
+        QTest::addColumn<QString>("report");
+        for (bool inPause : {false, true})
+            for (const char *report : {"due", "end", "failure", "sequence end"})
+                QTest::addRow("%s %s", inPause ? "in a pause:" : "reciting:", report) << inPause
+                                                                                     << QString::fromLatin1(report);
+    }
+    void stopDropsLaterReports()
+    {
+        QFETCH(bool, inPause);
+        QFETCH(QString, report);
         Recorder r;
         Lesson lesson(r.Hooks());
-        QVERIFY(lesson.Start(Range(2, 1, 2, 3)));
-        lesson.RecitationEnded();
-        // No wait: the next ayah follows as soon as events are handled.
-        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 1000);
-    }
-
-    void stopInPause_data()
-    {
-        QTest::addColumn<bool>("startAgain");
-        QTest::newRow("stop only") << false;
-        QTest::newRow("stop, then a new lesson") << true;
-    }
-
-    void stopInPause()
-    {
-        QFETCH(bool, startAgain);
-        Recorder r;
-        Lesson lesson(r.Hooks());
-        lesson.SetMillisecondsPerSecond(20);   // a 60 ms pause
+        r.Follow(lesson);
+        int stateChanges = 0;
+        connect(&lesson, &Lesson::StateChanged, &lesson, [&stateChanges] { ++stateChanges; });
         QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 1, 0)));
-        lesson.ClipLengthKnown(3.0);
-        lesson.RecitationEnded();
-        QCOMPARE(lesson.CurrentState(), Lesson::State::Pause);
+        lesson.RecitationDue(0, 3.0);
+        if (inPause)
+            lesson.RecitationEnded(0);
+        QCOMPARE(lesson.CurrentState(), inPause ? Lesson::State::Pause : Lesson::State::Reciting);
         lesson.Stop();
         QCOMPARE(lesson.CurrentState(), Lesson::State::Idle);
-        if (startAgain) {
-            QVERIFY(lesson.Start(Range(3, 1, 3, 4, 1, 1, 0)));
-            lesson.ClipLengthKnown(3.0);
-        }
-        // Long after the old pause would have run out, it has done nothing.
-        QTest::qWait(200);
+        stateChanges = 0;
+        if (report == QLatin1String("due"))
+            lesson.RecitationDue(1, 3.0);
+        else if (report == QLatin1String("end"))
+            lesson.RecitationEnded(0);
+        else if (report == QLatin1String("failure"))
+            lesson.RecitationFailed(1);
+        else
+            lesson.RecitationsEnded();
+        QVERIFY(!lesson.Running());
+        QCOMPARE(stateChanges, 0);
+        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1"));
+        QCOMPARE(r.shown, QStringList{"2:1"});
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), QStringLiteral("2:1"));
         QCOMPARE(r.finished, 0);
-        if (startAgain) {
-            QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 3:1#1"));
-            QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
-            QCOMPARE(lesson.CurrentSurath(), qint16(3));
-            QCOMPARE(lesson.CurrentAyath(), qint16(1));
-        } else {
-            QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1"));
-            QVERIFY(!lesson.Running());
-        }
+        QCOMPARE(r.handedOver, 1);
     }
 
-    void endOfStreamOnlyWhileReciting()
+    // A new lesson, after a stop or straight over a running one, begins at
+    // its From ayah with a sequence of its own; the end of the old lesson's
+    // recitation, reported after it, starts no pause in the new one.
+    void newStartIsUnaffectedByTheOldLesson_data()
     {
+        QTest::addColumn<bool>("stopFirst");
+        QTest::addColumn<bool>("inPause");
+        QTest::newRow("stopped while reciting") << true << false;
+        QTest::newRow("stopped in a pause") << true << true;
+        QTest::newRow("over a lesson reciting") << false << false;
+        QTest::newRow("over a lesson in a pause") << false << true;
+    }
+    void newStartIsUnaffectedByTheOldLesson()
+    {
+        QFETCH(bool, stopFirst);
+        QFETCH(bool, inPause);
         Recorder r;
         Lesson lesson(r.Hooks());
-        lesson.RecitationEnded();   // no lesson
-        QTest::qWait(10);
-        QVERIFY(r.recited.isEmpty());
-        QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 0, 1)));
-        lesson.SetMillisecondsPerSecond(50);
-        lesson.RecitationEnded();
-        lesson.RecitationEnded();   // a second end during the pause is not a second advance
-        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), 2, 2000);
-        QTest::qWait(120);
-        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 2:2#1"));
+        r.Follow(lesson);
+        QVERIFY(lesson.Start(Range(2, 1, 2, 5, 1, 1, 0)));
+        lesson.RecitationDue(0, 3.0);
+        lesson.RecitationEnded(0);
+        lesson.RecitationDue(1, 3.0);
+        if (inPause)
+            lesson.RecitationEnded(1);
+        if (stopFirst)
+            lesson.Stop();
+        QVERIFY(lesson.Start(Range(3, 1, 3, 4, 1, 2, 0)));
+        QCOMPARE(r.handedOver, 2);
+        QCOMPARE(Places(r.recitations), (QStringList{"3:1", "3:2", "3:3", "3:4"}));
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), QStringLiteral("3:1"));
+        QCOMPARE(lesson.RepetitionDone(), qint16(0));
+        // The pause rule is the new lesson's; no clip of it has come yet.
+        QCOMPARE(r.pause.factor, 2);
+        QCOMPARE(lesson.AyathWaitSeconds(), qint16(0));
+        // The old lesson's end, late.
+        lesson.RecitationEnded(1);
+        QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
+        QCOMPARE(r.shown, (QStringList{"2:1", "2:2", "3:1"}));
+        // The new lesson runs whole.
+        QCOMPARE(PlayAll(lesson, r.recitations), QStringLiteral("PPPP"));
+        QCOMPARE(r.recited.join(u' '), QStringLiteral("2:1#1 2:2#1 3:1#1 3:2#1 3:3#1 3:4#1"));
+        QCOMPARE(r.finished, 1);
     }
 
     // A recitation that cannot be played (a missing or damaged file) does
-    // not stall the lesson: it goes on as after an end, pause included.
+    // not stall the lesson: it is shown and counted, its pause is the extra
+    // seconds alone, and the lesson goes on.
     void unplayableRecitationsGoOn_data()
     {
         QTest::addColumn<QStringList>("unplayable");
-        QTest::addColumn<bool>("reportedByPlayer");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("one ayah in the middle") << QStringList{"2:2"} << false << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
-        QTest::newRow("every ayah") << QStringList{"2:1", "2:2", "2:3"} << false
-                                    << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
-        QTest::newRow("the player fails on every file") << QStringList() << true
-                                                        << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::newRow("one ayah in the middle") << QStringList{"2:2"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::newRow("the first ayah") << QStringList{"2:1"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::newRow("every ayah") << QStringList{"2:1", "2:2", "2:3"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
     }
     void unplayableRecitationsGoOn()
     {
         QFETCH(QStringList, unplayable);
-        QFETCH(bool, reportedByPlayer);
         QFETCH(QString, expected);
         Recorder r;
-        r.unplayable = unplayable;
         Lesson lesson(r.Hooks());
-        lesson.SetMillisecondsPerSecond(1);
-        // The player's failure comes as the recitation starts, as the window reports it.
-        if (reportedByPlayer)
-            connect(&lesson, &Lesson::Recited, &lesson, [&] { lesson.RecitationFailed(); }, Qt::QueuedConnection);
-        QVERIFY(lesson.Start(Range(2, 1, 2, 3, 2, 0, 1)));
-        QElapsedTimer clock;
-        clock.start();
-        while (lesson.Running() && clock.elapsed() < 10000) {
-            // The playable ones end as the player would.
-            if (lesson.CurrentState() == Lesson::State::Reciting && !reportedByPlayer
-                && !unplayable.contains(QStringLiteral("%1:%2").arg(lesson.CurrentSurath()).arg(lesson.CurrentAyath())))
-                lesson.RecitationEnded();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        r.Follow(lesson);
+        QList<qint16> pauses;
+        connect(&lesson, &Lesson::StateChanged, &lesson, [&](Lesson::State state) {
+            if (state == Lesson::State::Pause)
+                pauses << lesson.AyathWaitSeconds();
+        });
+        QVERIFY(lesson.Start(Range(2, 1, 2, 3, 2, 2, 1)));
+        // Every recitation ends in a pause, the ones that failed too.
+        QCOMPARE(PlayAll(lesson, r.recitations, 4.5, unplayable), QStringLiteral("PPPPPP"));
         QCOMPARE(r.recited.join(u' '), expected);
+        QCOMPARE(r.shown, (QStringList{"2:1", "2:2", "2:3"}));
         QCOMPARE(r.finished, 1);
+        QList<qint16> expectedPauses;
+        for (const QString &entry : expected.split(u' '))
+            expectedPauses << (unplayable.contains(entry.section(u'#', 0, 0)) ? 1 : 9);
+        QCOMPARE(pauses, expectedPauses);
     }
 
-    // Without sound output nothing plays and nothing ends: the lesson stays
-    // on its first ayah until it is stopped.
+    // Without sound output nothing plays and nothing is reported: the
+    // lesson stays on its first ayah until it is stopped.
     void noSoundStaysOnTheFirstAyah()
     {
         Recorder r;
-        r.otherwise = RecitationStart::NoSound;
         Lesson lesson(r.Hooks());
+        r.Follow(lesson);
         QVERIFY(lesson.Start(Range(2, 1, 2, 3)));
-        QTest::qWait(50);
+        QCOMPARE(r.handedOver, 1);
+        QCoreApplication::processEvents();
         QCOMPARE(lesson.CurrentState(), Lesson::State::Reciting);
-        QCOMPARE(r.recited, QStringList{"2:1#1"});
+        QCOMPARE(r.shown, QStringList{"2:1"});
+        QVERIFY(r.recited.isEmpty());
         lesson.Stop();
         QVERIFY(!lesson.Running());
+        QCOMPARE(r.finished, 0);
     }
 
-    // A recitation lets events through (a message box): the lesson may be
+    // A hook lets events through (a message box): the lesson may be
     // stopped, started anew or freed before it returns; the old step then
     // goes no further.
-    void stepOverWhileReciting_data()
+    void stepOverInsideAHook_data()
     {
+        QTest::addColumn<QString>("hook");
         QTest::addColumn<QString>("during");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("stopped") << "stop" << "2:1#1 2:2#1";
-        QTest::newRow("started anew") << "restart" << "2:1#1 2:2#1 3:1#1";
-        QTest::newRow("freed") << "free" << "2:1#1 2:2#1";
+        QTest::addColumn<QString>("recited");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("showing the next ayah: stopped") << "show" << "stop" << "2:1#1" << "2:1 2:2";
+        QTest::newRow("showing the next ayah: started anew") << "show" << "restart" << "2:1#1" << "2:1 2:2 3:1";
+        QTest::newRow("showing the next ayah: freed") << "show" << "free" << "2:1#1" << "2:1 2:2";
+        QTest::newRow("handing over: stopped") << "recite" << "stop" << "" << "2:1";
+        QTest::newRow("handing over: started anew") << "recite" << "restart" << "" << "2:1 3:1";
+        QTest::newRow("handing over: freed") << "recite" << "free" << "" << "2:1";
     }
-    void stepOverWhileReciting()
+    void stepOverInsideAHook()
     {
+        QFETCH(QString, hook);
         QFETCH(QString, during);
-        QFETCH(QString, expected);
+        QFETCH(QString, recited);
+        QFETCH(QString, shown);
         Recorder r;
         QPointer<Lesson> lesson = new Lesson(r.Hooks());
-        QList<int> recitedSignals;
-        connect(lesson, &Lesson::Recited, this, [&](qint16, qint16 a) { recitedSignals << a; });
-        r.unplayable = {QStringLiteral("2:2")};
+        r.Follow(*lesson);
         bool done = false;
-        r.duringRecitation = [&](const QString &place) {
-            if (place != QLatin1String("2:2") || done)
+        auto stepOver = [&] {
+            if (done)
                 return;
             done = true;
             if (during == QLatin1String("stop"))
@@ -372,18 +467,33 @@ private slots:
             else
                 delete lesson.data();
         };
+        if (hook == QLatin1String("show"))
+            r.duringShow = [&](const QString &place) {
+                if (place == QLatin1String("2:2"))
+                    stepOver();
+            };
+        else
+            r.duringRecite = stepOver;
         QVERIFY(lesson->Start(Range(2, 1, 2, 5)));
-        lesson->RecitationEnded();
-        QTRY_COMPARE_WITH_TIMEOUT(r.recited.size(), expected.count(u' ') + 1, 2000);
-        QTest::qWait(50);
-        QCOMPARE(r.recited.join(u' '), expected);
+        if (hook == QLatin1String("show") && lesson) {
+            lesson->RecitationDue(0, 1.0);
+            lesson->RecitationEnded(0);
+            lesson->RecitationDue(1, 1.0);
+        }
+        QVERIFY(done);
         // The step that was over reported no recitation and did not go on.
-        QVERIFY(!recitedSignals.contains(2));
+        QCOMPARE(r.recited.join(u' '), recited);
+        QCOMPARE(r.shown.join(u' '), shown);
         if (during == QLatin1String("free")) {
             QVERIFY(lesson.isNull());
             return;
         }
         QCOMPARE(lesson->Running(), during == QLatin1String("restart"));
+        if (during == QLatin1String("restart")) {
+            QCOMPARE(PlaceOf(lesson->CurrentSurath(), lesson->CurrentAyath()), QStringLiteral("3:1"));
+            QCOMPARE(Places(r.recitations), (QStringList{"3:1", "3:2", "3:3", "3:4"}));
+        }
+        QCOMPARE(r.finished, 0);
         delete lesson.data();
     }
 
@@ -409,27 +519,37 @@ private slots:
         QFETCH(LessonSettings, settings);
         Recorder r;
         Lesson lesson(r.Hooks());
+        r.Follow(lesson);
         QString why;
         QVERIFY(!lesson.Start(settings, &why));
         QVERIFY(!why.isEmpty());
         QVERIFY(!lesson.Running());
         QVERIFY(r.shown.isEmpty());
+        QCOMPARE(r.handedOver, 0);
+        lesson.RecitationDue(0, 1.0);
+        lesson.RecitationEnded(0);
+        lesson.RecitationsEnded();
         QVERIFY(r.recited.isEmpty());
-        lesson.RecitationEnded();
-        QTest::qWait(10);
-        QVERIFY(r.recited.isEmpty());
+        QVERIFY(!lesson.Running());
+        QCOMPARE(r.finished, 0);
     }
 
     void invalidStartDropsTheRunningLesson()
     {
         Recorder r;
         Lesson lesson(r.Hooks());
+        r.Follow(lesson);
         QVERIFY(lesson.Start(Range(2, 1, 2, 5)));
+        lesson.RecitationDue(0, 1.0);
         QVERIFY(!lesson.Start(Range(9, 1, 9, 2)));
         QVERIFY(!lesson.Running());
-        lesson.RecitationEnded();
-        QTest::qWait(10);
-        QCOMPARE(r.recited.size(), 1);
+        QCOMPARE(r.handedOver, 1);
+        lesson.RecitationEnded(0);
+        lesson.RecitationDue(1, 1.0);
+        lesson.RecitationsEnded();
+        QCOMPARE(r.recited, QStringList{"2:1#1"});
+        QVERIFY(!lesson.Running());
+        QCOMPARE(r.finished, 0);
     }
 
     void recitationStatus_data()

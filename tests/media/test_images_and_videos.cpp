@@ -356,7 +356,8 @@ private slots:
         w.PreviewKey('P', ShiftCtrl);
         WAIT_VERIFY(!w.MP1->Opening() && w.MP1->PlayState() == 2);
         StartRecite(*w.MP2, 1, 1, true);
-        QVERIFY(!w.MP2->FileName().isEmpty());
+        QVERIFY(w.MP2->Reciting());
+        QCOMPARE(w.MP2->CurrentAyah(), std::optional(RecitedAyah{1, 1}));
         w.Label1->setText(QStringLiteral("status"));
         if (how == QLatin1String("Esc"))
             w.PreviewKey(VbKey::Escape, ShiftCtrl);
@@ -368,7 +369,7 @@ private slots:
         QVERIFY(w.MP1->FileName().isEmpty());
         QCOMPARE(w.MP1->PlayState(), 0);
         QVERIFY(!w.MP1->isVisible());
-        QVERIFY(w.MP2->FileName().isEmpty());
+        QVERIFY(!w.MP2->Reciting());
         QCOMPARE(w.Label1->text(), QString());
         QVERIFY(!Forms::Exists<frmImagesAndVideos>());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,7 +1,7 @@
 // The ayah menu on the tiny sample data folder: opening from a result-list
 // entry at a screen place (kept fully on the screen), switching to each
 // reading window at the entry's ayah, showing a translation in the pop-up,
-// reciting on the library window's hidden player, its hover pictures, and
+// reciting on the library window's recitation player, its hover pictures, and
 // closing on Esc and on losing the activation.
 #include "CaptionCheck.h"
 #include "DrawnWords.h"
@@ -16,6 +16,7 @@
 #include "platform/DropDownList.h"
 #include "platform/ImageButton.h"
 #include "platform/MediaPlayer.h"
+#include "platform/RecitationPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
 #include "reading/frmArabicTextOnly.h"
@@ -114,16 +115,20 @@ private slots:
         QVERIFY(search.isVisible());
     }
 
-    void reciteItemPlaysOnTheLibrarysHiddenPlayer()
+    void reciteItemPlaysOnTheLibrarysRecitationPlayer()
     {
         frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
         library.MP1->SetFileName(RecitationName(1, 1));   // stands for a library video
         library.Label1->setText(QStringLiteral("status"));
         frmMenu &menu = openMenu(QStringLiteral("2-3"));
         QPointer<frmMenu> guard(&menu);
+        QSignalSpy due(library.MP2, &RecitationPlayer::ItemDue);
         menu.imgRecite_Click();
-        QCOMPARE(library.MP2->FileName(), RecitationName(2, 3));
-        QVERIFY(QFileInfo::exists(library.MP2->FileName()));
+        QVERIFY(library.MP2->Reciting());
+        QCOMPARE(library.MP2->CurrentAyah(), std::optional(RecitedAyah{2, 3}));
+        QCOMPARE(library.MP2->CurrentName(), RecitationName(2, 3));
+        QVERIFY(QFileInfo::exists(library.MP2->CurrentName()));
+        // The video stops for it.
         QVERIFY(library.MP1->FileName().isEmpty());
         QVERIFY(library.Label1->text().isEmpty());
         QVERIFY(!library.isVisible());
@@ -131,9 +136,12 @@ private slots:
         QVERIFY(!menuOpen());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);
+        // The ayah is heard, on the library window's player.
+        QVERIFY(due.count() > 0 || due.wait(60000));
+        QCOMPARE(library.MP2->AyahAt(due.first().first().toLongLong()), std::optional(RecitedAyah{2, 3}));
         // Closing the search window stops the menu's recitation.
         Forms::Get<frmSearch>().close();
-        QVERIFY(library.MP2->FileName().isEmpty());
+        QVERIFY(!library.MP2->Reciting());
     }
 
     // Without a sound device Recite shows a box; the box takes the activation,
@@ -167,7 +175,7 @@ private slots:
         QCOMPARE(warnings, QStringList{NoSoundCardText});
         QVERIFY(freedUnderTheBox);
         QVERIFY(!Forms::Exists<frmMenu>());
-        QVERIFY(Forms::Get<frmImagesAndVideos>().MP2->FileName().isEmpty());
+        QVERIFY(!Forms::Get<frmImagesAndVideos>().MP2->Reciting());
         // A new menu opens as usual.
         QVERIFY(Waits::Active(&openMenu(QStringLiteral("2-4"))));
     }

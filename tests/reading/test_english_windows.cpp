@@ -368,8 +368,9 @@ private slots:
             w = &open<frmArabicTextOnly>(2, 3);
         w->imgRecitation_Click();
         QVERIFY(w->ReciteActive);
-        QCOMPARE(w->MP1->FileName(), RecitationName(2, 3));
-        QPointer<MediaPlayer> player = w->MP1;
+        QVERIFY(w->MP1->Reciting());
+        QCOMPARE(w->MP1->CurrentName(), RecitationName(2, 3));
+        QPointer<AyahReciter> player = w->MP1;
         QPointer<QLabel> status = w->lblReciting;
         CallingWindow = QStringLiteral("HomeWindow");
         if (route == QLatin1String("Esc"))
@@ -379,11 +380,13 @@ private slots:
         else
             w->close();
         QVERIFY(player && status);
-        QVERIFY(player->FileName().isEmpty());
+        QVERIFY(!player->Reciting());
         QVERIFY(status->text().isEmpty());
         QVERIFY(!w->ReciteActive && !w->ReciteOnChange);
         QCOMPARE(w->ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
         QCOMPARE(session.homeShown, 1);
+        // Nothing of the recitation stays at the sound server.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
     }
 
     void malayalamInterfaceMovesTheWindowsOwnPlaces_data()

@@ -1,11 +1,15 @@
 // The Malayalam reading window on the tiny sample data folder, with real
-// widgets and the real player: opening at a start position, next and
-// previous, the two surah lists, highlighting, topic labels, recitation and
-// the return to the calling window.
+// widgets and the real recitation player at the suite's sound server:
+// opening at a start position, next and previous, the two surah lists,
+// highlighting, topic labels, recitation (continuous and of one ayah, the
+// continuous box changed while an ayah plays, recitations that cannot be
+// played, samples that start late in the file) and the return to the
+// calling window.
 #include "CaptionCheck.h"
 #include "support/ReadingWindowTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
 #include "core/FontText.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -14,14 +18,15 @@
 #include "core/PagePicture.h"
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
+#include "core/ScrambledFiles.h"
 #include "core/ScrollBars.h"
 #include "core/WindowHooks.h"
 #include "media/frmImagesAndVideos.h"
 #include "media/frmQuickMedia.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
+#include "platform/SoundOutputProbe.h"
 #include "reading/InfoWindowHooks.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
@@ -29,10 +34,11 @@
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
 #include "support/Waits.h"
+#include "recitation/ToneWav.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QFile>
 #include <QPointer>
@@ -50,6 +56,33 @@ public:
 private:
     bool m_sound;
 };
+
+// Stores a recitation as the data folder keeps it: the WAV with its header
+// scrambled.
+bool StoreRecitation(const QString &folder, qint16 surath, qint16 ayath, QByteArray wav)
+{
+    ScrambleHeader(wav, ScrambledKind::Wav);
+    return WriteFileBytes(StoredRecitationFileName(folder, surath, ayath), wav);
+}
+
+// The WAV with a LIST chunk of listBytes (an even number, 12 or more) put
+// between its format and its data chunks: a comment of that size, as
+// recording programs write, so that the samples start that much later.
+QByteArray WithListChunk(QByteArray wav, int listBytes)
+{
+    auto u32 = [](quint32 v) {
+        char b[4];
+        qToLittleEndian<quint32>(v, b);
+        return QByteArray(b, 4);
+    };
+    const qsizetype data = wav.indexOf("data", 12);
+    const int comment = listBytes - 12;
+    const QByteArray list = "LIST" + u32(quint32(listBytes)) + "INFO" + "ICMT" + u32(quint32(comment))
+                            + QByteArray(comment - 1, 'c') + '\0';
+    wav.insert(data, list);
+    wav.replace(4, 4, u32(quint32(wav.size() - 8)));
+    return wav;
+}
 
 } // namespace
 
@@ -84,7 +117,7 @@ private slots:
         // Recitation plays on a sound server, as users' machines have one.
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY(!QMediaDevices::defaultAudioOutput().isNull());
+        QVERIFY2(SoundServerHasOutput(&why), qPrintable(why));
         threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
@@ -185,7 +218,7 @@ private slots:
         QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
-        QVERIFY(w.MP1->FileName().isEmpty());
+        QVERIFY(!w.MP1->Reciting());
         // Previous from 114:1 reaches the last ayah of 113.
         QVERIFY(w.cmbAyathNumber->SetText(QStringLiteral("1")));
         w.imgPreviousAyath_Click();
@@ -445,89 +478,265 @@ private slots:
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
         // It goes on by itself, ayah after ayah (how many have passed when
         // this is seen depends on the machine's pace).
-        WAIT_VERIFY(w.CurrentAyath >= 4);
+        WAIT_VERIFY(w.CurrentSurath > 1 || w.CurrentAyath >= 4);
         QVERIFY(w.ReciteActive);
+        const qint16 surah = w.CurrentSurath;
         const qint16 reached = w.CurrentAyath;
-        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya %1").arg(reached));
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura %1 Aya %2").arg(surah).arg(reached));
         // With the box cleared, the ayah ends and recitation goes off.
         w.imgRecite_Click();
         QVERIFY(!w.chkRecitation->isChecked());
         WAIT_VERIFY(!w.ReciteActive);
+        QCOMPARE(w.CurrentSurath, surah);
         QCOMPARE(w.CurrentAyath, reached);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
     }
 
-    // While an ayah plays in continuous recitation, the next ayah's sound is
-    // queued behind it, also across the end of a surah, and is the one that
-    // goes on; with the box clear nothing is queued, and clearing the box
-    // takes the queued one off again.
-    void nextAyahQueuedWhileOnePlays_data()
+    // The player is handed the ayah shown and, with the continuous box
+    // ticked, the ayahs after it, across the end of a surah too: at the
+    // ayah's end it goes on by itself with the next (the next item of the
+    // same run, not a fresh start), and the window follows it. Without the
+    // box it is handed the ayah alone, and recitation stops at its end. The
+    // box changed while the ayah plays changes what follows it, not the
+    // ayah: cleared, the ayah plays on and recitation stops at its end;
+    // ticked again, it goes on to the next ayah.
+    void whatFollowsTheAyahShown_data()
     {
         QTest::addColumn<bool>("continuous");
         QTest::addColumn<bool>("lastOfSurah");
-        QTest::addColumn<bool>("clearedWhilePlaying");
-        QTest::newRow("next ayah") << true << false << false;
-        QTest::newRow("first ayah of the next surah") << true << true << false;
-        QTest::newRow("box clear") << false << false << false;
-        QTest::newRow("box cleared while it plays") << true << false << true;
+        QTest::addColumn<QString>("whilePlaying"); // the box's clicks as the ayah is due
+        QTest::addColumn<bool>("goesOn");
+        QTest::newRow("next ayah") << true << false << "" << true;
+        QTest::newRow("first ayah of the next surah") << true << true << "" << true;
+        QTest::newRow("box clear") << false << false << "" << false;
+        QTest::newRow("box cleared while it plays") << true << false << "clear" << false;
+        QTest::newRow("box cleared while the last of a surah plays") << true << true << "clear" << false;
+        QTest::newRow("box cleared and ticked again while it plays") << true << false << "clear tick" << true;
+        QTest::newRow("box ticked while it plays") << false << false << "tick" << true;
+        QTest::newRow("box ticked while the last of a surah plays") << false << true << "tick" << true;
+        QTest::newRow("box ticked and cleared again while it plays") << false << false << "tick clear" << false;
     }
-    void nextAyahQueuedWhileOnePlays()
+    void whatFollowsTheAyahShown()
     {
         QFETCH(bool, continuous);
         QFETCH(bool, lastOfSurah);
-        QFETCH(bool, clearedWhilePlaying);
+        QFETCH(QString, whilePlaying);
+        QFETCH(bool, goesOn);
         const qint16 surath = 1;
         const qint16 ayath = lastOfSurah ? GetTotalAyaths(1) : qint16(2);
         const qint16 nextSurath = lastOfSurah ? qint16(2) : surath;
         const qint16 nextAyath = lastOfSurah ? qint16(1) : qint16(ayath + 1);
+        const QString here = QStringLiteral("%1:%2").arg(surath).arg(ayath);
+        const QString next = QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath);
+        // Recitations of two seconds: the box is changed as the ayah is due,
+        // well before its end however late the window handles that.
+        QTemporaryDir sounds;
+        SoundFolder = sounds.path() + QLatin1Char('/');
+        for (const auto &[s, a] : {std::pair{surath, ayath}, std::pair{nextSurath, nextAyath},
+                                   std::pair{nextSurath, qint16(nextAyath + 1)}})
+            QVERIFY(StoreRecitation(SoundFolder, s, a, MakeToneWav(2000)));
         frmMalayalamTranslation &w = open(surath, ayath);
         if (!continuous)
             w.imgRecite_Click();
-        const QString next = RecitationName(nextSurath, nextAyath);
-        // What is queued when the ayah shown ends.
-        int ended = 0;
-        QString queuedAtEnd;
-        connect(w.MP1, &MediaPlayer::EndOfStream, this, [&] {
-            if (++ended == 1)
-                queuedAtEnd = w.MP1->PreparedSound();
+        QCOMPARE(w.chkRecitation->isChecked(), continuous);
+
+        // What the player reports, as "index=s:a"; and as the ayah is due,
+        // once the box has been changed, what the player recites, what it
+        // holds to follow, and what the window shows.
+        QStringList dues, ends, failures;
+        QString afterTheBox, atTheNext;
+        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64 index, double) {
+            const std::optional<RecitedAyah> ayah = w.MP1->AyahAt(index);
+            dues << QStringLiteral("%1=%2:%3").arg(index).arg(ayah ? ayah->surath : 0).arg(ayah ? ayah->ayath : 0);
+            if (index == 1) {
+                // What the window shows as the next one is due; then stop.
+                atTheNext = QStringLiteral("%1 %2 %3 %4")
+                                .arg(shown(w), w.ReciteActive ? "active" : "off", w.lblReciting->text(),
+                                     w.ShownPicture(QStringLiteral("imgRecitation")));
+                w.imgRecitation_Click();
+            }
+            if (index != 0)
+                return;
+            for (const QString &click : whilePlaying.split(u' ', Qt::SkipEmptyParts)) {
+                w.imgRecite_Click();
+                QCOMPARE(w.chkRecitation->isChecked(), click == QLatin1String("tick"));
+            }
+            const std::optional<RecitedAyah> current = w.MP1->CurrentAyah();
+            const std::optional<RecitedAyah> following = w.MP1->AyahAt(w.MP1->CurrentIndex() + 1);
+            afterTheBox = QStringLiteral("%1 %2:%3 then %4 / %5 %6")
+                              .arg(w.MP1->Reciting() ? "reciting" : "silent")
+                              .arg(current ? current->surath : 0)
+                              .arg(current ? current->ayath : 0)
+                              .arg(following ? QStringLiteral("%1:%2").arg(following->surath).arg(following->ayath)
+                                             : QStringLiteral("nothing"))
+                              .arg(shown(w), w.lblReciting->text());
         });
+        connect(w.MP1, &RecitationPlayer::ItemEnded, this, [&](qint64 index) { ends << QString::number(index); });
+        connect(w.MP1, &RecitationPlayer::ItemFailed, this,
+                [&](qint64 index, const QString &why) { failures << QStringLiteral("%1: %2").arg(index).arg(why); });
+
         w.imgRecitation_Click();
-        QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
-        QCOMPARE(w.MP1->PreparedSound(), continuous ? next : QString());
-        if (clearedWhilePlaying) {
-            w.imgRecite_Click();
-            QCOMPARE(w.MP1->PreparedSound(), QString());
-        }
-        WAIT_VERIFY(ended > 0);
-        if (continuous && !clearedWhilePlaying) {
-            QCOMPARE(queuedAtEnd, next);
-            WAIT_COMPARE(shown(w), QStringLiteral("%1:%2").arg(nextSurath).arg(nextAyath));
-            QCOMPARE(w.MP1->FileName(), next);
-            QCOMPARE(w.MP1->PlayState(), 2);
+        QVERIFY(w.ReciteActive);
+        QCOMPARE(shown(w), here);
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura %1 Aya %2").arg(surath).arg(ayath));
+        WAIT_VERIFY(!dues.isEmpty());
+        // The ayah plays on whatever the box does; what follows it goes and
+        // comes with the box.
+        QCOMPARE(afterTheBox, QStringLiteral("reciting %1 then %2 / %1 Now Reciting Sura %3 Aya %4")
+                                  .arg(here, goesOn ? next : QStringLiteral("nothing"))
+                                  .arg(surath)
+                                  .arg(ayath));
+        if (goesOn) {
+            WAIT_VERIFY(!atTheNext.isEmpty());
+            QCOMPARE(dues, (QStringList{QStringLiteral("0=") + here, QStringLiteral("1=") + next}));
+            QCOMPARE(ends, QStringList{"0"});
+            QCOMPARE(atTheNext, QStringLiteral("%1 active Now Reciting Sura %2 Aya %3 picRecitationDown")
+                                    .arg(next)
+                                    .arg(nextSurath)
+                                    .arg(nextAyath));
+            QVERIFY(!w.MP1->Reciting());
         } else {
-            QVERIFY(queuedAtEnd.isEmpty());
             WAIT_VERIFY(!w.ReciteActive);
-            QCOMPARE(shown(w), QStringLiteral("%1:%2").arg(surath).arg(ayath));
+            QCOMPARE(dues, QStringList{QStringLiteral("0=") + here});
+            QCOMPARE(ends, QStringList{"0"});
+            QCOMPARE(shown(w), here);
+            QCOMPARE(w.lblReciting->text(), NotRecitingText);
+            QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+            QVERIFY(!w.MP1->Reciting());
         }
-        if (w.ReciteActive)
-            w.imgRecitation_Click();
-        QCOMPARE(w.MP1->PreparedSound(), QString());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
-    void lateEndOfAnEarlierClipSkipsNothing()
+    // Next pressed while an ayah plays starts the recitation afresh at the
+    // ayah shown: nothing of the earlier recitation moves the window on,
+    // and no ayah is skipped.
+    void nextWhileReciting()
     {
         frmMalayalamTranslation &w = open(1, 1);
+        QStringList shownAyahs;
+        connect(w.cmbAyathNumber, &DropDownList::Click, this, [&] { shownAyahs << shown(w); });
+        QStringList dues;
+        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64 index, double) {
+            const std::optional<RecitedAyah> ayah = w.MP1->AyahAt(index);
+            dues << QStringLiteral("%1:%2").arg(ayah ? ayah->surath : 0).arg(ayah ? ayah->ayath : 0);
+        });
         w.imgRecitation_Click();
         w.imgNextAyath_Click();
         QCOMPARE(w.CurrentAyath, qint16(2));
-        QVERIFY(w.MP1->PlayState() == 2);
-        // The end of the first clip, delivered while the second one plays.
-        // Only the window's handling of it runs here, not that of the end
-        // of the second clip, which a slow machine may have reached meanwhile.
-        emit w.MP1->EndOfStream(0);
-        QCoreApplication::sendPostedEvents(&w, QEvent::MetaCall);
+        QVERIFY(w.ReciteActive);
+        QCOMPARE(w.MP1->CurrentAyah(), std::optional(RecitedAyah{1, 2}));
+        // An end reported for an ayah other than the one shown moves nothing.
+        emit w.MP1->ItemEnded(1);
         QCOMPARE(w.CurrentAyath, qint16(2));
+        QVERIFY(w.ReciteActive);
+        WAIT_VERIFY(shownAyahs.size() >= 3);
         w.imgRecitation_Click();
+        // Shown and heard in order from 1:2, on across the surahs' ends.
+        QStringList expected;
+        for (qint16 s = 1, a = 2; expected.size() < std::max(shownAyahs.size(), dues.size());) {
+            expected << QStringLiteral("%1:%2").arg(s).arg(a);
+            if (++a > GetTotalAyaths(s)) {
+                ++s;
+                a = 1;
+            }
+        }
+        QCOMPARE(shownAyahs, expected.mid(0, shownAyahs.size()));
+        QVERIFY2(dues.size() >= 2, qPrintable(dues.join(u' ')));
+        QCOMPARE(dues, expected.mid(0, dues.size()));
+    }
+
+    // An ayah whose recitation cannot be played is logged with the ayah and
+    // the surah's name as the surah table gives it, in the interface
+    // language (no list of names filled for a result list is needed), and
+    // recitation goes off.
+    void unplayableRecitationIsLoggedWithTheSurahsName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("English, random bytes") << "English" << "random";
+        QTest::newRow("Malayalam, random bytes") << "Malayalam" << "random";
+        QTest::newRow("English, an unknown sample format") << "English" << "format";
+        QTest::newRow("Malayalam, no samples") << "Malayalam" << "empty";
+    }
+    void unplayableRecitationIsLoggedWithTheSurahsName()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, form);
+        QByteArray wav;
+        if (form == QLatin1String("random")) {
+            QRandomGenerator random(34);
+            for (int i = 0; i < 4096; ++i)
+                wav.append(char(random.bounded(256)));
+        } else if (form == QLatin1String("format")) {
+            wav = MakeToneWav(500);
+            wav.replace(20, 2, QByteArray("\x55\x55", 2));
+        } else {
+            wav = MakeToneWav(0);
+        }
+        QTemporaryDir sounds;
+        SoundFolder = sounds.path() + QLatin1Char('/');
+        QVERIFY(StoreRecitation(SoundFolder, 2, 3, wav));
+        InterfaceLanguage = language;
+        QVERIFY(SurathNameArray[1].isEmpty());
+        frmMalayalamTranslation &w = open(2, 3);
+        QFile::remove(LogFilePath());
+        QSignalSpy failed(w.MP1, &RecitationPlayer::ItemFailed);
+        w.imgRecitation_Click();
+        WAIT_VERIFY(!w.ReciteActive);
+        QVERIFY(!w.ReciteOnChange);
+        QCOMPARE(w.lblReciting->text(), NotRecitingStatus());
+        QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QCOMPARE(shown(w), QStringLiteral("2:3"));
+        QCOMPARE(failed.count(), 1);
+        WAIT_VERIFY(!TestFiles::LogEntries().isEmpty());
+        const QStringList entries = TestFiles::LogEntries();
+        QCOMPARE(entries.size(), 1);
+        const QString &entry = entries[0];
+        QVERIFY2(entry.contains(QFileInfo(StoredRecitationFileName(SoundFolder, 2, 3)).fileName()), qPrintable(entry));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Number")), QStringLiteral("2"));
+        QVERIFY(!GetSurathName(2, language).isEmpty());
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Name")), GetSurathName(2, language));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Ayath Number")), QStringLiteral("3"));
+        QVERIFY(SurathNameArray[1].isEmpty());
+    }
+
+    // A recitation is read whole, wherever its samples start: after a large
+    // LIST chunk too. It plays to its end, its length taken from the file,
+    // and nothing is logged.
+    void samplesAfterALargeChunkRecite_data()
+    {
+        QTest::addColumn<int>("listBytes");
+        QTest::newRow("samples after 60 bytes") << 60;
+        QTest::newRow("samples after 64 KB") << 70000;
+        QTest::newRow("samples after 1 MB") << 1100000;
+    }
+    void samplesAfterALargeChunkRecite()
+    {
+        QFETCH(int, listBytes);
+        const QByteArray wav = WithListChunk(MakeToneWav(1000, 440, 8000), listBytes);
+        QVERIFY(wav.indexOf("data", 12) > listBytes);
+        QTemporaryDir sounds;
+        SoundFolder = sounds.path() + QLatin1Char('/');
+        QVERIFY(StoreRecitation(SoundFolder, 2, 3, wav));
+        frmMalayalamTranslation &w = open(2, 3);
+        w.imgRecite_Click();   // this ayah alone
+        QFile::remove(LogFilePath());
+        QList<double> lengths;
+        QStringList failures;
+        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64, double seconds) { lengths << seconds; });
+        connect(w.MP1, &RecitationPlayer::ItemFailed, this, [&](qint64, const QString &why) { failures << why; });
+        QSignalSpy ended(w.MP1, &RecitationPlayer::ItemEnded);
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 2 Aya 3"));
+        WAIT_VERIFY(!w.ReciteActive);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'\n')));
+        QCOMPARE(lengths.size(), 1);
+        QVERIFY2(std::abs(lengths[0] - 1.0) < 0.01, qPrintable(QString::number(lengths[0])));
+        QCOMPARE(ended.count(), 1);
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
     }
 
     void missingRecitationStopsContinuousRecitation()
@@ -540,7 +749,13 @@ private slots:
         QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
-        QVERIFY(!TestFiles::LogEntries().isEmpty());
+        QVERIFY(!w.MP1->Reciting());
+        const QStringList entries = TestFiles::LogEntries();
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(entries[0].contains(QFileInfo(StoredRecitationFileName(SoundFolder, 1, 1)).fileName()));
+        QCOMPARE(TestFiles::LogField(entries[0], QStringLiteral("Surath Number")), QStringLiteral("1"));
+        QCOMPARE(TestFiles::LogField(entries[0], QStringLiteral("Surath Name")), GetSurathName(1, QStringLiteral("English")));
+        QCOMPARE(TestFiles::LogField(entries[0], QStringLiteral("Ayath Number")), QStringLiteral("1"));
     }
 
     void noSoundDeviceWarnsOnce()
@@ -651,20 +866,51 @@ private slots:
     void closingByAnyRouteStopsRecitation()
     {
         frmMalayalamTranslation &w = open(1, 1);
+        QSignalSpy due(w.MP1, &RecitationPlayer::ItemDue);
         w.imgRecitation_Click();
-        QVERIFY(w.MP1->PlayState() == 2);
-        MediaPlayer *player = w.MP1;
+        QVERIFY(w.MP1->Reciting());
+        QVERIFY(due.wait(60000));
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 1);
+        QPointer<AyahReciter> player = w.MP1;
         QSignalSpy gone(&w, &QObject::destroyed);
         w.close();   // as the system would close it
-        QVERIFY(player->FileName().isEmpty());
-        QVERIFY(player->PlayState() != 2);
+        QVERIFY(player);
+        QVERIFY(!player->Reciting());
+        QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
         QCOMPARE(homeShown, 1);
         WAIT_COMPARE(gone.count(), 1);
+        // The sound leaves the server.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
     }
 
-    // Closed or destroyed outright while an ayah plays with the next one
-    // queued: the sound stops, and nothing waiting in the event queue runs
-    // into the window while it is torn down.
+    // Recite pressed again (Stop) at any moment after Recite, while the
+    // player asks the server, reads the clip or makes its stream there:
+    // the sound leaves the server each time, nothing of it stays behind
+    // while the window is open. Pressed after moments from none to 60 ms,
+    // so that some of them fall while the stream is being made.
+    void stopAtAnyMomentLeavesNothingAtTheServer()
+    {
+        frmMalayalamTranslation &w = open(1, 1);
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
+        for (qint64 afterUs = 0; afterUs <= 60000; afterUs += 500) {
+            w.imgRecitation_Click();
+            QVERIFY(w.ReciteActive);
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.nsecsElapsed() < afterUs * 1000)
+                QCoreApplication::processEvents();
+            w.imgRecitation_Click();
+            QVERIFY(!w.ReciteActive);
+            QVERIFY(!w.MP1->Reciting());
+        }
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
+        QCOMPARE(w.lblReciting->text(), NotRecitingText);
+        QVERIFY(TestFiles::LogEntries().isEmpty());
+    }
+
+    // Closed or destroyed outright while an ayah plays with the ayahs after
+    // it handed to the player: the sound stops, and nothing waiting in the
+    // event queue runs into the window while it is torn down.
     void goneWhileReciting_data()
     {
         QTest::addColumn<QString>("route");
@@ -676,9 +922,11 @@ private slots:
     {
         QFETCH(QString, route);
         frmMalayalamTranslation &w = open(1, 1);
+        QSignalSpy due(w.MP1, &RecitationPlayer::ItemDue);
         w.imgRecitation_Click();
-        QCOMPARE(w.MP1->PlayState(), 2);
-        QVERIFY(!w.MP1->PreparedSound().isEmpty());
+        QVERIFY(w.MP1->Reciting());
+        QVERIFY(due.wait(60000));
+        QCOMPARE(w.MP1->AyahAt(1), std::optional(RecitedAyah{1, 2}));
         const QString problem = WindowTest::TearDownProblem(w, [&] {
             if (route == QLatin1String("close"))
                 w.close();
@@ -688,6 +936,7 @@ private slots:
                 delete &w;
         });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
     }
 
     void pageViewportShowsTheWholeWidthOfThePage()

@@ -1,7 +1,10 @@
 // What the reading windows use of the search window, the images-and-videos
-// window and the quick-media window: the search record, the hidden players
-// and label, activation as the calling window, and closing.
+// window and the quick-media window: the search record, the library's video
+// and recitation players and its hidden label, activation as the calling
+// window, and closing, which stops them (the recitation plays on the sound
+// server the suite runs, PULSE_SERVER).
 #include "core/ErrorLog.h"
+#include "core/FileNameCodes.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/Recitation.h"
@@ -9,16 +12,29 @@
 #include "home/frmHomeWindow.h"
 #include "media/frmImagesAndVideos.h"
 #include "media/frmQuickMedia.h"
+#include "core/ScrambledFiles.h"
 #include "platform/MediaPlayer.h"
+#include "platform/PlatformFacts.h"
 #include "reading/ReadingWindows.h"
 #include "search/frmSearch.h"
 
 #include "ProcessThreads.h"
 #include "Waits.h"
+#include "recitation/ToneWav.h"
+#include "support/WindowTestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+
+namespace {
+
+struct SoundOutput : PlatformFacts
+{
+    bool HasSoundOutput() const override { return true; }
+};
+
+} // namespace
 
 class TestNeighbourWindows : public QObject
 {
@@ -53,6 +69,7 @@ private slots:
     {
         Forms::DestroyAll();
         RegisterWindowShower(QStringLiteral("HomeWindow"), {});
+        SetPlatform(nullptr);
     }
 
     void recordPartsAndReadingCreatesTheWindowHidden()
@@ -101,16 +118,26 @@ private slots:
 
     void closingGoesHomeAndStopsThePlayers()
     {
+        // Recitations of some seconds: still under way when the windows close.
+        QTemporaryDir sounds;
+        SoundFolder = sounds.path() + QLatin1Char('/');
+        for (qint16 ayath : {1, 2}) {
+            QByteArray wav = MakeToneWav(5000);
+            ScrambleHeader(wav, ScrambledKind::Wav);
+            QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, ayath), wav));
+        }
+        SetPlatform(std::make_unique<SoundOutput>());
         frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
-        QVERIFY(!media.MP2->isVisible());
         QVERIFY(!media.Label1->isVisible());
-        media.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 1"));
+        media.Label1->setText(StartRecite(*media.MP2, 1, 1, true));
+        QCOMPARE(media.Label1->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
+        QVERIFY(media.MP2->Reciting());
         media.MP1->SetFileName(QStringLiteral("/no/such/video.qvx"));
         media.show();
         media.close();
         QCOMPARE(homeShown, 1);
         QVERIFY(media.MP1->FileName().isEmpty());
-        QVERIFY(media.MP2->FileName().isEmpty());
+        QVERIFY(!media.MP2->Reciting());
         QCOMPARE(media.Label1->text(), QString());
 
         // Closing unloaded the window; the search window stops the next
@@ -118,12 +145,16 @@ private slots:
         QVERIFY(!Forms::Exists<frmImagesAndVideos>());
         frmImagesAndVideos &again = Forms::Get<frmImagesAndVideos>();
         frmSearch &search = Forms::Get<frmSearch>();
-        search.Label1->setText(QStringLiteral("Now Reciting Sura 1 Aya 2"));
+        search.Label1->setText(StartRecite(*again.MP2, 1, 2, true));
+        QCOMPARE(search.Label1->text(), QStringLiteral("Now Reciting Sura 1 Aya 2"));
+        QVERIFY(again.MP2->Reciting());
         search.show();
         search.close();
         QCOMPARE(homeShown, 2);
-        QVERIFY(again.MP2->FileName().isEmpty());
+        QVERIFY(!again.MP2->Reciting());
         QCOMPARE(search.Label1->text(), QString());
+        // Nothing of either recitation stays at the sound server.
+        WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
     }
 
     void quickMediaIsModalAndPlacedFromTheCaller()

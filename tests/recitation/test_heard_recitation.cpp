@@ -25,6 +25,7 @@
 #include "reading/frmMalayalamTranslation.h"
 #include "recitation/ToneWav.h"
 #include "tools/datagen/MediaWriters.h"
+#include "support/Waits.h"
 
 #include <QAbstractScrollArea>
 #include <QBuffer>
@@ -123,7 +124,7 @@ class TestHeardRecitation : public QObject
     QByteArray recordingToHere()
     {
         const qsizetype until = server.Recorded().size() + 2 * qsizetype(RecordRate) * 3 / 2;
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(server.Recorded().size() >= until, 120000); }();
+        [&] { WAIT_VERIFY(server.Recorded().size() >= until); }();
         return server.TakeRecording();
     }
 
@@ -204,7 +205,7 @@ private slots:
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 120000);
+        WAIT_VERIFY(!w.ReciteActive);
         QCOMPARE(ends.count(), 20);
         QCOMPARE(w.CurrentSurath, qint16(LastSurath));
         checkHeard(tonesOf(expected));
@@ -222,7 +223,7 @@ private slots:
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 120000);
+        WAIT_VERIFY(!w.ReciteActive);
         QCOMPARE(w.CurrentAyath, qint16(expected.last().second));
         checkHeard(tonesOf(expected));
     }
@@ -259,7 +260,7 @@ private slots:
                 return std::unique_ptr<QIODevice>(std::move(buffer));
             }};
         });
-        QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 1, 120000);
+        WAIT_COMPARE(ended.count(), 1);
         checkHeard(heardAs);
     }
 
@@ -298,7 +299,7 @@ private slots:
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 120000);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         checkHeard(tonesOf(expected), pausesMs);
     }
 
@@ -322,8 +323,8 @@ private slots:
         QVERIFY(frmLearning::LessonRunning);
         emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
         emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
-        QTRY_VERIFY_WITH_TIMEOUT(!frmLearning::LessonRunning, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
+        WAIT_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(), NoSoundCardText);
         QCOMPARE(w.lblReciting->text().trimmed(), NotRecitingText);
         QVERIFY(!w.picScrollBox->isVisible());
@@ -351,10 +352,10 @@ private slots:
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        QTRY_VERIFY_WITH_TIMEOUT(!runsIn(server.Recorded()).isEmpty(), 15000);
+        WAIT_VERIFY(!runsIn(server.Recorded()).isEmpty());
         server.Stop();
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ReciteActive, 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 15000);
+        WAIT_VERIFY(!w.ReciteActive);
+        WAIT_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(), NoSoundCardText);
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
         QVERIFY(!TestFiles::LogEntries().isEmpty());
@@ -365,7 +366,7 @@ private slots:
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        QTRY_VERIFY_WITH_TIMEOUT(!runsIn(server.Recorded()).isEmpty(), 15000);
+        WAIT_VERIFY(!runsIn(server.Recorded()).isEmpty());
         QCOMPARE(messages.size(), 1);
         QVERIFY(w.ReciteActive);
     }

@@ -3,6 +3,7 @@
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
 #include "TestFiles.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QAudioDevice>
@@ -120,7 +121,7 @@ private slots:
         // The end comes after the clip has played, not at once.
         QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(ends.Count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(player.PlayState(), 0, 30000);
+        WAIT_COMPARE(player.PlayState(), 0);
         QVERIFY(qAbs(player.Duration() - 0.3) < 0.05);
         QTest::qWait(300);
         QCOMPARE(ends.Count(), 1);
@@ -216,7 +217,7 @@ private slots:
         }, Qt::QueuedConnection);
         start();
         QVERIFY2(ends.WaitFor(clips, 240000), qPrintable(ends.Why()));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), clips, 60000); // the last end is handled from the queue
+        WAIT_COMPARE(ended.size(), clips); // the last end is handled from the queue
         QCOMPARE(ended, files);
         // A clip cannot end before it has played: it plays at least half its
         // length from its start (room for any timer rounding of the output).
@@ -259,7 +260,7 @@ private slots:
         QSignalSpy known(&player, &MediaPlayer::DurationKnown);
         player.SetFileName(tone(QStringLiteral("long.wav"), 800));
         player.Play();
-        QTRY_VERIFY_WITH_TIMEOUT(!known.isEmpty(), 30000);
+        WAIT_VERIFY(!known.isEmpty());
         QVERIFY(qAbs(known.last().at(0).toDouble() - 0.8) < 0.05);
         QVERIFY(qAbs(player.Duration() - 0.8) < 0.05);
         player.Stop();
@@ -340,7 +341,7 @@ private slots:
             QCOMPARE(errors.count(), 0);
             QVERIFY(!player.Failed());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(!errors.isEmpty(), 30000);
+            WAIT_VERIFY(!errors.isEmpty());
             QVERIFY(errors.first().at(0).toString().contains(QStringLiteral("different type")));
             QVERIFY(player.Failed());
             QCOMPARE(player.PlayState(), 0);

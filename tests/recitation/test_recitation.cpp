@@ -1,4 +1,5 @@
 #include "recitation/RecitationFixture.h"
+#include "support/Waits.h"
 
 #include "TestFiles.h"
 #include "core/ErrorLog.h"
@@ -563,7 +564,7 @@ private slots:
         });
         for (int i = 0; i < 3; ++i)
             emit player->OutputLost(QStringLiteral("the server went away"));
-        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 60000);
+        WAIT_COMPARE(messages.size(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(messages, QStringList{message});
         QCOMPARE(stops, 1);

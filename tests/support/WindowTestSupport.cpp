@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 namespace {
@@ -78,6 +79,26 @@ bool WaitUntilPlaying(MediaPlayer &player)
 {
     const QMediaPlayer *qt = player.findChild<QMediaPlayer *>();
     return qt && Waits::For([&] { return player.PlayState() == 2 && qt->position() > 0; });
+}
+
+int SoundStreamsOfThisProcess()
+{
+    QProcess pactl;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    pactl.setProcessEnvironment(environment);
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
+        pactl.kill();
+        pactl.waitForFinished();
+        return -1;
+    }
+    const QByteArray ours = "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
+    int streams = 0;
+    for (const QByteArray &line : pactl.readAllStandardOutput().split('\n'))
+        if (line.trimmed() == ours)
+            ++streams;
+    return streams;
 }
 
 QString TearDownProblem(QWidget &window, const std::function<void()> &tearDown)

@@ -40,6 +40,12 @@ bool Settle(QWidget &window);
 // another case. False when it never gets there.
 bool WaitUntilPlaying(MediaPlayer &player);
 
+// The playback streams this process has at the sound server it plays on
+// (PULSE_SERVER, or the session's): a recitation under way keeps one there,
+// in its pauses too, and it leaves once the recitation is stopped or its
+// player gone. -1 when the server cannot be asked.
+int SoundStreamsOfThisProcess();
+
 // Tears the window down by tearDown (deferred deletions run after it) with
 // a call to the window waiting in the event queue; answers what went wrong:
 // the window still there, or the call run into the window half torn down
