@@ -100,6 +100,8 @@
 
 namespace {
 constexpr int LessonAyahs = 50;
+// Ayahs after the last one asked for that are looked for in the recording.
+constexpr int FollowingLookedFor = 60;
 constexpr qint64 OversizedBytes = 200LL * 1024 * 1024;
 // Goals.
 constexpr double HoleGoalMs = 20;
@@ -561,7 +563,10 @@ struct Figures
 };
 
 // Finds the clips in the recording and adds what was heard to figures.
-void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray &recording, Figures &figures)
+// The clips from `required` on may have been heard or not (what the player
+// may have gone on to): the first of them not heard ends what is counted.
+void analyse(const char *what, std::vector<Clip> clips, const QByteArray &recording, Figures &figures,
+             size_t required = size_t(-1))
 {
     QList<QByteArray> samples;
     for (const Clip &c : clips)
@@ -569,10 +574,15 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
     const QList<HeardClip> heard = AlignClips(recording, recordRate, samples);
     const QList<double> added = AddedSilencesMs(heard);
     const QList<double> holes = HolesMs(heard, samples, recordRate);
+    for (size_t i = required; i < clips.size(); ++i)
+        if (!heard[qsizetype(i)].Found()) {
+            clips.resize(i);
+            break;
+        }
     const qint64 recordingStartNs = server->RecordingStartNs();
     if (qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG")) {
         std::printf("recording %.1f s from %.1f ms\n", double(recording.size() / 2) / recordRate, recordingStartNs / 1e6);
-        for (qsizetype i = 0; i < heard.size(); ++i)
+        for (qsizetype i = 0; i < qsizetype(clips.size()); ++i)
             std::printf("  %s shown %.1f start %.1f end %.1f len %.1f\n", qPrintable(nameOf(clips[size_t(i)].ayah)),
                         clips[size_t(i)].shownNs / 1e6, heard[i].startMs, heard[i].endMs,
                         1000.0 * double(clips[size_t(i)].samples.size() / 2) / recordRate);
@@ -580,7 +590,7 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
     figures.recited += int(clips.size());
     std::vector<double> ownAdded, ownHoles, ownShown;
     int notFound = 0, repeated = 0;
-    for (qsizetype i = 0; i < heard.size(); ++i) {
+    for (qsizetype i = 0; i < qsizetype(clips.size()); ++i) {
         const Clip &c = clips[size_t(i)];
         const HeardClip &h = heard[i];
         if (!h.Found()) {
@@ -692,7 +702,8 @@ Hold heldWindow()
 
 struct Recited
 {
-    std::vector<Clip> clips;
+    std::vector<Clip> clips; // the ones asked for (or gone on to), then some that follow in the book
+    size_t required = 0;     // of them, the ones that must have been heard
     ProcessSample before, after;
     bool inTime = true;
 };
@@ -775,12 +786,13 @@ Recited recite(Stretch stretch, Hold hold, const std::function<void()> &atStart 
     r.after = sampleProcess();
     clips.resize(std::min(clips.size(), shown + 1));
     // Everything heard is looked for, in the order of the book: the clips
-    // the player went on to after the last one asked for too.
-    if (lastDue + 1 > qint64(clips.size())) {
-        const QList<Ayah> more = ayahsFrom(stretch.from, int(lastDue + 1));
-        for (qsizetype i = qsizetype(clips.size()); i < more.size(); ++i)
-            clips.push_back(clipOf(more[i]));
-    }
+    // the player said it went on to after the last one asked for, and then
+    // any it went on to before the window caught up and stopped it (their
+    // ends never reached the window).
+    r.required = size_t(std::max<qint64>(qint64(clips.size()), lastDue + 1));
+    const QList<Ayah> more = ayahsFrom(stretch.from, int(r.required) + FollowingLookedFor);
+    for (qsizetype i = qsizetype(clips.size()); i < more.size(); ++i)
+        clips.push_back(clipOf(more[i]));
     return r;
 }
 
@@ -797,7 +809,7 @@ void continuousRecitation(benchmark::State &state, Hold hold)
         const Recited r = recite(stretch, hold);
         inTime = inTime && r.inTime;
         const QString what = QStringLiteral("Continuous recitation from %1 (%2 ayahs)")
-                                 .arg(nameOf(stretch.from)).arg(r.clips.size());
+                                 .arg(nameOf(stretch.from)).arg(r.required);
         std::printf("%s\n", qPrintable(what));
         if (!held) {
             const Usage usage = usageBetween(r.before, r.after, server->RecorderThreadId());
@@ -805,7 +817,7 @@ void continuousRecitation(benchmark::State &state, Hold hold)
             switches += usage.wakeups * usage.seconds;
             seconds += usage.seconds;
         }
-        analyse(qPrintable(what), r.clips, takeRecording(), figures);
+        analyse(qPrintable(what), r.clips, takeRecording(), figures, r.required);
         Forms::DestroyAll();
         waitMs(1000);
     }
@@ -1387,7 +1399,7 @@ void BM_OversizedRecitation(benchmark::State &state)
         std::printf("  ayahs shown: %zu (the last the 200 MB one); the window thread's longest stall %lld ms\n"
                     "  memory: resident %lld -> %lld KB, peak %lld KB (%.1f MB above the start)\n"
                     "  log entries written: %lld; the 200 MB file refused and logged: %s, with its surah's name: %s\n",
-                    r.clips.size(), qlonglong(longestStallMs), qlonglong(rssBefore), qlonglong(rssAfter),
+                    r.required, qlonglong(longestStallMs), qlonglong(rssBefore), qlonglong(rssAfter),
                     qlonglong(peakAfter), double(peakAfter - rssBefore) / 1024, qlonglong(logged.size()),
                     refusedAndLogged ? "yes" : "NO", named ? "yes" : "NO");
         for (const QString &e : logged)
