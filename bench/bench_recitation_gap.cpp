@@ -100,8 +100,10 @@
 
 namespace {
 constexpr int LessonAyahs = 50;
-// Ayahs after the last one asked for that are looked for in the recording.
-constexpr int FollowingLookedFor = 60;
+// Ayahs after the last one asked for that are looked for in the recording:
+// held up 3 s at every 4th end of 0.35 s tones, the window falls behind the
+// player by about as many ayahs as it was asked for.
+constexpr int FollowingLookedFor = 400;
 constexpr qint64 OversizedBytes = 200LL * 1024 * 1024;
 // Goals.
 constexpr double HoleGoalMs = 20;
@@ -311,7 +313,8 @@ struct Clip
     Ayah ayah;
     QByteArray samples;
     int fileRate = 0;
-    qint64 shownNs = -1; // when its page had been painted (server clock)
+    qint64 shownNs = -1;   // when its page had been painted (server clock)
+    qint64 handledNs = -1; // when the window had handled the player's word that it was due
 };
 
 Clip clipOf(Ayah a)
@@ -372,6 +375,8 @@ struct ThreadUse
     qint64 voluntary = 0;   // it slept and was woken
     qint64 involuntary = 0; // it was preempted
     double cpuS = 0;
+    double waitS = 0;      // runnable, waiting for a processor
+    qint64 slices = 0;     // times it ran
 };
 
 std::map<qint64, ThreadUse> threadUse()
@@ -393,10 +398,14 @@ std::map<qint64, ThreadUse> threadUse()
             }
         // Its time on a processor to the nanosecond (the scheduler's own
         // count; the tick-sampled times of stat are coarse for a thread
-        // that wakes briefly).
+        // that wakes briefly), its time waiting for one, and its runs.
         QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            u.cpuS = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = schedstat.readAll().trimmed().split(' ');
+            u.cpuS = fields.value(0).toDouble() / 1e9;
+            u.waitS = fields.value(1).toDouble() / 1e9;
+            u.slices = fields.value(2).toLongLong();
+        }
         use[tid.toLongLong()] = u;
     }
     return use;
@@ -447,6 +456,8 @@ Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint
             d.voluntary -= b->second.voluntary;
             d.involuntary -= b->second.involuntary;
             d.cpuS -= b->second.cpuS;
+            d.waitS -= b->second.waitS;
+            d.slices -= b->second.slices;
         }
         if (tid == recorderTid) {
             recorder = d;
@@ -461,6 +472,8 @@ Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint
         n.voluntary += d.voluntary;
         n.involuntary += d.involuntary;
         n.cpuS += d.cpuS;
+        n.waitS += d.waitS;
+        n.slices += d.slices;
         listed.voluntary += d.voluntary;
         listed.involuntary += d.involuntary;
         listed.cpuS += d.cpuS;
@@ -469,11 +482,13 @@ Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint
     const qint64 switches = after.switches - before.switches - recorder.voluntary - recorder.involuntary;
     usage.cpuPct = 100 * cpuS / s;
     usage.wakeups = double(switches) / s;
-    std::printf("  the process while reciting (%.0f s), woken / preempted a second, CPU %% of a core:\n", s);
+    std::printf("  the process while reciting (%.0f s), woken / preempted a second, CPU %% of a core, "
+                "ms waiting for a processor a run (mean):\n", s);
     for (const auto &[name, u] : byName)
         if (u.voluntary + u.involuntary > 0 || u.cpuS > 0.0005)
-            std::printf("    %-20s %7.1f %7.1f %6.2f\n", qPrintable(name), double(u.voluntary) / s,
-                        double(u.involuntary) / s, 100 * u.cpuS / s);
+            std::printf("    %-20s %7.1f %7.1f %6.2f %7.2f\n", qPrintable(name), double(u.voluntary) / s,
+                        double(u.involuntary) / s, 100 * u.cpuS / s,
+                        u.slices > 0 ? 1000 * u.waitS / double(u.slices) : 0.0);
     const qint64 goneSwitches = switches - listed.voluntary - listed.involuntary;
     const double goneCpu = cpuS - listed.cpuS;
     if (goneSwitches > 0 || goneCpu > 0.0005)
@@ -557,6 +572,7 @@ private:
 struct Figures
 {
     std::vector<double> added, holes, shownToSound;
+    std::vector<double> handledToSound, handledToShown; // the word at the window to the sound, to the paint
     int recited = 0, notFound = 0, repeated = 0;
     QStringList notes; // what went wrong, clip by clip
     QStringList formatChanges;
@@ -617,10 +633,21 @@ void analyse(const char *what, std::vector<Clip> clips, const QByteArray &record
                                      .arg(nameOf(clips[size_t(i - 1)].ayah), nameOf(c.ayah)).arg(added[i], 0, 'f', 1);
         }
         if (i > 0 && c.shownNs >= 0 && recordingStartNs >= 0) {
-            const double shown = double(recordingStartNs) / 1e6 + h.startMs - double(c.shownNs) / 1e6;
+            const double soundMs = double(recordingStartNs) / 1e6 + h.startMs;
+            const double shown = soundMs - double(c.shownNs) / 1e6;
             ownShown.push_back(shown);
+            // The window had the player's word LeadUs before the sound at
+            // the earliest: what came late, the word or the paint?
+            const double handled = c.handledNs >= 0 ? soundMs - double(c.handledNs) / 1e6 : std::nan("");
+            if (!std::isnan(handled)) {
+                figures.handledToSound.push_back(handled);
+                figures.handledToShown.push_back(handled - shown);
+            }
             if (shown < ShownMinMs || shown > ShownMaxMs)
-                figures.notes << QStringLiteral("%1 shown %2 ms before its sound").arg(nameOf(c.ayah)).arg(shown, 0, 'f', 1);
+                figures.notes << QStringLiteral("%1 shown %2 ms before its sound (the window had the word %3 ms "
+                                                "before it, and painted %4 ms later)")
+                                     .arg(nameOf(c.ayah)).arg(shown, 0, 'f', 1).arg(handled, 0, 'f', 1)
+                                     .arg(handled - shown, 0, 'f', 1);
         }
     }
     figures.notFound += notFound;
@@ -668,6 +695,11 @@ void report(benchmark::State &state, const char *what, const Figures &f, bool ju
     else
         std::printf("  ayah shown to its sound: not judged (the window is held up on purpose, and shows each "
                     "ayah late)\n");
+    if (judgeShown && !f.handledToSound.empty())
+        std::printf("    the window handled the player's word (due %lld ms before the sound): median %.1f ms, min %.1f ms "
+                    "before the sound; it painted %.1f ms (median), %.1f ms (max) later\n",
+                    RecitationPlayer::LeadUs / 1000, percentile(f.handledToSound, 0.5), minOf(f.handledToSound),
+                    percentile(f.handledToShown, 0.5), maxOf(f.handledToShown));
     QStringList notes = f.notes;
     if (!judgeShown)
         notes.removeIf([](const QString &n) { return n.contains(QLatin1String(" before its sound")); });
@@ -743,6 +775,7 @@ Recited recite(Stretch stretch, Hold hold, const std::function<void()> &atStart 
             return;
         }
         if (++shown < clips.size()) {
+            clips[shown].handledNs = server->Clock().nsecsElapsed();
             if (Ayah{window.CurrentSurath, window.CurrentAyath} != clips[shown].ayah)
                 std::printf("  shown %d:%d where %s was due\n", window.CurrentSurath, window.CurrentAyath,
                             qPrintable(nameOf(clips[shown].ayah)));
@@ -865,7 +898,9 @@ void lesson(benchmark::State &state, Hold hold)
     QEventLoop loop;
     QObject context;
     QObject::connect(&window.CurrentLesson(), &Lesson::Recited, &context, [&](qint16 s, qint16 a, int) {
+        const qint64 handledNs = server->Clock().nsecsElapsed();
         clips.push_back(clipOf({s, a}));
+        clips.back().handledNs = handledNs;
         const size_t i = clips.size() - 1;
         paints.Arm([&clips, i](qint64 ns) { clips[i].shownNs = ns; });
     });
