@@ -1,6 +1,9 @@
 // Showing an ayah's page (read, restore, decode, underline, scroll) and
-// starting a recitation (copy, restore, hand to the player), over the full
-// data folder. Goals: under 3 ms a page, under 5 ms a recitation start.
+// starting a recitation (the check for a sound output, asked of the sound
+// server that runs, and the ayah and those after it handed to a window's
+// recitation player), over the full data folder. Goals: under 3 ms a page,
+// under 5 ms a recitation start. The recitation starts play at a private
+// sound server with a null sink, which the benchmark starts.
 // The data folder: see BenchData.h.
 #include "BenchData.h"
 #include "core/Database.h"
@@ -10,8 +13,8 @@
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
 #include "core/ScrollBars.h"
-#include "platform/MediaPlayer.h"
-#include "platform/PlatformFacts.h"
+#include "PrivateSoundServer.h"
+#include "ayahs/RecitationOrder.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -34,12 +37,6 @@ std::vector<Ayah> &spreadAyahs()
     return ayahs;
 }
 
-class WithSound : public PlatformFacts
-{
-public:
-    bool HasSoundOutput() const override { return true; }
-};
-
 void BM_ShowPage(benchmark::State &state)
 {
     QAbstractScrollArea area;
@@ -59,29 +56,38 @@ void BM_ShowPage(benchmark::State &state)
 
 void BM_StartRecitation(benchmark::State &state)
 {
-    MediaPlayer player;
+    AyahReciter player;
     const auto &ayahs = spreadAyahs();
     size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // Every start copies anew, and finds the player idle, not opening.
-        QElapsedTimer wait;
-        wait.start();
-        while (player.Opening() && wait.elapsed() < 2000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Every start is a fresh one: the player stopped, and what it still
+        // reports of the last run handled.
         StartRecite(player, 0, 0, false);
         QCoreApplication::processEvents();
         const Ayah &a = ayahs[i++ % ayahs.size()];
         state.ResumeTiming();
-        const QString status = StartRecite(player, a.surath, a.ayath, true);
+        // As the reading windows start continuous recitation.
+        const QString status = StartRecite(player, a.surath, a.ayath, true, AyahsToTheEnd(a.surath, a.ayath));
         benchmark::DoNotOptimize(status.constData());
+        state.PauseTiming();
+        if (!player.Reciting()) {
+            state.SkipWithError("the recitation did not start (no sound output?)");
+            break;
+        }
+        // Let it get under way before the next start stops it.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
     }
     StartRecite(player, 0, 0, false);
 }
 }
 
 BENCHMARK(BM_ShowPage)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-// Each step waits, untimed, for the player to settle; Google Benchmark would
+// Each step lets the player get under way, untimed; Google Benchmark would
 // size the count from the short timed part alone and never end, so the
 // count is fixed.
 BENCHMARK(BM_StartRecitation)->Iterations(50)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -91,6 +97,13 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Before anything has used a sound device.
+    PrivateSoundServer sound;
+    QString why;
+    if (!sound.Start(&why)) {
+        std::fprintf(stderr, "no private sound server: %s\n", qPrintable(why));
+        return 1;
+    }
     const QString data = BenchDataFolder();
     LogFolder = QDir::tempPath() + QStringLiteral("/marvendi-bench-");
     DataFolder = ImageFolder = SoundFolder = data;
@@ -99,7 +112,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "no data folder at %s (build the target sample_data_full)\n", qPrintable(data));
         return 1;
     }
-    SetPlatform(std::make_unique<WithSound>());
     {
         Statement rows(MainDatabase.get(), QStringLiteral("SELECT SurathNumber,AyathNumber,ArabicTextPageNumber "
                                                           "FROM SurathDetailsMain ORDER BY SurathNumber,AyathNumber"));

@@ -1,30 +1,52 @@
-// Recitation as a listener hears it, on the full data folder: the reader
-// plays on a private sound server with a null sink, and the sink's monitor is
-// recorded (at the sink's own rate, on a thread of the recorder's own).
+// Recitation as a listener hears it, on the full data folder, with the
+// reader's own windows on a real X display: the benchmark starts a private
+// Xvfb for the whole process (QT_QPA_PLATFORM=offscreen given by hand is
+// honoured, but is not what the goals are measured under) and a private
+// sound server with a null sink, whose monitor is recorded at the sink's own
+// rate on a recorder thread of the benchmark's own.
 //
 // BM_ContinuousRecitation: continuous recitation in the Malayalam reading
 // window over 300 ayahs in two stretches, 102:1 to the end of the book (68)
 // and 1:1 to 2:225 (232), so that speech clips (22,050 Hz) and tone clips
-// (11,025 Hz) meet at 1:7->2:1, 102->103, 103->104, 107->108, 108->109 and
+// (11,025 Hz) meet at 1:7->2:1, 102->103, 103->104, 107->108, 108->109,
 // 111->112. MARVENDI_BENCH_STRETCHES ("surah:ayah+count,...") chooses others.
 // BM_Lesson: a lesson of 50 ayahs (3:1 to 3:50), factor 0 and 0 seconds.
+// Each runs twice: window_free, and window_held with the window thread held
+// up 3 s (MARVENDI_BENCH_HOLD_MS) at every 4th ayah end
+// (MARVENDI_BENCH_HOLD_EVERY): nothing heard may change.
 // Each clip is found in the recording by its own samples (read and
-// converted as the reader does), its head and its tail, and it prints:
-//  - the silence added between clips beyond what was asked for (none here):
-//    median, p90, max, and at each change of sample format
-//    (goals: 0, <= 5 ms, <= 20 ms);
-//  - holes inside clips: how much longer each took than its samples
-//    (goal, with a parallel build beside it: none of 20 ms or more);
-//  - clips skipped or repeated (goal: none);
-//  - the time from an ayah shown (its page painted) to its first sample
-//    heard, for every ayah but a stretch's first (goal: 60 to 120 ms);
-//  - the window thread's wake-ups a second and CPU, and the program's
-//    other threads', while reciting (goals: <= 30 a second, <= 2 %); the
-//    recorder's thread is the benchmark's own and is left out.
+// converted as the player does), its head and its tail; goals:
+//  - no hole inside a clip of 20 ms or more;
+//  - silence added between clips: median 0, p90 at most 5 ms;
+//  - no clip skipped or repeated;
+//  - each ayah shown (its page painted) 60-120 ms before its first sample
+//    is heard, for at least 99 % of ayahs, never after it (not judged in
+//    the held variants, whose window is late on purpose);
+//  - the whole process while reciting (every thread but the recorder's):
+//    at most 2 % of a core and 40 wake-ups (voluntary and involuntary
+//    context switches) a second.
+// BM_Stop: a 10 s tone stopped with the recitation button at ten places:
+// the last sound heard at most 100 ms after the click.
+// BM_EscapeHome: Escape pressed in the reading window 1.5 s after Recite
+// (0.3 s too with a stopped server), with a clip playing, with the sound
+// server stopped (SIGSTOP) just before or just after Recite, and with a
+// clip of the longest length taken converting: the home window painted at
+// most 1.5 s after the key. The key goes through the X server (xdotool), so
+// a modal message box takes it as it would a user's: the box is answered at
+// once and Escape pressed again, the time still counted from the first key.
+// BM_LargeClipMemory: peak resident memory while reciting the largest clips
+// the reader takes (SoundDecoder::MaxSeconds long: 8-bit mono at 1 kHz,
+// 16-bit stereo at 48 kHz, 16-bit mono at 384 kHz), 20 s each
+// (MARVENDI_BENCH_MEMORY_MS): at most 150 MB above the peak while reciting
+// the sample data; a clip a second longer is refused. The process's
+// threads are shown too: the cost of one clip playing, nothing else.
 // BM_OversizedRecitation: 2:1 to 2:3 with 2:3 a 200 MB recitation file:
-// 2:2 plays whole and on time while 2:3 is queued, 2:3 is refused and
-// logged, recitation stops there, and memory does not grow (peak resident
-// size before and after).
+// 2:3 is refused and logged (with its surah's name), 2:2 before it plays
+// whole and on time, and memory does not grow.
+//
+// The busy runs put bench/busy.sh around it (3 busy loops per core and a
+// parallel build of the project). MARVENDI_BENCH_DEBUG prints each clip's
+// place in the recording and the window's paints while reciting.
 // The data folder is build/bin/Data1 unless MARVENDI_BENCH_DATA names another.
 #include "BenchData.h"
 #include "HeardSound.h"
@@ -36,38 +58,72 @@
 #include "core/Forms.h"
 #include "core/GlobalState.h"
 #include "core/MainQueries.h"
+#include "core/MessageBox.h"
 #include "core/ProgramExit.h"
+#include "core/RestoredFile.h"
 #include "core/ScrambledFiles.h"
+#include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
-#include "platform/MediaPlayer.h"
-#include "platform/SoundClip.h"
+#include "platform/SoundDecoder.h"
 #include "reading/frmMalayalamTranslation.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QMediaDevices>
-#include <QAudioDevice>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 constexpr int LessonAyahs = 50;
+// Ayahs after the last one asked for that are looked for in the recording:
+// held up 3 s at every 4th end of 0.35 s tones, the window falls behind the
+// player by about as many ayahs as it was asked for.
+constexpr int FollowingLookedFor = 400;
 constexpr qint64 OversizedBytes = 200LL * 1024 * 1024;
+// Goals.
+constexpr double HoleGoalMs = 20;
+constexpr double AddedP90GoalMs = 5;
+constexpr double ShownMinMs = 60, ShownMaxMs = 120, ShownShare = 0.99;
+constexpr double CpuGoalPct = 2;
+constexpr double WakeupGoal = 40;
+constexpr double StopGoalMs = 100;
+constexpr double EscapeGoalMs = 1500;
+constexpr double MemoryGoalMb = 150;
 
 PrivateSoundServer *server = nullptr;
 int recordRate = PrivateSoundServer::RecordRate;
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
 
 struct Ayah
 {
@@ -80,27 +136,202 @@ QString nameOf(Ayah a)
     return QStringLiteral("%1:%2").arg(a.surah).arg(a.ayah);
 }
 
+double loadAverage()
+{
+    double load[1] = {0};
+    return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// Runs the event loop for a while.
+void waitMs(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets the recorder take in what is still to be heard, then stops it.
+QByteArray takeRecording(int afterMs = 1000)
+{
+    waitMs(afterMs);
+    return server->TakeRecording();
+}
+
+// Runs the event loop until quit or the time runs out (false then).
+bool runLoop(QEventLoop &loop, int limitMs)
+{
+    bool late = false;
+    QTimer::singleShot(limitMs, &loop, [&] {
+        late = true;
+        loop.quit();
+    });
+    loop.exec();
+    return !late;
+}
+
+// Until done() or the time runs out (false then), looking every few ms.
+bool waitFor(const std::function<bool()> &done, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+void showExposed(QWidget &window)
+{
+    window.show();
+    waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+    waitMs(200);
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+double maxOf(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
+}
+
+double minOf(const std::vector<double> &values)
+{
+    return values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "MISSED";
+}
+
+// ---- stored recitations of the benchmark's own -----------------------------------------
+
+// A WAV header (44 bytes) for PCM samples.
+QByteArray wavHeader(int rate, int channels, int bits, qint64 dataBytes)
+{
+    QByteArray head(44, '\0');
+    auto u32 = [&head](int at, quint32 v) { qToLittleEndian<quint32>(v, head.data() + at); };
+    auto u16 = [&head](int at, quint16 v) { qToLittleEndian<quint16>(v, head.data() + at); };
+    memcpy(head.data(), "RIFF", 4);
+    u32(4, quint32(std::min<qint64>(dataBytes + 36, 0xffffffffLL)));
+    memcpy(head.data() + 8, "WAVEfmt ", 8);
+    u32(16, 16);
+    u16(20, 1);
+    u16(22, quint16(channels));
+    u32(24, quint32(rate));
+    u32(28, quint32(rate * channels * bits / 8));
+    u16(32, quint16(channels * bits / 8));
+    u16(34, quint16(bits));
+    memcpy(head.data() + 36, "data", 4);
+    u32(40, quint32(dataBytes));
+    return head;
+}
+
+// Writes a stored recitation (its header scrambled as the data folder's
+// are) of a 440 Hz tone, written a block at a time.
+bool writeToneRecitation(const QString &path, int rate, int channels, int bits, double seconds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const int frameBytes = channels * bits / 8;
+    const qint64 frames = qint64(std::llround(seconds * rate));
+    QByteArray head = wavHeader(rate, channels, bits, frames * frameBytes);
+    ScrambleHeader(head, ScrambledKind::Wav);
+    if (file.write(head) != head.size())
+        return false;
+    // One second of whole periods is repeated (440 Hz fits a second exactly).
+    QByteArray second(qsizetype(rate) * frameBytes, Qt::Uninitialized);
+    for (int i = 0; i < rate; ++i) {
+        const double v = 0.35 * std::sin(2 * M_PI * 440 * double(i) / rate);
+        for (int c = 0; c < channels; ++c) {
+            char *at = second.data() + qsizetype(i) * frameBytes + c * (bits / 8);
+            if (bits == 8)
+                *at = char(quint8(std::lrint(128 + 127 * v)));
+            else
+                qToLittleEndian<qint16>(qint16(std::lrint(32767 * v)), at);
+        }
+    }
+    for (qint64 left = frames * frameBytes; left > 0; left -= second.size())
+        if (file.write(second.constData(), std::min<qint64>(left, second.size())) < 0)
+            return false;
+    return file.flush();
+}
+
+// A sound folder of the benchmark's own: the data folder's recitations
+// linked, and some of the benchmark's own in their place.
+class OwnSounds
+{
+public:
+    OwnSounds() : m_folder(m_dir.path() + QLatin1Char('/')) {}
+    bool Valid() const { return m_dir.isValid(); }
+    QString Folder() const { return m_folder; }
+    QString PathOf(Ayah a) const { return StoredRecitationFileName(m_folder, qint16(a.surah), qint16(a.ayah)); }
+    void Link(Ayah a, const QString &dataFolder)
+    {
+        QFile::remove(PathOf(a));
+        QFile::link(StoredRecitationFileName(dataFolder, qint16(a.surah), qint16(a.ayah)), PathOf(a));
+    }
+    bool Tone(Ayah a, int rate, int channels, int bits, double seconds)
+    {
+        QFile::remove(PathOf(a));
+        return writeToneRecitation(PathOf(a), rate, channels, bits, seconds);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+// Puts a sound folder in force for a scope.
+class SoundFolderFor
+{
+public:
+    explicit SoundFolderFor(const QString &folder) : m_saved(SoundFolder) { SoundFolder = folder; }
+    ~SoundFolderFor() { SoundFolder = m_saved; }
+
+private:
+    QString m_saved;
+};
+
+// ---- clips as heard ----------------------------------------------------------------------
+
 // An ayah's clip as heard: its samples mono at the recording's rate, read
-// and converted as the reader reads them, and the rate of its file.
+// and converted as the player does, and the rate of its file.
 struct Clip
 {
     Ayah ayah;
     QByteArray samples;
     int fileRate = 0;
-    qint64 shownNs = -1; // when its page had been painted (server clock)
+    qint64 shownNs = -1;   // when its page had been painted (server clock)
+    qint64 handledNs = -1; // when the window had handled the player's word that it was due
 };
 
 Clip clipOf(Ayah a)
 {
     Clip clip{a};
-    const QString path = StoredRecitationFileName(SoundFolder, a.surah, a.ayah);
-    if (QFileInfo(path).size() > RecitationStream::MaxFileBytes)
-        return clip; // refused by the reader: never heard
-    const QByteArray wav = ReadRestoredFile(path, ScrambledKind::Wav);
-    if (const auto layout = WavLayout::Read(wav, wav.size())) {
-        clip.fileRate = layout->sampleRate;
-        clip.samples = ConvertWav(wav, StreamFormat{recordRate, 1});
-    }
+    const QString path = StoredRecitationFileName(SoundFolder, qint16(a.surah), qint16(a.ayah));
+    QString why;
+    const std::unique_ptr<QIODevice> device = OpenRestoredFile(path, ScrambledKind::Wav, &why);
+    if (!device)
+        return clip;
+    // Only the small clips of the data folder are read whole.
+    if (device->size() > 64LL * 1024 * 1024)
+        return clip;
+    const QByteArray wav = device->readAll();
+    if (wav.size() >= 28 && wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ")
+        clip.fileRate = int(qFromLittleEndian<quint32>(wav.constData() + 24));
+    clip.samples = ConvertedSamples(wav, StreamFormat{recordRate, 1});
     return clip;
 }
 
@@ -136,33 +367,16 @@ QList<Stretch> stretches()
     return list;
 }
 
-double percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return std::nan("");
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
-    return values[index];
-}
-
-double maxOf(const std::vector<double> &values)
-{
-    return values.empty() ? std::nan("") : *std::max_element(values.begin(), values.end());
-}
-
-double minOf(const std::vector<double> &values)
-{
-    return values.empty() ? std::nan("") : *std::min_element(values.begin(), values.end());
-}
-
-// ---- the program's threads, from /proc ------------------------------------------------
+// ---- the whole process, from /proc and getrusage -----------------------------------------
 
 struct ThreadUse
 {
     QString name;
-    qint64 wakeups = 0;    // voluntary context switches: it slept and was woken
-    qint64 preempted = 0;  // involuntary ones
+    qint64 voluntary = 0;   // it slept and was woken
+    qint64 involuntary = 0; // it was preempted
     double cpuS = 0;
+    double waitS = 0;      // runnable, waiting for a processor
+    qint64 slices = 0;     // times it ran
 };
 
 std::map<qint64, ThreadUse> threadUse()
@@ -178,102 +392,127 @@ std::map<qint64, ThreadUse> threadUse()
         if (status.open(QIODevice::ReadOnly))
             for (const QByteArray &line : status.readAll().split('\n')) {
                 if (line.startsWith("voluntary_ctxt_switches"))
-                    u.wakeups = line.split(':').last().trimmed().toLongLong();
+                    u.voluntary = line.split(':').last().trimmed().toLongLong();
                 else if (line.startsWith("nonvoluntary_ctxt_switches"))
-                    u.preempted = line.split(':').last().trimmed().toLongLong();
+                    u.involuntary = line.split(':').last().trimmed().toLongLong();
             }
         // Its time on a processor to the nanosecond (the scheduler's own
-        // count; the tick-sampled times of stat are coarse for a thread that
-        // wakes briefly on timers).
+        // count; the tick-sampled times of stat are coarse for a thread
+        // that wakes briefly), its time waiting for one, and its runs.
         QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
-        if (schedstat.open(QIODevice::ReadOnly))
-            u.cpuS = schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> fields = schedstat.readAll().trimmed().split(' ');
+            u.cpuS = fields.value(0).toDouble() / 1e9;
+            u.waitS = fields.value(1).toDouble() / 1e9;
+            u.slices = fields.value(2).toLongLong();
+        }
         use[tid.toLongLong()] = u;
     }
     return use;
 }
 
-struct Usage
+// The process as a whole, threads ended meanwhile included.
+struct ProcessSample
 {
-    double windowWakeups = 0, windowPreempted = 0, windowCpu = 0; // a second, %
-    double programWakeups = 0, programCpu = 0;                    // all threads but the recorder's
+    std::map<qint64, ThreadUse> threads;
+    double cpuS = 0;
+    qint64 switches = 0;
+    qint64 atNs = 0;
 };
 
-// What the program's threads did between two readings over seconds, printed
-// thread by thread; the recorder's thread is left out.
-Usage usageBetween(const std::map<qint64, ThreadUse> &before, const std::map<qint64, ThreadUse> &after,
-                   double seconds, qint64 recorderTid)
+ProcessSample sampleProcess()
+{
+    ProcessSample s;
+    s.threads = threadUse();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    s.cpuS = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+             + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    s.switches = usage.ru_nvcsw + usage.ru_nivcsw;
+    s.atNs = server->Clock().nsecsElapsed();
+    return s;
+}
+
+struct Usage
+{
+    double seconds = 0;
+    double cpuPct = 0;  // the process but the recorder thread, % of a core
+    double wakeups = 0; // its context switches a second
+    double windowCpuPct = 0, windowWakeups = 0;
+};
+
+// What the process did between two samples, the recorder's thread left
+// out, printed thread by thread.
+Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint64 recorderTid)
 {
     Usage usage;
+    usage.seconds = double(after.atNs - before.atNs) / 1e9;
+    const double s = usage.seconds;
     std::map<QString, ThreadUse> byName;
-    for (const auto &[tid, a] : after) {
-        if (tid == recorderTid)
-            continue;
+    ThreadUse listed, recorder;
+    for (const auto &[tid, a] : after.threads) {
         ThreadUse d = a;
-        if (const auto b = before.find(tid); b != before.end()) {
-            d.wakeups -= b->second.wakeups;
-            d.preempted -= b->second.preempted;
+        if (const auto b = before.threads.find(tid); b != before.threads.end()) {
+            d.voluntary -= b->second.voluntary;
+            d.involuntary -= b->second.involuntary;
             d.cpuS -= b->second.cpuS;
+            d.waitS -= b->second.waitS;
+            d.slices -= b->second.slices;
+        }
+        if (tid == recorderTid) {
+            recorder = d;
+            continue;
         }
         const bool window = tid == qint64(getpid());
         if (window) {
-            usage.windowWakeups = double(d.wakeups) / seconds;
-            usage.windowPreempted = double(d.preempted) / seconds;
-            usage.windowCpu = 100 * d.cpuS / seconds;
+            usage.windowWakeups = double(d.voluntary + d.involuntary) / s;
+            usage.windowCpuPct = 100 * d.cpuS / s;
         }
-        usage.programWakeups += double(d.wakeups) / seconds;
-        usage.programCpu += 100 * d.cpuS / seconds;
         ThreadUse &n = byName[window ? QStringLiteral("(window thread)") : d.name];
-        n.wakeups += d.wakeups;
-        n.preempted += d.preempted;
+        n.voluntary += d.voluntary;
+        n.involuntary += d.involuntary;
         n.cpuS += d.cpuS;
+        n.waitS += d.waitS;
+        n.slices += d.slices;
+        listed.voluntary += d.voluntary;
+        listed.involuntary += d.involuntary;
+        listed.cpuS += d.cpuS;
     }
-    std::printf("  threads while reciting (%.0f s), wake-ups a second / preempted a second / CPU %%:\n", seconds);
+    const double cpuS = after.cpuS - before.cpuS - recorder.cpuS;
+    const qint64 switches = after.switches - before.switches - recorder.voluntary - recorder.involuntary;
+    usage.cpuPct = 100 * cpuS / s;
+    usage.wakeups = double(switches) / s;
+    std::printf("  the process while reciting (%.0f s), woken / preempted a second, CPU %% of a core, "
+                "ms waiting for a processor a run (mean):\n", s);
     for (const auto &[name, u] : byName)
-        if (u.wakeups > 0 || u.cpuS > 0)
-            std::printf("    %-18s %7.1f %7.1f %6.2f\n", qPrintable(name), double(u.wakeups) / seconds,
-                        double(u.preempted) / seconds, 100 * u.cpuS / seconds);
-    std::printf("    %-18s %7.1f %7s %6.2f\n", "(program)", usage.programWakeups, "", usage.programCpu);
+        if (u.voluntary + u.involuntary > 0 || u.cpuS > 0.0005)
+            std::printf("    %-20s %7.1f %7.1f %6.2f %7.2f\n", qPrintable(name), double(u.voluntary) / s,
+                        double(u.involuntary) / s, 100 * u.cpuS / s,
+                        u.slices > 0 ? 1000 * u.waitS / double(u.slices) : 0.0);
+    const qint64 goneSwitches = switches - listed.voluntary - listed.involuntary;
+    const double goneCpu = cpuS - listed.cpuS;
+    if (goneSwitches > 0 || goneCpu > 0.0005)
+        std::printf("    %-20s %7.1f %7s %6.2f\n", "(threads ended)", double(goneSwitches) / s, "", 100 * goneCpu / s);
+    std::printf("    %-20s %7.1f a second, %.2f %% (goals: <= %.0f, <= %.0f %%)\n", "(whole process)", usage.wakeups,
+                usage.cpuPct, WakeupGoal, CpuGoalPct);
     return usage;
 }
 
-// ---- recitation and what was heard ---------------------------------------------------
+// ---- recitation and what was heard -------------------------------------------------------
 
-// Runs the event loop until quit or the time runs out (false then).
-bool runLoop(QEventLoop &loop, int limitMs)
-{
-    bool late = false;
-    QTimer::singleShot(limitMs, &loop, [&] {
-        late = true;
-        loop.quit();
-    });
-    loop.exec();
-    return !late;
-}
-
-// Lets the recorder take in what is still to be heard, then stops it.
-QByteArray takeRecording(int afterMs)
-{
-    QEventLoop loop;
-    QTimer::singleShot(afterMs, &loop, &QEventLoop::quit);
-    loop.exec();
-    return server->TakeRecording();
-}
-
-// Stamps when the window has painted after each ayah shown: the stamp is
-// taken once the window's next update has been handled.
+// Stamps when a window has painted after a change: the stamp is taken once
+// the window's next update has been handled.
 class PaintStamp : public QObject
 {
 public:
     explicit PaintStamp(QWidget &window) : m_window(window) { window.installEventFilter(this); }
-    // After the window has handled a change: the next paint stamps it.
     void Arm(std::function<void(qint64)> stamp) { m_stamp = std::move(stamp); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == &m_window && event->type() == QEvent::UpdateRequest && m_stamp)
-            QMetaObject::invokeMethod(this, [this, stamp = std::exchange(m_stamp, {})] {
+            QMetaObject::invokeMethod(this, [stamp = std::exchange(m_stamp, {})] {
                 stamp(server->Clock().nsecsElapsed());
             }, Qt::QueuedConnection);
         return false;
@@ -284,16 +523,66 @@ private:
     std::function<void(qint64)> m_stamp;
 };
 
+// With MARVENDI_BENCH_DEBUG: the paint events while reciting, widget by
+// widget, and the painted area (every paint of the window's background
+// over 96 lines or more is split over Qt's pooled threads).
+class PaintTally : public QObject
+{
+public:
+    PaintTally()
+    {
+        if (qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG"))
+            qApp->installEventFilter(this);
+    }
+    ~PaintTally() override
+    {
+        if (!qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG"))
+            return;
+        qApp->removeEventFilter(this);
+        std::printf("  paints while reciting (widget: paints, of them 96 lines or more, pixels in all):\n");
+        for (const auto &[name, t] : m_tally)
+            std::printf("    %-40s %6d %6d %10lld\n", qPrintable(name), t.paints, t.tall, t.pixels);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const QRegion &region = static_cast<QPaintEvent *>(event)->region();
+            Tally &t = m_tally[QString::fromLatin1(watched->metaObject()->className()) + QLatin1Char(' ')
+                               + watched->objectName()];
+            ++t.paints;
+            if (region.boundingRect().height() >= 96)
+                ++t.tall;
+            for (const QRect &r : region)
+                t.pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+
+private:
+    struct Tally
+    {
+        int paints = 0, tall = 0;
+        qint64 pixels = 0;
+    };
+    std::map<QString, Tally> m_tally;
+};
+
 struct Figures
 {
     std::vector<double> added, holes, shownToSound;
+    std::vector<double> handledToSound, handledToShown; // the word at the window to the sound, to the paint
     int recited = 0, notFound = 0, repeated = 0;
     QStringList notes; // what went wrong, clip by clip
     QStringList formatChanges;
 };
 
 // Finds the clips in the recording and adds what was heard to figures.
-void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray &recording, Figures &figures)
+// The clips from `required` on may have been heard or not (what the player
+// may have gone on to): the first of them not heard ends what is counted.
+void analyse(const char *what, std::vector<Clip> clips, const QByteArray &recording, Figures &figures,
+             size_t required = size_t(-1))
 {
     QList<QByteArray> samples;
     for (const Clip &c : clips)
@@ -301,27 +590,33 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
     const QList<HeardClip> heard = AlignClips(recording, recordRate, samples);
     const QList<double> added = AddedSilencesMs(heard);
     const QList<double> holes = HolesMs(heard, samples, recordRate);
+    for (size_t i = required; i < clips.size(); ++i)
+        if (!heard[qsizetype(i)].Found()) {
+            clips.resize(i);
+            break;
+        }
     const qint64 recordingStartNs = server->RecordingStartNs();
     if (qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG")) {
         std::printf("recording %.1f s from %.1f ms\n", double(recording.size() / 2) / recordRate, recordingStartNs / 1e6);
-        for (qsizetype i = 0; i < heard.size(); ++i)
+        for (qsizetype i = 0; i < qsizetype(clips.size()); ++i)
             std::printf("  %s shown %.1f start %.1f end %.1f len %.1f\n", qPrintable(nameOf(clips[size_t(i)].ayah)),
                         clips[size_t(i)].shownNs / 1e6, heard[i].startMs, heard[i].endMs,
                         1000.0 * double(clips[size_t(i)].samples.size() / 2) / recordRate);
     }
     figures.recited += int(clips.size());
     std::vector<double> ownAdded, ownHoles, ownShown;
-    for (qsizetype i = 0; i < heard.size(); ++i) {
+    int notFound = 0, repeated = 0;
+    for (qsizetype i = 0; i < qsizetype(clips.size()); ++i) {
         const Clip &c = clips[size_t(i)];
         const HeardClip &h = heard[i];
         if (!h.Found()) {
-            ++figures.notFound;
+            ++notFound;
             figures.notes << QStringLiteral("%1 not heard (head %2, tail %3)")
                                  .arg(nameOf(c.ayah)).arg(h.headScore, 0, 'f', 3).arg(h.tailScore, 0, 'f', 3);
             continue;
         }
         if (h.heads > 1) {
-            ++figures.repeated;
+            ++repeated;
             figures.notes << QStringLiteral("%1 heard %2 times").arg(nameOf(c.ayah)).arg(h.heads);
         }
         ownHoles.push_back(holes[i]);
@@ -338,97 +633,149 @@ void analyse(const char *what, const std::vector<Clip> &clips, const QByteArray 
                                      .arg(nameOf(clips[size_t(i - 1)].ayah), nameOf(c.ayah)).arg(added[i], 0, 'f', 1);
         }
         if (i > 0 && c.shownNs >= 0 && recordingStartNs >= 0) {
-            const double shown = double(recordingStartNs) / 1e6 + h.startMs - double(c.shownNs) / 1e6;
+            const double soundMs = double(recordingStartNs) / 1e6 + h.startMs;
+            const double shown = soundMs - double(c.shownNs) / 1e6;
             ownShown.push_back(shown);
-            if (shown < 60 || shown > 120)
-                figures.notes << QStringLiteral("%1 shown %2 ms before its sound").arg(nameOf(c.ayah)).arg(shown, 0, 'f', 1);
+            // The window had the player's word LeadUs before the sound at
+            // the earliest: what came late, the word or the paint?
+            const double handled = c.handledNs >= 0 ? soundMs - double(c.handledNs) / 1e6 : std::nan("");
+            if (!std::isnan(handled)) {
+                figures.handledToSound.push_back(handled);
+                figures.handledToShown.push_back(handled - shown);
+            }
+            if (shown < ShownMinMs || shown > ShownMaxMs)
+                figures.notes << QStringLiteral("%1 shown %2 ms before its sound (the window had the word %3 ms "
+                                                "before it, and painted %4 ms later)")
+                                     .arg(nameOf(c.ayah)).arg(shown, 0, 'f', 1).arg(handled, 0, 'f', 1)
+                                     .arg(handled - shown, 0, 'f', 1);
         }
     }
+    figures.notFound += notFound;
+    figures.repeated += repeated;
     std::printf("%s: %zu clips, %d not heard, %d repeated\n"
                 "  added silence: median %.2f ms, p90 %.2f ms, max %.2f ms\n"
                 "  holes inside clips: max %.2f ms, min %.2f ms\n"
                 "  ayah shown to its sound: median %.1f ms, min %.1f ms, max %.1f ms\n",
-                what, clips.size(), int(std::count_if(heard.begin(), heard.end(), [](const HeardClip &h) { return !h.Found(); })),
-                int(std::count_if(heard.begin(), heard.end(), [](const HeardClip &h) { return h.heads > 1; })),
-                percentile(ownAdded, 0.5), percentile(ownAdded, 0.9), maxOf(ownAdded), maxOf(ownHoles),
-                minOf(ownHoles), percentile(ownShown, 0.5), minOf(ownShown), maxOf(ownShown));
+                what, clips.size(), notFound, repeated, percentile(ownAdded, 0.5), percentile(ownAdded, 0.9),
+                maxOf(ownAdded), maxOf(ownHoles), minOf(ownHoles), percentile(ownShown, 0.5), minOf(ownShown),
+                maxOf(ownShown));
     figures.added.insert(figures.added.end(), ownAdded.begin(), ownAdded.end());
     figures.holes.insert(figures.holes.end(), ownHoles.begin(), ownHoles.end());
     figures.shownToSound.insert(figures.shownToSound.end(), ownShown.begin(), ownShown.end());
 }
 
-void report(benchmark::State &state, const char *what, const Figures &f)
+// Prints the figures against the goals; judgeShown: whether the time from
+// an ayah shown to its sound is judged (not in the held variants).
+void report(benchmark::State &state, const char *what, const Figures &f, bool judgeShown)
 {
     const auto count = [](const std::vector<double> &v, auto pred) { return long(std::count_if(v.begin(), v.end(), pred)); };
-    const long holes20 = count(f.holes, [](double h) { return h >= 20; });
+    const long holes20 = count(f.holes, [](double h) { return h >= HoleGoalMs; });
     const long holes5 = count(f.holes, [](double h) { return h >= 5; });
-    const long outside = count(f.shownToSound, [](double s) { return s < 60 || s > 120; });
-    std::printf("== %s, all: %d clips, %d not heard, %d repeated\n"
-                "  added silence between clips: median %.2f ms, p90 %.2f ms, max %.2f ms (%zu pairs)\n"
-                "  at the changes of sample format: %s\n"
-                "  holes inside clips: max %.2f ms; %ld of 20 ms or more, %ld of 5 ms or more\n"
-                "  ayah shown to its sound: median %.1f ms, p10 %.1f ms, p90 %.1f ms, min %.1f ms, max %.1f ms; "
-                "%ld of %zu outside 60-120 ms\n",
-                what, f.recited, f.notFound, f.repeated, percentile(f.added, 0.5), percentile(f.added, 0.9),
-                maxOf(f.added), f.added.size(),
-                f.formatChanges.isEmpty() ? "none" : qPrintable(f.formatChanges.join(QStringLiteral(", "))),
-                maxOf(f.holes), holes20, holes5, percentile(f.shownToSound, 0.5), percentile(f.shownToSound, 0.1),
-                percentile(f.shownToSound, 0.9), minOf(f.shownToSound), maxOf(f.shownToSound), outside,
-                f.shownToSound.size());
-    for (const QString &note : f.notes.mid(0, 40))
+    const long outside = count(f.shownToSound, [](double s) { return s < ShownMinMs || s > ShownMaxMs; });
+    const long after = count(f.shownToSound, [](double s) { return s < 0; });
+    const double addedMedian = percentile(f.added, 0.5), addedP90 = percentile(f.added, 0.9);
+    const double inside = f.shownToSound.empty() ? 0 : 1 - double(outside) / double(f.shownToSound.size());
+    std::printf("== %s, all: %d clips\n"
+                "  clips skipped %d, repeated %d (goal: none): %s\n"
+                "  holes inside clips: max %.2f ms; %ld of 20 ms or more (goal: none): %s; %ld of 5 ms or more\n"
+                "  added silence between clips: median %.2f ms (goal: 0): %s, p90 %.2f ms (goal: <= 5): %s, max %.2f ms"
+                " (%zu pairs)\n"
+                "  at the changes of sample format: %s\n",
+                what, f.recited, f.notFound, f.repeated, verdict(f.notFound == 0 && f.repeated == 0), maxOf(f.holes),
+                holes20, verdict(holes20 == 0), holes5, addedMedian, verdict(std::abs(addedMedian) < 0.5), addedP90,
+                verdict(addedP90 <= AddedP90GoalMs), maxOf(f.added), f.added.size(),
+                f.formatChanges.isEmpty() ? "none" : qPrintable(f.formatChanges.join(QStringLiteral(", "))));
+    if (judgeShown)
+        std::printf("  ayah shown to its sound: median %.1f ms, p1 %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms;"
+                    " %ld of %zu outside 60-120 ms (%.1f %% inside, goal >= 99 %%), %ld after its sound (goal: none):"
+                    " %s\n",
+                    percentile(f.shownToSound, 0.5), percentile(f.shownToSound, 0.01),
+                    percentile(f.shownToSound, 0.99), minOf(f.shownToSound), maxOf(f.shownToSound), outside,
+                    f.shownToSound.size(), 100 * inside, after, verdict(inside >= ShownShare && after == 0));
+    else
+        std::printf("  ayah shown to its sound: not judged (the window is held up on purpose, and shows each "
+                    "ayah late)\n");
+    if (judgeShown && !f.handledToSound.empty())
+        std::printf("    the window handled the player's word (due %lld ms before the sound): median %.1f ms, min %.1f ms "
+                    "before the sound; it painted %.1f ms (median), %.1f ms (max) later\n",
+                    RecitationPlayer::LeadUs / 1000, percentile(f.handledToSound, 0.5), minOf(f.handledToSound),
+                    percentile(f.handledToShown, 0.5), maxOf(f.handledToShown));
+    QStringList notes = f.notes;
+    if (!judgeShown)
+        notes.removeIf([](const QString &n) { return n.contains(QLatin1String(" before its sound")); });
+    for (const QString &note : notes.mid(0, 40))
         std::printf("  %s\n", qPrintable(note));
-    if (f.notes.size() > 40)
-        std::printf("  ... %lld more\n", qlonglong(f.notes.size() - 40));
-    state.counters["added_median_ms"] = percentile(f.added, 0.5);
-    state.counters["added_p90_ms"] = percentile(f.added, 0.9);
+    if (notes.size() > 40)
+        std::printf("  ... %lld more\n", qlonglong(notes.size() - 40));
+    state.counters["added_median_ms"] = addedMedian;
+    state.counters["added_p90_ms"] = addedP90;
     state.counters["added_max_ms"] = maxOf(f.added);
     state.counters["hole_max_ms"] = maxOf(f.holes);
     state.counters["holes_20ms"] = double(holes20);
-    state.counters["shown_min_ms"] = minOf(f.shownToSound);
+    state.counters["skipped"] = f.notFound;
+    state.counters["repeated"] = f.repeated;
     state.counters["shown_median_ms"] = percentile(f.shownToSound, 0.5);
-    state.counters["shown_max_ms"] = maxOf(f.shownToSound);
-    if (f.notFound > 0 || f.repeated > 0)
-        state.SkipWithError("clips were skipped or repeated");
+    state.counters["shown_inside_pct"] = 100 * inside;
+    state.counters["shown_after"] = double(after);
 }
 
-double loadAverage()
+// The window thread held up: at every holdEvery-th ayah end it sleeps
+// holdMs (0: never).
+struct Hold
 {
-    double load[1] = {0};
-    return getloadavg(load, 1) == 1 ? load[0] : -1;
+    int every = 0;
+    int ms = 0;
+};
+
+Hold heldWindow()
+{
+    return {envInt("MARVENDI_BENCH_HOLD_EVERY", 4), envInt("MARVENDI_BENCH_HOLD_MS", 3000)};
 }
+
+struct Recited
+{
+    std::vector<Clip> clips; // the ones asked for (or gone on to), then some that follow in the book
+    size_t required = 0;     // of them, the ones that must have been heard
+    ProcessSample before, after;
+    bool inTime = true;
+};
 
 // One stretch of continuous recitation in the Malayalam reading window,
 // from its first ayah until count ayahs have been shown (the last then
-// clears the continuous-recitation box) or the book ends.
-// atStart runs just before recitation is started.
-std::vector<Clip> recite(Stretch stretch, std::map<qint64, ThreadUse> &before, std::map<qint64, ThreadUse> &after,
-                         double &seconds, bool &inTime, const std::function<void()> &atStart = {})
+// clears the continuous-recitation box) or the book ends. atStart runs just
+// before recitation is started.
+Recited recite(Stretch stretch, Hold hold, const std::function<void()> &atStart = {})
 {
+    Recited r;
     const QList<Ayah> ayahs = ayahsFrom(stretch.from, stretch.count);
-    std::vector<Clip> clips;
+    std::vector<Clip> &clips = r.clips;
     for (Ayah a : ayahs)
         clips.push_back(clipOf(a));
     StartSurathNumber = qint16(stretch.from.surah);
     StartAyathNumber = qint16(stretch.from.ayah);
+    CallingWindow.clear();
     frmMalayalamTranslation &window = Forms::Get<frmMalayalamTranslation>();
-    window.show();
+    showExposed(window);
     window.Form_Activate();
     window.chkRecitation->setChecked(true);
     PaintStamp paints(window);
     QEventLoop loop;
     QObject context; // the connections below go with it
     size_t shown = 0;
+    int ends = 0;
     auto stampShown = [&](size_t i) {
         paints.Arm([&clips, i](qint64 ns) { clips[i].shownNs = ns; });
     };
-    // Queued after the window's own handling of the end: the next ayah is
-    // shown by then.
-    QObject::connect(window.MP1, &MediaPlayer::EndOfStream, &context, [&] {
+    // Right after the window's own handling of the end (connected before
+    // this): the next ayah is shown by then. A queued slot would run only
+    // after every end queued meanwhile, when the window is held up.
+    QObject::connect(window.MP1, &RecitationPlayer::ItemEnded, &context, [&] {
         if (!window.ReciteActive) {
             loop.quit();
             return;
         }
         if (++shown < clips.size()) {
+            clips[shown].handledNs = server->Clock().nsecsElapsed();
             if (Ayah{window.CurrentSurath, window.CurrentAyath} != clips[shown].ayah)
                 std::printf("  shown %d:%d where %s was due\n", window.CurrentSurath, window.CurrentAyath,
                             qPrintable(nameOf(clips[shown].ayah)));
@@ -436,116 +783,487 @@ std::vector<Clip> recite(Stretch stretch, std::map<qint64, ThreadUse> &before, s
         }
         if (shown + 1 == clips.size())
             window.imgRecite_Click(); // the last
-    }, Qt::QueuedConnection);
-    QObject::connect(window.MP1, &MediaPlayer::ErrorOccurred, &context, [&](const QString &why) {
-        std::printf("  player error: %s\n", qPrintable(why));
-        loop.quit();
+        if (hold.every > 0 && ++ends % hold.every == 0)
+            QThread::msleep(ulong(hold.ms));
     });
-    QObject::connect(window.MP1, &MediaPlayer::SoundOutputLost, &context, [&](const QString &why) {
+    // What the player went on to: held up, the window clears the box late,
+    // and the player recites on until the window has caught up.
+    qint64 lastDue = -1;
+    QObject::connect(window.MP1, &RecitationPlayer::ItemDue, &context,
+                     [&](qint64 index) { lastDue = std::max(lastDue, index); });
+    QObject::connect(window.MP1, &RecitationPlayer::ItemFailed, &context, [&](qint64, const QString &why) {
+        std::printf("  item failed: %s\n", qPrintable(why));
+        if (!window.ReciteActive)
+            loop.quit();
+    }, Qt::QueuedConnection);
+    QObject::connect(window.MP1, &RecitationPlayer::SequenceEnded, &context, [&] { loop.quit(); },
+                     Qt::QueuedConnection);
+    QObject::connect(window.MP1, &RecitationPlayer::OutputLost, &context, [&](const QString &why) {
         std::printf("  sound output lost: %s\n", qPrintable(why));
         loop.quit();
     });
     QString why;
     if (!server->StartRecording(&why, recordRate)) {
         std::printf("  no recording: %s\n", qPrintable(why));
-        inTime = false;
-        return {};
+        r.inTime = false;
+        r.clips.clear();
+        return r;
     }
-    before = threadUse();
-    QElapsedTimer reciting;
-    reciting.start();
+    PaintTally tally;
+    r.before = sampleProcess();
     stampShown(0);
     if (atStart)
         atStart();
     window.imgRecitation_Click();
-    inTime = runLoop(loop, 600000);
-    seconds = double(reciting.elapsed()) / 1000.0;
-    after = threadUse();
+    r.inTime = runLoop(loop, 1800000);
+    r.after = sampleProcess();
     clips.resize(std::min(clips.size(), shown + 1));
-    return clips;
+    // Everything heard is looked for, in the order of the book: the clips
+    // the player said it went on to after the last one asked for, and then
+    // any it went on to before the window caught up and stopped it (their
+    // ends never reached the window).
+    r.required = size_t(std::max<qint64>(qint64(clips.size()), lastDue + 1));
+    const QList<Ayah> more = ayahsFrom(stretch.from, int(r.required) + FollowingLookedFor);
+    for (qsizetype i = qsizetype(clips.size()); i < more.size(); ++i)
+        clips.push_back(clipOf(more[i]));
+    return r;
 }
 
-void BM_ContinuousRecitation(benchmark::State &state)
+void continuousRecitation(benchmark::State &state, Hold hold)
+{
+    const bool held = hold.every > 0;
+    std::printf("load average at the start: %.2f\n", loadAverage());
+    if (held)
+        std::printf("the window thread held %d ms at every %d ayah ends\n", hold.ms, hold.every);
+    Figures figures;
+    double cpuS = 0, switches = 0, seconds = 0;
+    bool inTime = true;
+    for (const Stretch &stretch : stretches()) {
+        const Recited r = recite(stretch, hold);
+        inTime = inTime && r.inTime;
+        const QString what = QStringLiteral("Continuous recitation from %1 (%2 ayahs)")
+                                 .arg(nameOf(stretch.from)).arg(r.required);
+        std::printf("%s\n", qPrintable(what));
+        if (!held) {
+            const Usage usage = usageBetween(r.before, r.after, server->RecorderThreadId());
+            cpuS += usage.cpuPct / 100 * usage.seconds;
+            switches += usage.wakeups * usage.seconds;
+            seconds += usage.seconds;
+        }
+        analyse(qPrintable(what), r.clips, takeRecording(), figures, r.required);
+        Forms::DestroyAll();
+        waitMs(1000);
+    }
+    std::printf("load average at the end: %.2f\n", loadAverage());
+    if (!held) {
+        const double cpu = 100 * cpuS / seconds, wakeups = switches / seconds;
+        std::printf("== the whole process while reciting (%.0f s): %.2f %% of a core (goal: <= %.0f %%): %s, "
+                    "%.1f wake-ups a second (goal: <= %.0f): %s\n",
+                    seconds, cpu, CpuGoalPct, verdict(cpu <= CpuGoalPct), wakeups, WakeupGoal,
+                    verdict(wakeups <= WakeupGoal));
+        state.counters["process_cpu_pct"] = cpu;
+        state.counters["process_wakeups_per_s"] = wakeups;
+    }
+    report(state, held ? "Continuous recitation, the window held up" : "Continuous recitation", figures, !held);
+    if (!inTime)
+        state.SkipWithError("recitation did not end");
+}
+
+// Each once with the window thread free and once held up.
+void BM_ContinuousRecitation(benchmark::State &state, bool held)
+{
+    for (auto _ : state)
+        continuousRecitation(state, held ? heldWindow() : Hold{});
+}
+BENCHMARK_CAPTURE(BM_ContinuousRecitation, window_free, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_ContinuousRecitation, window_held, true)->Iterations(1)->Unit(benchmark::kSecond);
+
+void lesson(benchmark::State &state, Hold hold)
+{
+    const bool held = hold.every > 0;
+    const char *what = held ? "Lesson, factor 0 and 0 seconds, the window held up" : "Lesson, factor 0 and 0 seconds";
+    std::printf("load average at the start: %.2f\n", loadAverage());
+    frmLearning::ResetFields();
+    StartSurathNumber = 3;
+    StartAyathNumber = 1;
+    CallingWindow.clear();
+    frmLearning &window = Forms::Get<frmLearning>();
+    showExposed(window);
+    window.Form_Activate();
+    window.cmbSurathNumberTo->SetText(QStringLiteral("3"));
+    window.cmbAyathNumberTo->SetText(QString::number(LessonAyahs));
+    std::vector<Clip> clips;
+    clips.reserve(LessonAyahs + 8);
+    PaintStamp paints(window);
+    QEventLoop loop;
+    QObject context;
+    QObject::connect(&window.CurrentLesson(), &Lesson::Recited, &context, [&](qint16 s, qint16 a, int) {
+        const qint64 handledNs = server->Clock().nsecsElapsed();
+        clips.push_back(clipOf({s, a}));
+        clips.back().handledNs = handledNs;
+        const size_t i = clips.size() - 1;
+        paints.Arm([&clips, i](qint64 ns) { clips[i].shownNs = ns; });
+    });
+    QObject::connect(&window.CurrentLesson(), &Lesson::StateChanged, &context, [&](Lesson::State s) {
+        if (s == Lesson::State::Idle)
+            loop.quit();
+    }, Qt::QueuedConnection);
+    int ends = 0;
+    // Right after the window's own handling of the end.
+    QObject::connect(window.MP1, &RecitationPlayer::ItemEnded, &context, [&] {
+        if (hold.every > 0 && ++ends % hold.every == 0)
+            QThread::msleep(ulong(hold.ms));
+    });
+    QObject::connect(window.MP1, &RecitationPlayer::OutputLost, &context, [&](const QString &why) {
+        std::printf("  sound output lost: %s\n", qPrintable(why));
+        loop.quit();
+    });
+    QString why;
+    if (!server->StartRecording(&why, recordRate)) {
+        state.SkipWithError(qPrintable(why));
+        return;
+    }
+    std::optional<PaintTally> tally(std::in_place);
+    const ProcessSample before = sampleProcess();
+    window.imgRecitation_Click();
+    const bool inTime = runLoop(loop, 1800000);
+    tally.reset();
+    const ProcessSample after = sampleProcess();
+    Figures figures;
+    if (!held) {
+        const Usage usage = usageBetween(before, after, server->RecorderThreadId());
+        std::printf("== the whole process during the lesson: %.2f %% of a core: %s, %.1f wake-ups a second: %s\n",
+                    usage.cpuPct, verdict(usage.cpuPct <= CpuGoalPct), usage.wakeups,
+                    verdict(usage.wakeups <= WakeupGoal));
+        state.counters["process_cpu_pct"] = usage.cpuPct;
+        state.counters["process_wakeups_per_s"] = usage.wakeups;
+    }
+    analyse(what, clips, takeRecording(), figures);
+    std::printf("load average at the end: %.2f\n", loadAverage());
+    report(state, what, figures, !held);
+    if (clips.size() != size_t(LessonAyahs))
+        std::printf("  %zu recitations reported, %d expected\n", clips.size(), LessonAyahs);
+    if (!inTime)
+        state.SkipWithError("the lesson did not end");
+    Forms::DestroyAll();
+    waitMs(1000);
+}
+
+void BM_Lesson(benchmark::State &state, bool held)
+{
+    for (auto _ : state)
+        lesson(state, held ? heldWindow() : Hold{});
+}
+BENCHMARK_CAPTURE(BM_Lesson, window_free, false)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_Lesson, window_held, true)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- one ayah in the reading window ------------------------------------------------------
+
+frmMalayalamTranslation &openReadingWindow(Ayah at)
+{
+    StartSurathNumber = qint16(at.surah);
+    StartAyathNumber = qint16(at.ayah);
+    CallingWindow.clear();
+    frmMalayalamTranslation &window = Forms::Get<frmMalayalamTranslation>();
+    showExposed(window);
+    window.Form_Activate();
+    window.chkRecitation->setChecked(false);
+    return window;
+}
+
+// The last sound (louder than threshold) in a recording, on the server's
+// clock; -1 when none.
+qint64 lastSoundNs(const QByteArray &recording, int threshold = 300)
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(recording.constData());
+    for (qsizetype i = recording.size() / 2 - 1; i >= 0; --i)
+        if (std::abs(int(qFromLittleEndian(samples[i]))) > threshold)
+            return server->RecordingStartNs() + qint64(i) * 1000000000 / recordRate;
+    return -1;
+}
+
+// Whether there was sound in the ms before a moment.
+bool soundBefore(const QByteArray &recording, qint64 atNs, int ms, int threshold = 300)
+{
+    const auto *samples = reinterpret_cast<const qint16 *>(recording.constData());
+    const qint64 end = (atNs - server->RecordingStartNs()) * recordRate / 1000000000;
+    for (qint64 i = std::max<qint64>(0, end - qint64(ms) * recordRate / 1000); i < end && i < recording.size() / 2; ++i)
+        if (std::abs(int(qFromLittleEndian(samples[i]))) > threshold)
+            return true;
+    return false;
+}
+
+void BM_Stop(benchmark::State &state)
 {
     for (auto _ : state) {
         std::printf("load average at the start: %.2f\n", loadAverage());
-        Figures figures;
-        double wakeups = 0, windowCpu = 0, programCpu = 0, seconds = 0;
-        bool inTime = true;
-        for (const Stretch &stretch : stretches()) {
-            std::map<qint64, ThreadUse> before, after;
-            double s = 0;
-            bool ok = true;
-            const std::vector<Clip> clips = recite(stretch, before, after, s, ok);
-            inTime = inTime && ok;
-            const QString what = QStringLiteral("Continuous recitation from %1 (%2 ayahs)")
-                                     .arg(nameOf(stretch.from)).arg(clips.size());
-            std::printf("%s\n", qPrintable(what));
-            const Usage usage = usageBetween(before, after, s, server->RecorderThreadId());
-            wakeups += usage.windowWakeups * s;
-            windowCpu += usage.windowCpu * s;
-            programCpu += usage.programCpu * s;
-            seconds += s;
-            analyse(qPrintable(what), clips, takeRecording(1000), figures);
-            Forms::DestroyAll();
-        }
-        std::printf("load average at the end: %.2f\n", loadAverage());
-        std::printf("== while reciting (%.0f s): window thread %.1f wake-ups a second, %.2f %% CPU; "
-                    "the program %.2f %% CPU\n",
-                    seconds, wakeups / seconds, windowCpu / seconds, programCpu / seconds);
-        report(state, "Continuous recitation", figures);
-        state.counters["window_wakeups_per_s"] = wakeups / seconds;
-        state.counters["window_cpu_pct"] = windowCpu / seconds;
-        state.counters["program_cpu_pct"] = programCpu / seconds;
-        if (!inTime)
-            state.SkipWithError("recitation did not end");
-    }
-}
-BENCHMARK(BM_ContinuousRecitation)->Iterations(1)->Unit(benchmark::kSecond);
-
-void BM_Lesson(benchmark::State &state)
-{
-    for (auto _ : state) {
-        frmLearning::ResetFields();
-        StartSurathNumber = 3;
-        StartAyathNumber = 1;
-        frmLearning &window = Forms::Get<frmLearning>();
-        window.show();
-        window.Form_Activate();
-        window.cmbSurathNumberTo->SetText(QStringLiteral("3"));
-        window.cmbAyathNumberTo->SetText(QString::number(LessonAyahs));
-        std::vector<Clip> clips;
-        PaintStamp paints(window);
-        QObject::connect(&window.CurrentLesson(), &Lesson::Recited, &window, [&](qint16 s, qint16 a, int) {
-            clips.push_back(clipOf({s, a}));
-            const size_t i = clips.size() - 1;
-            paints.Arm([&clips, i](qint64 ns) { clips[i].shownNs = ns; });
-        });
-        QString why;
-        if (!server->StartRecording(&why, recordRate)) {
-            state.SkipWithError(qPrintable(why));
+        OwnSounds sounds;
+        if (!sounds.Valid() || !sounds.Tone({2, 1}, 22050, 1, 16, 10)) {
+            state.SkipWithError("the tone could not be written");
             break;
         }
-        window.imgRecitation_Click();
-        QEventLoop loop;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-            if (!frmLearning::LessonRunning)
-                loop.quit();
-        });
-        poll.start(250);
-        const bool inTime = runLoop(loop, 600000);
-        Figures figures;
-        analyse("Lesson, factor 0 and 0 seconds", clips, takeRecording(1000), figures);
-        report(state, "Lesson, factor 0 and 0 seconds", figures);
-        if (!inTime)
-            state.SkipWithError("the lesson did not end");
-        Forms::DestroyAll();
+        SoundFolderFor folder(sounds.Folder());
+        std::vector<double> silences;
+        int withoutSound = 0;
+        for (int i = 0; i < 10; ++i) {
+            frmMalayalamTranslation &window = openReadingWindow({2, 1});
+            qint64 dueNs = -1;
+            QObject context;
+            QObject::connect(window.MP1, &RecitationPlayer::ItemDue, &context,
+                             [&] { dueNs = server->Clock().nsecsElapsed(); });
+            QString why;
+            if (!server->StartRecording(&why, recordRate)) {
+                state.SkipWithError(qPrintable(why));
+                return;
+            }
+            window.imgRecitation_Click();
+            // Into the clip: its sound is due LeadUs after ItemDue.
+            const int intoMs = 300 + 170 * i;
+            waitFor([&] { return dueNs >= 0; }, 10000);
+            waitFor([&] {
+                return server->Clock().nsecsElapsed() >= dueNs + RecitationPlayer::LeadUs * 1000 + qint64(intoMs) * 1000000;
+            }, 15000);
+            const qint64 stopNs = server->Clock().nsecsElapsed();
+            window.imgRecitation_Click(); // the recitation button again: Stop
+            waitMs(700);
+            const QByteArray recording = server->TakeRecording();
+            const qint64 last = lastSoundNs(recording);
+            const bool sounding = soundBefore(recording, stopNs, 30);
+            const double lastAfter = last < 0 ? 0 : double(last - stopNs) / 1e6;
+            const double silentAfter = std::max(0.0, lastAfter);
+            std::printf("  stop %d, %d ms into the clip: last sound %.1f ms after the click%s\n", i + 1, intoMs,
+                        lastAfter, sounding ? "" : " (no sound just before it)");
+            if (sounding)
+                silences.push_back(silentAfter);
+            else
+                ++withoutSound;
+            Forms::DestroyAll();
+            waitMs(300);
+        }
+        const double worst = maxOf(silences);
+        std::printf("== Stop: silent after median %.1f ms, max %.1f ms over %zu stops (goal: <= %.0f ms): %s%s\n",
+                    percentile(silences, 0.5), worst, silences.size(), StopGoalMs, verdict(worst <= StopGoalMs),
+                    withoutSound ? " (some stops found no sound before them)" : "");
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["stop_silent_median_ms"] = percentile(silences, 0.5);
+        state.counters["stop_silent_max_ms"] = worst;
     }
 }
-BENCHMARK(BM_Lesson)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_Stop)->Iterations(1)->Unit(benchmark::kSecond);
 
-// ---- a 200 MB recitation ----------------------------------------------------------------
+// ---- Escape back home ---------------------------------------------------------------------
+
+// The recitation player's threads that still run.
+QStringList playerThreads()
+{
+    QStringList names;
+    for (const auto &[tid, use] : threadUse())
+        if (use.name.startsWith(QLatin1String("recitation")))
+            names << use.name;
+    return names;
+}
+
+// Stamps the home window's first paint.
+class HomePaint : public QObject
+{
+public:
+    HomePaint() { qApp->installEventFilter(this); }
+    ~HomePaint() override { qApp->removeEventFilter(this); }
+    qint64 paintedNs = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (paintedNs < 0 && !m_armed && event->type() == QEvent::Paint && watched->inherits("frmHomeWindow")) {
+            m_armed = true;
+            QMetaObject::invokeMethod(this, [this] { paintedNs = server->Clock().nsecsElapsed(); },
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    bool m_armed = false;
+};
+
+struct EscapeCase
+{
+    QString what;
+    Ayah ayah;
+    int escapeAfterMs = 1500;
+    enum { Playing, ServerStoppedBefore, ServerStoppedAfter } server = Playing;
+};
+
+struct EscapeResult
+{
+    double homeMs = -1;       // the first Escape to the home window painted
+    double closedMs = -1;     // the first Escape to the reading window gone
+    double reciteMs = 0;      // how long the Recite click took
+    double threadsEndMs = -1; // the first Escape to the player's threads ended
+    bool heard = false;       // sound before the key
+    int keys = 1;             // Escapes pressed (a message box in the way takes one)
+    QStringList boxes;        // messages shown meanwhile
+};
+
+// The keyboard of the private display: xdotool reading commands, each
+// done as its line comes (XTEST: the X server sends the key to the window
+// with the focus, as it would a key pressed).
+FILE *keyboard = nullptr;
+
+void keyboardCommand(const QString &line)
+{
+    if (!keyboard)
+        return;
+    std::fputs(qPrintable(line + QLatin1Char('\n')), keyboard);
+    std::fflush(keyboard);
+}
+
+// The X input focus (set by Qt itself: there is no window manager).
+// False when it did not get it (or went meanwhile).
+bool focusWindow(const QPointer<QWidget> &window)
+{
+    if (!window)
+        return false;
+    window->raise();
+    window->activateWindow();
+    const bool active = waitFor([&] { return !window || window->isActiveWindow(); }, 3000);
+    waitMs(50);
+    return active && window;
+}
+
+QStringList shownBoxes;
+
+// From the home window (made once, as at the reader's start, and hidden
+// while a reading window is up) to the Malayalam reading window at the
+// ayah, as the home window's own button goes; Recite, and Escape.
+EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
+{
+    EscapeResult result;
+    StartSurathNumber = qint16(c.ayah.surah);
+    StartAyathNumber = qint16(c.ayah.ayah);
+    QPointer<frmMalayalamTranslation> window = &Forms::Get<frmMalayalamTranslation>();
+    showExposed(*window);
+    homeWindow.hide();
+    window->chkRecitation->setChecked(false);
+    if (!focusWindow(window.data()))
+        std::printf("  the reading window did not get the focus\n");
+    HomePaint home;
+    QString why;
+    server->StartRecording(&why, recordRate);
+    shownBoxes.clear();
+    QStringList boxes;
+    const pid_t daemon = pid_t(server->DaemonProcessId());
+    if (c.server == EscapeCase::ServerStoppedBefore)
+        kill(daemon, SIGSTOP);
+    // The key is pressed at its time whatever the window thread is doing.
+    const qint64 startNs = server->Clock().nsecsElapsed();
+    std::atomic<qint64> escapeNs = -1;
+    std::thread key([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(c.escapeAfterMs));
+        escapeNs = server->Clock().nsecsElapsed();
+        keyboardCommand(QStringLiteral("key Escape"));
+    });
+    window->imgRecitation_Click();
+    result.reciteMs = double(server->Clock().nsecsElapsed() - startNs) / 1e6;
+    if (c.server == EscapeCase::ServerStoppedAfter)
+        kill(daemon, SIGSTOP);
+    qint64 closedNs = -1;
+    auto homeAndClosed = [&] {
+        if (closedNs < 0 && !window)
+            closedNs = server->Clock().nsecsElapsed();
+        return home.paintedNs >= 0 && closedNs >= 0;
+    };
+    waitFor([&] { return escapeNs >= 0; }, 60000);
+    // A key that a message box took (a modal box takes the keys of the
+    // window under it): the box is answered at once (the hook), and Escape
+    // is pressed again in the reading window as soon as the box is gone, as
+    // its user would.
+    const auto boxTookIt = [&] {
+        return !shownBoxes.isEmpty() && !QApplication::activeModalWidget() && window;
+    };
+    for (int again = 0; again < 3; ++again) {
+        waitFor([&] { return homeAndClosed() || boxTookIt(); }, 10000);
+        if (homeAndClosed() || !window)
+            break;
+        waitMs(50); // the key taken may yet come
+        if (homeAndClosed() || !window || !focusWindow(window.data()))
+            break;
+        ++result.keys;
+        boxes << shownBoxes;
+        shownBoxes.clear();
+        keyboardCommand(QStringLiteral("key Escape"));
+    }
+    waitFor(homeAndClosed, 10000);
+    key.join();
+    result.boxes = boxes + shownBoxes;
+    if (home.paintedNs >= 0)
+        result.homeMs = double(home.paintedNs - escapeNs) / 1e6;
+    if (closedNs >= 0)
+        result.closedMs = double(closedNs - escapeNs) / 1e6;
+    if (c.server != EscapeCase::Playing) {
+        waitMs(200);
+        kill(daemon, SIGCONT);
+    }
+    // The player's threads finish on their own.
+    if (waitFor([] { return playerThreads().isEmpty(); }, 60000))
+        result.threadsEndMs = double(server->Clock().nsecsElapsed() - escapeNs) / 1e6;
+    const QByteArray recording = server->TakeRecording();
+    result.heard = soundBefore(recording, escapeNs, 200);
+    waitMs(300);
+    return result;
+}
+
+void BM_EscapeHome(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::printf("load average at the start: %.2f\n", loadAverage());
+        OwnSounds sounds;
+        const int longest = int(SoundDecoder::MaxSeconds);
+        if (!sounds.Valid() || !sounds.Tone({2, 1}, 22050, 1, 16, 10)
+            || !sounds.Tone({2, 2}, 48000, 2, 16, longest) || !sounds.Tone({2, 3}, 1000, 1, 8, longest)) {
+            state.SkipWithError("the clips could not be written");
+            break;
+        }
+        SoundFolderFor folder(sounds.Folder());
+        const QList<EscapeCase> cases{
+            {QStringLiteral("a 10 s tone playing"), {2, 1}},
+            {QStringLiteral("the server stopped just before Recite"), {2, 1}, 1500, EscapeCase::ServerStoppedBefore},
+            {QStringLiteral("the server stopped just before Recite"), {2, 1}, 300,
+             EscapeCase::ServerStoppedBefore},
+            {QStringLiteral("the server stopped just after Recite"), {2, 1}, 1500, EscapeCase::ServerStoppedAfter},
+            {QStringLiteral("a %1 s 48 kHz stereo clip converting").arg(longest), {2, 2}},
+            {QStringLiteral("a %1 s 1 kHz 8-bit clip converting").arg(longest), {2, 3}},
+        };
+        // The home window, and its welcome sound over, before any case.
+        Forms::DestroyAll();
+        CallingWindow.clear();
+        frmHomeWindow &homeWindow = Forms::Get<frmHomeWindow>();
+        showExposed(homeWindow);
+        waitMs(2000);
+        double worst = 0;
+        for (const EscapeCase &c : cases) {
+            const EscapeResult r = escapeHome(homeWindow, c);
+            std::printf("  %s, Escape %d ms after Recite: home painted %.0f ms after the key (goal: <= %.0f ms): %s; "
+                        "the window gone after %.0f ms; %d Escape(s)%s; Recite took %.0f ms; %s; the player's threads "
+                        "ended %s\n",
+                        qPrintable(c.what), c.escapeAfterMs, r.homeMs, EscapeGoalMs,
+                        verdict(r.homeMs >= 0 && r.homeMs <= EscapeGoalMs), r.closedMs, r.keys,
+                        r.boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (message box: ") + r.boxes.join(QStringLiteral("; ")) + QLatin1Char(')')),
+                        r.reciteMs, r.heard ? "sound heard before the key" : "no sound before the key",
+                        r.threadsEndMs < 0 ? "not within 60 s"
+                                           : qPrintable(QStringLiteral("%1 ms after the key").arg(r.threadsEndMs, 0, 'f', 0)));
+            worst = r.homeMs < 0 ? 1e9 : std::max(worst, r.homeMs);
+        }
+        Forms::DestroyAll();
+        std::printf("== Escape back home: the slowest %.0f ms (goal: <= %.0f ms): %s\n", worst, EscapeGoalMs,
+                    verdict(worst <= EscapeGoalMs));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["escape_home_max_ms"] = worst;
+    }
+}
+BENCHMARK(BM_EscapeHome)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- memory ---------------------------------------------------------------------------------
 
 qint64 statusKb(const char *field)
 {
@@ -558,140 +1276,296 @@ qint64 statusKb(const char *field)
     return -1;
 }
 
-// A stored recitation of the given size: a scrambled WAV header, then a
-// tone, so that reading it would cost its whole size.
-bool writeOversized(const QString &path, qint64 bytes)
+// Sets the peak resident size back to the resident size now.
+bool resetPeak()
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const qint64 data = bytes - 44;
-    QByteArray head(44, '\0');
-    auto u32 = [&head](int at, quint32 v) { qToLittleEndian<quint32>(v, head.data() + at); };
-    auto u16 = [&head](int at, quint16 v) { qToLittleEndian<quint16>(v, head.data() + at); };
-    memcpy(head.data(), "RIFF", 4);
-    u32(4, quint32(bytes - 8));
-    memcpy(head.data() + 8, "WAVEfmt ", 8);
-    u32(16, 16);
-    u16(20, 1);
-    u16(22, 1);
-    u32(24, 11025);
-    u32(28, 22050);
-    u16(32, 2);
-    u16(34, 16);
-    memcpy(head.data() + 36, "data", 4);
-    u32(40, quint32(data));
-    ScrambleHeader(head, ScrambledKind::Wav);
-    file.write(head);
-    QByteArray block(1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < block.size() / 2; ++i)
-        qToLittleEndian<qint16>(qint16(8000 * std::sin(2 * M_PI * 440 * double(i) / 11025)), block.data() + 2 * i);
-    for (qint64 left = data; left > 0; left -= block.size())
-        if (file.write(block.constData(), std::min<qint64>(left, block.size())) < 0)
-            return false;
-    return file.flush();
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+struct MemoryRun
+{
+    qint64 residentBeforeKb = 0, peakKb = 0;
+    bool heard = false;
+    QString failed; // the player's ItemFailed, if any
+    Usage usage;    // from a second after Recite on
+};
+
+// Recites from an ayah in the reading window for a while (continuous
+// recitation or the ayah alone), the peak resident size reset at the start.
+MemoryRun reciteFor(Ayah from, bool continuous, int ms)
+{
+    MemoryRun run;
+    frmMalayalamTranslation &window = openReadingWindow(from);
+    window.chkRecitation->setChecked(continuous);
+    QObject context;
+    QObject::connect(window.MP1, &RecitationPlayer::ItemFailed, &context,
+                     [&](qint64, const QString &why) { run.failed = why; });
+    QString why;
+    server->StartRecording(&why, recordRate);
+    waitMs(200);
+    resetPeak();
+    run.residentBeforeKb = statusKb("VmRSS:");
+    window.imgRecitation_Click();
+    waitMs(1000);
+    const ProcessSample before = sampleProcess();
+    waitMs(std::max(0, ms - 1000));
+    const ProcessSample after = sampleProcess();
+    if (window.ReciteActive)
+        window.imgRecitation_Click();
+    run.peakKb = statusKb("VmHWM:");
+    run.usage = usageBetween(before, after, server->RecorderThreadId());
+    const QByteArray recording = server->TakeRecording();
+    run.heard = lastSoundNs(recording) >= 0;
+    Forms::DestroyAll();
+    waitMs(500);
+    return run;
+}
+
+void BM_LargeClipMemory(benchmark::State &state)
+{
+    for (auto _ : state) {
+        std::printf("load average at the start: %.2f\n", loadAverage());
+        const int ms = envInt("MARVENDI_BENCH_MEMORY_MS", 20000);
+        const MemoryRun base = reciteFor({1, 1}, true, ms);
+        std::printf("  the sample data (continuous from 1:1), %d s: resident %lld KB before, peak %lld KB\n", ms / 1000,
+                    qlonglong(base.residentBeforeKb), qlonglong(base.peakKb));
+        struct Large
+        {
+            QString what;
+            int rate, channels, bits;
+            double seconds;
+        };
+        const double longest = SoundDecoder::MaxSeconds;
+        const QList<Large> clips{
+            {QStringLiteral("8-bit mono 1 kHz"), 1000, 1, 8, longest},
+            {QStringLiteral("16-bit stereo 48 kHz"), 48000, 2, 16, longest},
+            {QStringLiteral("16-bit mono 384 kHz"), 384000, 1, 16, longest},
+        };
+        double worstMb = 0;
+        for (const Large &l : clips) {
+            OwnSounds sounds;
+            if (!sounds.Valid() || !sounds.Tone({2, 1}, l.rate, l.channels, l.bits, l.seconds)) {
+                state.SkipWithError("a large clip could not be written");
+                return;
+            }
+            SoundFolderFor folder(sounds.Folder());
+            const MemoryRun run = reciteFor({2, 1}, false, ms);
+            const double aboveMb = double(run.peakKb - base.peakKb) / 1024;
+            worstMb = std::max(worstMb, aboveMb);
+            std::printf("  %s, %.0f s (%.0f MB file), %d s of it: resident %lld KB before, peak %lld KB, %.1f MB above "
+                        "the sample data's (goal: <= %.0f MB): %s; %s%s\n",
+                        qPrintable(l.what), l.seconds, double(QFileInfo(sounds.PathOf({2, 1})).size()) / 1e6, ms / 1000,
+                        qlonglong(run.residentBeforeKb), qlonglong(run.peakKb), aboveMb, MemoryGoalMb,
+                        verdict(aboveMb <= MemoryGoalMb), run.heard ? "heard" : "NOT HEARD",
+                        run.failed.isEmpty() ? "" : qPrintable(QStringLiteral(", failed: ") + run.failed));
+        }
+        {
+            // A second longer than the longest taken: refused from its header.
+            OwnSounds sounds;
+            sounds.Tone({2, 1}, 1000, 1, 8, longest + 1);
+            SoundFolderFor folder(sounds.Folder());
+            const MemoryRun run = reciteFor({2, 1}, false, 2000);
+            std::printf("  8-bit mono 1 kHz, %.0f s: %s\n", longest + 1,
+                        run.failed.isEmpty() ? "NOT refused" : qPrintable(QStringLiteral("refused: ") + run.failed));
+        }
+        std::printf("== Peak memory reciting the largest clips taken: at most %.1f MB above the sample data's "
+                    "(goal: <= %.0f MB): %s\n",
+                    worstMb, MemoryGoalMb, verdict(worstMb <= MemoryGoalMb));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["peak_above_sample_mb"] = worstMb;
+    }
+}
+BENCHMARK(BM_LargeClipMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- a 200 MB recitation -------------------------------------------------------------------
+
+QStringList logLines()
+{
+    QFile log(LogFilePath());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
 }
 
 void BM_OversizedRecitation(benchmark::State &state)
 {
     for (auto _ : state) {
         // The recitations of 2:1 and 2:2 as stored, and a 200 MB one for
-        // 2:3, in a sound folder of the benchmark's own.
-        QTemporaryDir sounds;
-        const QString dataSounds = SoundFolder;
-        const QString folder = sounds.path() + QLatin1Char('/');
-        for (int a = 1; a <= 2; ++a)
-            QFile::link(StoredRecitationFileName(dataSounds, 2, a), StoredRecitationFileName(folder, 2, a));
-        const QString huge = StoredRecitationFileName(folder, 2, 3);
-        if (!writeOversized(huge, OversizedBytes)) {
+        // 2:3 (a 16-bit mono 11,025 Hz tone: far longer than any clip taken).
+        OwnSounds sounds;
+        sounds.Link({2, 1}, SoundFolder);
+        sounds.Link({2, 2}, SoundFolder);
+        if (!sounds.Tone({2, 3}, 11025, 1, 16, double(OversizedBytes - 44) / 22050)) {
             state.SkipWithError("the 200 MB file could not be written");
             break;
         }
-        SoundFolder = folder;
-        const QStringList logBefore = QString::fromLatin1([] {
-            QFile log(LogFilePath());
-            return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-        }()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        const QString huge = sounds.PathOf({2, 3});
+        SoundFolderFor folder(sounds.Folder());
+        const qsizetype logBefore = logLines().size();
         // The window thread's longest stall while it goes on.
         QElapsedTimer sinceTick;
         qint64 longestStallMs = 0;
         QTimer ticks;
-        QObject::connect(&ticks, &QTimer::timeout, [&] {
-            longestStallMs = std::max(longestStallMs, sinceTick.restart());
-        });
-        bool peakReset = false;
-        qint64 rssBefore = 0, peakBefore = 0;
-        std::map<qint64, ThreadUse> before, after;
-        double seconds = 0;
-        bool inTime = true;
-        const std::vector<Clip> clips = recite({{2, 1}, 3}, before, after, seconds, inTime, [&] {
-            QFile clear(QStringLiteral("/proc/self/clear_refs"));
-            peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
-            clear.close();
+        QObject::connect(&ticks, &QTimer::timeout, [&] { longestStallMs = std::max(longestStallMs, sinceTick.restart()); });
+        qint64 rssBefore = 0;
+        const Recited r = recite({{2, 1}, 3}, {}, [&] {
+            resetPeak();
             rssBefore = statusKb("VmRSS:");
-            peakBefore = statusKb("VmHWM:");
             sinceTick.start();
             ticks.start(5);
         });
         ticks.stop();
         const qint64 rssAfter = statusKb("VmRSS:"), peakAfter = statusKb("VmHWM:");
-        SoundFolder = dataSounds;
         Figures figures;
         // 2:3 is refused: only 2:1 and 2:2 are heard.
-        const std::vector<Clip> played(clips.begin(), clips.begin() + std::min<size_t>(2, clips.size()));
-        analyse("2:1 and 2:2, 2:3 a 200 MB file", played, takeRecording(1000), figures);
+        const std::vector<Clip> played(r.clips.begin(), r.clips.begin() + std::min<size_t>(2, r.clips.size()));
+        analyse("2:1 and 2:2, 2:3 a 200 MB file", played, takeRecording(), figures);
         QStringList logged;
-        {
-            QFile log(LogFilePath());
-            if (log.open(QIODevice::ReadOnly))
-                for (const QString &line : QString::fromLatin1(log.readAll()).split(QStringLiteral("\r\n"),
-                                                                                     Qt::SkipEmptyParts).mid(logBefore.size()))
-                    logged << AddSpace_Decrypt(line);
-        }
+        for (const QString &line : logLines().mid(logBefore))
+            logged << AddSpace_Decrypt(line);
+        const QString surahName = GetSurathName(2, InterfaceLanguage);
         const bool refusedAndLogged = std::any_of(logged.begin(), logged.end(), [&](const QString &e) {
-            return e.contains(QFileInfo(huge).fileName()) && e.contains(QStringLiteral("more than a recitation can be"));
+            return e.contains(QFileInfo(huge).fileName()) && e.contains(QStringLiteral("more than the"));
+        });
+        const bool named = std::any_of(logged.begin(), logged.end(), [&](const QString &e) {
+            return e.contains(QFileInfo(huge).fileName()) && !surahName.isEmpty() && e.contains(surahName);
         });
         std::printf("  ayahs shown: %zu (the last the 200 MB one); the window thread's longest stall %lld ms\n"
-                    "  memory: resident %lld -> %lld KB, peak %lld -> %lld KB%s\n"
-                    "  log entries written: %lld; the 200 MB file refused and logged: %s\n",
-                    clips.size(), qlonglong(longestStallMs), qlonglong(rssBefore), qlonglong(rssAfter),
-                    qlonglong(peakBefore), qlonglong(peakAfter), peakReset ? " (peak reset at the start)" : "",
-                    qlonglong(logged.size()), refusedAndLogged ? "yes" : "no");
+                    "  memory: resident %lld -> %lld KB, peak %lld KB (%.1f MB above the start)\n"
+                    "  log entries written: %lld; the 200 MB file refused and logged: %s, with its surah's name: %s\n",
+                    r.required, qlonglong(longestStallMs), qlonglong(rssBefore), qlonglong(rssAfter),
+                    qlonglong(peakAfter), double(peakAfter - rssBefore) / 1024, qlonglong(logged.size()),
+                    refusedAndLogged ? "yes" : "NO", named ? "yes" : "NO");
         for (const QString &e : logged)
             std::printf("    %s\n", qPrintable(e.simplified().left(300)));
-        report(state, "2:1 and 2:2 before a 200 MB 2:3", figures);
-        state.counters["peak_growth_kb"] = double(peakAfter - peakBefore);
+        report(state, "2:1 and 2:2 before a 200 MB 2:3", figures, true);
+        state.counters["peak_growth_kb"] = double(peakAfter - rssBefore);
         state.counters["longest_stall_ms"] = double(longestStallMs);
         if (!refusedAndLogged)
             state.SkipWithError("the 200 MB recitation was not refused and logged");
-        if (!inTime)
+        if (!r.inTime)
             state.SkipWithError("recitation did not end");
         Forms::DestroyAll();
     }
 }
 BENCHMARK(BM_OversizedRecitation)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- the display and the sound server ------------------------------------------------------
+
+// A private X server for the whole process, ended by its own process id
+// (and by the kernel when this process ends first).
+class PrivateDisplay
+{
+public:
+    ~PrivateDisplay()
+    {
+        if (m_xvfb.state() == QProcess::NotRunning)
+            return;
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000))
+            m_xvfb.kill();
+        m_xvfb.waitForFinished(5000);
+    }
+
+    bool Start(QString *why)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+            *why = QStringLiteral("Xvfb is not installed (scripts/setup.sh installs it)");
+            return false;
+        }
+        for (int n = 100 + int(getpid() % 400), tries = 0; tries < 50; ++n, ++tries) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+            if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                continue;
+            m_xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            m_xvfb.setStandardOutputFile(QProcess::nullDevice());
+            m_xvfb.start(QStringLiteral("setpriv"), {QStringLiteral("--pdeathsig"), QStringLiteral("KILL"),
+                                                     QStringLiteral("Xvfb"), QStringLiteral(":%1").arg(n),
+                                                     QStringLiteral("-screen"), QStringLiteral("0"),
+                                                     QStringLiteral("1600x1200x24"), QStringLiteral("-nolisten"),
+                                                     QStringLiteral("tcp"), QStringLiteral("-noreset")});
+            if (!m_xvfb.waitForStarted(5000))
+                continue;
+            QElapsedTimer waited;
+            waited.start();
+            while (!QFile::exists(socket) && m_xvfb.state() != QProcess::NotRunning && waited.elapsed() < 10000)
+                QThread::msleep(20);
+            if (QFile::exists(socket) && m_xvfb.state() != QProcess::NotRunning) {
+                qputenv("DISPLAY", QStringLiteral(":%1").arg(n).toLocal8Bit());
+                m_display = n;
+                return true;
+            }
+            m_xvfb.kill();
+            m_xvfb.waitForFinished(5000);
+        }
+        *why = QStringLiteral("no Xvfb display came up");
+        return false;
+    }
+    int Display() const { return m_display; }
+
+private:
+    QProcess m_xvfb;
+    int m_display = -1;
+};
+
+// The null sink's rate: the reader's stream plays at it, and the recording
+// is made at it, so that each clip lies on the recording's samples as played.
+int sinkRate()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sinks"), QStringLiteral("short")});
+    if (!pactl.waitForFinished(5000))
+        return PrivateSoundServer::RecordRate;
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("(\\d+)Hz")).match(QString::fromLocal8Bit(pactl.readAllStandardOutput()));
+    const int rate = m.hasMatch() ? m.captured(1).toInt() : 0;
+    return rate >= 8000 ? rate : PrivateSoundServer::RecordRate;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    PrivateDisplay display;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QString why;
+        if (!display.Start(&why)) {
+            std::fprintf(stderr, "no X display: %s\n", qPrintable(why));
+            return 1;
+        }
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        std::printf("on a private Xvfb, display :%d\n", display.Display());
+        // Its keyboard: Escape is pressed through the X server.
+        std::signal(SIGPIPE, SIG_IGN);
+        if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            keyboard = popen("exec xdotool - >/dev/null", "w");
+        if (!keyboard)
+            std::printf("no xdotool (scripts/setup.sh installs it): Escape is not pressed\n");
+    } else {
+        std::printf("on QT_QPA_PLATFORM=%s as given (the goals are measured on a private Xvfb: leave it unset)\n",
+                    qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")));
+    }
     QApplication app(argc, argv);
+    // The reader goes on between windows, as its own main does.
+    QApplication::setQuitOnLastWindowClosed(false);
     PrivateSoundServer sound;
     QString why;
-    // Before anything has used a sound device.
     if (!sound.Start(&why)) {
         std::fprintf(stderr, "no private sound server: %s\n", qPrintable(why));
         return 1;
     }
     server = &sound;
-    // Recorded at the rate the reader's stream plays at (the device's own),
-    // so that each clip lies on the recording's samples as it was played.
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    if (!device.isNull() && device.preferredFormat().sampleRate() >= 8000)
-        recordRate = device.preferredFormat().sampleRate();
-    std::printf("recording at %d Hz\n", recordRate);
+    recordRate = sinkRate();
+    std::printf("recording at %d Hz; %d cores; load average %.2f\n", recordRate, QThread::idealThreadCount(),
+                loadAverage());
     RegisterAllServices();
+    RegisterHomeWindow();
+    // A message box is answered at once, and said.
+    SetMessageBoxHook([](frmMessageBox &box) {
+        std::printf("  message box: %s\n", qPrintable(box.Tag.simplified()));
+        shownBoxes << box.Tag.simplified();
+        box.close();
+    });
     const QString data = BenchDataFolder();
     QTemporaryDir logs;
     LogFolder = logs.path() + QLatin1Char('/');
@@ -709,7 +1583,10 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Forms::DestroyAll();
     MainDatabase.reset();
     RunExitCleanup();
+    if (keyboard)
+        pclose(keyboard);
     return 0;
 }

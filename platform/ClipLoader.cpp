@@ -37,7 +37,11 @@ void ClipLoader::Load(std::shared_ptr<ClipBuffer> clip)
 
 void ClipLoader::Wake()
 {
+    // The stream takes some sound at every request of the server: waking
+    // the thread each time, with nothing to convert, cost a wake-up each.
     std::lock_guard lock(m_mutex);
+    if (!m_waitingForRoom)
+        return;
     m_woken = true;
     m_wake.notify_one();
 }
@@ -64,9 +68,8 @@ std::shared_ptr<ClipBuffer> ClipLoader::nextClip()
         if (!next && !clip->Done())
             next = clip;
     }
-    if (held >= ReadAheadBytes)
-        return nullptr;
-    return next;
+    m_waitingForRoom = next && held >= ReadAheadBytes;
+    return m_waitingForRoom ? nullptr : next;
 }
 
 void ClipLoader::run()

@@ -34,6 +34,7 @@ public:
     // Adds a clip behind the ones already given.
     void Load(std::shared_ptr<ClipBuffer> clip);
     // Something was taken, or dropped: there may be room to convert more.
+    // Wakes the thread only when it waits for room.
     void Wake();
     // Ends the thread's work at the next piece.
     void Quit();
@@ -50,6 +51,7 @@ private:
     std::deque<std::shared_ptr<ClipBuffer>> m_clips;
     bool m_quit = false;
     bool m_woken = false;
+    bool m_waitingForRoom = false; // a clip is left to convert, but the sound held ahead is at its bound
     // Only the loader's thread uses what follows.
     struct Open;
     std::shared_ptr<ClipBuffer> m_current;

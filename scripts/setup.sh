@@ -17,6 +17,8 @@ packages=(
   # sound server.
   libsndfile1-dev libsoxr-dev libpulse-dev
   xvfb xauth
+  # The recitation benchmark presses keys on its private X display.
+  xdotool
   # A private sound server with a null sink: the tests and the benchmark that
   # measure recitation record what a listener would hear.
   pulseaudio pulseaudio-utils

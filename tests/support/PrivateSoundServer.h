@@ -37,6 +37,9 @@ public:
     // Stops the daemon (by its process id), as a server that goes away
     // under its clients; Start brings it back on the same socket.
     void Stop();
+    // The daemon's process id (0 when it does not run): a benchmark stops
+    // and continues it (SIGSTOP, SIGCONT) as a server that hangs.
+    qint64 DaemonProcessId() const { return m_daemon.processId(); }
     // Makes sure this process plays on a sound server: the suite's
     // (scripts/test.sh sets PULSE_SERVER) or, for a test run on its own, a
     // private one started into own. False (why says why) when neither can
