@@ -1426,7 +1426,7 @@ void BM_OversizedRecitation(benchmark::State &state)
             logged << AddSpace_Decrypt(line);
         const QString surahName = GetSurathName(2, InterfaceLanguage);
         const bool refusedAndLogged = std::any_of(logged.begin(), logged.end(), [&](const QString &e) {
-            return e.contains(QFileInfo(huge).fileName()) && e.contains(QStringLiteral("more than the"));
+            return e.contains(QFileInfo(huge).fileName()) && e.contains(QStringLiteral("longer than the"));
         });
         const bool named = std::any_of(logged.begin(), logged.end(), [&](const QString &e) {
             return e.contains(QFileInfo(huge).fileName()) && !surahName.isEmpty() && e.contains(surahName);
