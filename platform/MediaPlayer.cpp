@@ -37,6 +37,13 @@ void MediaPlayer::onError(const QString &text)
     const bool wasOpening = m_opening;
     m_opening = false;
     if (!m_url.isEmpty() && m_player->source() == m_url) {
+        if (m_failed) {
+            // Said once already; what the given-up file still raises is not
+            // a new failure.
+            if (wasOpening)
+                QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+            return;
+        }
         // Qt's player now and then rejects a sound file handed over as an
         // open device ("a different type than handled"), as if it had no
         // bytes, and plays the same file handed over again: it is handed
@@ -47,9 +54,11 @@ void MediaPlayer::onError(const QString &text)
             QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
             return;
         }
-        // The file handed over will not play: no end follows.
+        // The file handed over will not play: no end follows, and nothing
+        // of it plays on.
         m_failed = true;
         m_playRequested = false;
+        m_player->stop();
     }
     if (wasOpening)
         QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);

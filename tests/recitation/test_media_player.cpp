@@ -342,7 +342,9 @@ private slots:
             QVERIFY(!player.Failed());
         } else {
             WAIT_VERIFY(!errors.isEmpty());
-            QVERIFY(errors.first().at(0).toString().contains(QStringLiteral("different type")));
+            // The error names the file; which of Qt's texts it carries
+            // depends on how far Qt's player got with the last try.
+            QVERIFY(errors.first().at(0).toString().startsWith(player.FileName() + QStringLiteral(": ")));
             QVERIFY(player.Failed());
             QCOMPARE(player.PlayState(), 0);
             QVERIFY(!ends.wait(1000));
