@@ -22,6 +22,8 @@ constexpr qint64 RestartUs = 250000;
 // A run's first clip follows this much silence, so that the output's own
 // start eats silence and not the clip's first sound.
 constexpr qint64 PrimeUs = 30000;
+// How far the server may lag behind the reckoning of what it played.
+constexpr qint64 LagAllowanceUs = 500000;
 // What is written over lies at least this far beyond what the server has
 // taken from the stream already.
 constexpr qint64 RewriteMarginUs = 50000;
@@ -113,6 +115,7 @@ void RecitationEngine::Splice(quint64 run, qint64 at, RecitationSequence sequenc
     m_nextIndex = next;
     m_sequenceDone = false;
     m_sequenceEndSaid = false;
+    m_confirming = false; // the stream goes on: no end to confirm
     // Where the dropped clips were written, silence, until what replaces
     // them is ready.
     if (writtenFrom >= 0 && m_stream)
@@ -126,7 +129,10 @@ void RecitationEngine::Stop()
 {
     if (m_phase == Phase::Idle || m_phase == Phase::Draining)
         return;
-    const bool playOut = m_phase == Phase::Playing && m_tail && m_tailEnd > heardBytes();
+    // Within a while of the reckoned end too: the server may lag behind
+    // the reckoning (see closeOnceHeard).
+    const bool playOut =
+        m_phase == Phase::Playing && m_tail && m_tailEnd + m_format.BytesForUs(LagAllowanceUs) > heardBytes();
     dropEntries(0);
     m_sequenceDone = true;
     m_sequenceEndSaid = true;
@@ -349,6 +355,45 @@ void RecitationEngine::closeStream()
     }
     m_written = 0;
     m_drainTo = -1;
+    m_confirming = false;
+}
+
+void RecitationEngine::closeOnceHeard(qint64 end)
+{
+    // What is heard is reckoned on this machine's clock between the
+    // server's reports; on a busy machine the server may lag behind that
+    // reckoning by some milliseconds, and leaving then would cut the last
+    // sound. The stream goes once the server itself reports it played.
+    if (m_confirming)
+        return;
+    pa_operation *o = pa_stream_update_timing_info(m_stream, &RecitationEngine::onTimingUpdated, this);
+    if (!o) {
+        closeStream();
+        m_phase = Phase::Idle;
+        return;
+    }
+    pa_operation_unref(o);
+    m_confirming = true;
+    m_confirmEnd = end;
+}
+
+void RecitationEngine::onTimingUpdated(pa_stream *stream, int success, void *self)
+{
+    // Not called once the stream has left: leaving cancels the question.
+    auto *engine = static_cast<RecitationEngine *>(self);
+    if (stream != engine->m_stream || !engine->m_confirming)
+        return;
+    engine->m_confirming = false;
+    const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    qint64 played = engine->m_confirmEnd; // no report: taken as played
+    if (timing && !timing->read_index_corrupt)
+        played = timing->read_index - engine->m_format.BytesForUs(qint64(timing->sink_usec));
+    if (played >= engine->m_confirmEnd) {
+        engine->closeStream();
+        engine->m_phase = Phase::Idle;
+        return;
+    }
+    engine->arm(std::max<qint64>(engine->m_format.UsForBytes(engine->m_confirmEnd - played), 1000));
 }
 
 void RecitationEngine::lose(const QString &why)
@@ -512,12 +557,10 @@ void RecitationEngine::check()
     const qint64 nowRt = qint64(pa_rtclock_now());
     if (m_phase == Phase::Draining) {
         const qint64 heard = heardBytes();
-        if (heard >= m_drainTo) {
-            closeStream();
-            m_phase = Phase::Idle;
-        } else {
+        if (heard >= m_drainTo)
+            closeOnceHeard(m_drainTo);
+        else
             arm(m_format.UsForBytes(m_drainTo - heard));
-        }
         return;
     }
     for (;;) {
@@ -578,8 +621,7 @@ void RecitationEngine::check()
     }
     // Once everything is heard, the stream goes: no wake-ups while idle.
     if (m_sequenceEndSaid && m_entries.empty() && heardBytes() >= m_tailEnd + m_tailPause) {
-        closeStream();
-        m_phase = Phase::Idle;
+        closeOnceHeard(m_tailEnd + m_tailPause);
         return;
     }
     if (m_sequenceEndSaid && m_entries.empty())

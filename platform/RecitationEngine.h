@@ -105,6 +105,9 @@ private:
     // A stream closed before the server had made it: it leaves the server
     // once made.
     static void onAbandonedStreamState(pa_stream *stream, void *);
+    // Closes the stream once the server says it has played up to end.
+    void closeOnceHeard(qint64 end);
+    static void onTimingUpdated(pa_stream *stream, int success, void *self);
     static void onWrite(pa_stream *stream, size_t bytes, void *self);
 
     PulseConnection &m_connection;
@@ -131,6 +134,8 @@ private:
     qint64 m_owed = 0;     // bytes the server asked for that are not yet written
     qint64 m_heardUs = 0;  // never goes back
     qint64 m_drainTo = -1; // stopping: the end of the clip let play out
+    bool m_confirming = false; // the server is asked whether it played up to m_confirmEnd
+    qint64 m_confirmEnd = 0;
     pa_time_event *m_timer = nullptr;
     static constexpr quint64 NoTimer = ~quint64(0);
     quint64 m_timerAt = NoTimer; // when it goes off (the connection's real-time clock)

@@ -6,11 +6,56 @@
 
 #include <QPointer>
 
+#include <chrono>
+#include <cstdlib>
+#include <condition_variable>
 #include <mutex>
 #include <pthread.h>
 #include <thread>
 
 static_assert(RecitationPlayer::LeadUs == RecitationEngine::LeadUs);
+
+namespace {
+// The threads that take players apart. A window closing never waits for
+// them, but the process ending does (for a while): one still at work when
+// the process's own teardown runs would take apart what it still uses.
+class Closers
+{
+public:
+    static Closers &Get()
+    {
+        // Never destroyed: a closer later than the wait at the exit still
+        // finds it.
+        static Closers *closers = [] {
+            auto *made = new Closers;
+            std::atexit([] { Get().WaitForAll(); });
+            return made;
+        }();
+        return *closers;
+    }
+    void WaitForAll()
+    {
+        std::unique_lock lock(m_mutex);
+        m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_running == 0; });
+    }
+    void Started()
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_running;
+    }
+    void Finished()
+    {
+        std::lock_guard lock(m_mutex);
+        --m_running;
+        m_done.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    int m_running = 0;
+};
+} // namespace
 
 // The player's working parts: the connection (its thread feeds the
 // stream), the loader (its thread converts clips) and the engine between
@@ -92,9 +137,12 @@ RecitationPlayer::~RecitationPlayer()
     m_core->loader->Quit();
     // The threads are joined elsewhere: a clip half read or a server that
     // does not answer never holds up whoever lets the player go.
-    std::thread([core = std::move(m_core)]() mutable {
+    Closers &closers = Closers::Get();
+    closers.Started();
+    std::thread([core = std::move(m_core), &closers]() mutable {
         pthread_setname_np(pthread_self(), "recitation end");
         core.reset();
+        closers.Finished();
     }).detach();
 }
 

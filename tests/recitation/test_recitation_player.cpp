@@ -11,12 +11,18 @@
 #include "ProcessThreads.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
+
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <condition_variable>
 #include <mutex>
 
@@ -134,6 +140,64 @@ struct Reports
 };
 
 // The reports of a sequence of clips played whole.
+// The thread of another process named name (its task id), 0 when none.
+pid_t ThreadOf(pid_t process, const char *name)
+{
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            return pid_t(tid.toInt());
+    }
+    return 0;
+}
+
+// A process below ancestor named name, 0 when none.
+pid_t DescendantNamed(pid_t ancestor, const char *name)
+{
+    auto parentOf = [](const QString &pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray line = stat.readAll();
+        // After the name in parentheses: the state, then the parent.
+        return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toInt();
+    };
+    const QStringList all = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &pid : all) {
+        bool number = false;
+        pid.toInt(&number);
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (!number || !comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name)
+            continue;
+        for (int p = parentOf(pid); p > 1; p = parentOf(QString::number(p)))
+            if (p == ancestor)
+                return pid_t(pid.toInt());
+    }
+    return 0;
+}
+
+// One thread of another process stopped, the others running on, for as
+// long as this lives (a signal would stop the whole process).
+class HeldThread
+{
+public:
+    explicit HeldThread(pid_t tid) : m_tid(tid)
+    {
+        int status = 0;
+        m_held = ptrace(PTRACE_SEIZE, tid, nullptr, nullptr) == 0 && ptrace(PTRACE_INTERRUPT, tid, nullptr, nullptr) == 0
+                 && waitpid(tid, &status, __WALL) == tid;
+    }
+    ~HeldThread() { ptrace(PTRACE_DETACH, m_tid, nullptr, nullptr); }
+    HeldThread(const HeldThread &) = delete;
+    HeldThread &operator=(const HeldThread &) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_tid;
+    bool m_held = false;
+};
+
 QStringList playedWhole(int count)
 {
     QStringList said;
@@ -225,6 +289,58 @@ private slots:
             if (i > 0)
                 QVERIFY(found[i].startMs - found[i - 1].endMs >= pausesMs[i] - 2);
         }
+    }
+
+    // The server's output thread held up across the end of the last clip,
+    // while its main thread goes on (as on a busy machine, where the output
+    // falls behind the player's reckoning of what it has played, and a
+    // stream that leaves meanwhile takes its last sound with it): the clip
+    // is still heard to its last sample, left to end or stopped at its end.
+    void lastSamplesHeardWhenTheOutputLags_data()
+    {
+        QTest::addColumn<bool>("stopAtTheEnd");
+        QTest::newRow("left to end") << false;
+        QTest::newRow("stopped at its end") << true;
+    }
+    void lastSamplesHeardWhenTheOutputLags()
+    {
+        QFETCH(bool, stopAtTheEnd);
+        const pid_t output = ThreadOf(DescendantNamed(pid_t(server.DaemonProcessId()), "pulseaudio"), "null-sink");
+        QVERIFY2(output > 0, "the sound server's output thread was not found");
+        const QList<Clip> clips = tones(1, 1000, QStringLiteral("lag"));
+        RecitationPlayer player;
+        Reports reports(player);
+        // The end is reported a little ahead of the sound: the output stops
+        // there, with the clip's last part still to play, for longer than
+        // that part lasts.
+        std::optional<HeldThread> held;
+        QElapsedTimer heldFor;
+        connect(&player, &RecitationPlayer::ItemEnded, this, [&] {
+            held.emplace(output);
+            heldFor.start();
+            if (stopAtTheEnd)
+                player.Stop();
+        });
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QCOMPARE(player.Recite(sequenceOf(clips)), 0);
+        QVERIFY(QTest::qWaitFor([&] { return heldFor.isValid(); }, WaitMs));
+        QVERIFY2(held->Held(), "the output thread could not be held (ptrace)");
+        // The player's own reckoning runs past the end meanwhile.
+        QVERIFY(QTest::qWaitFor([&] { return heldFor.elapsed() >= 600; }, WaitMs));
+        held.reset();
+        if (!stopAtTheEnd)
+            QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        const qsizetype until = server.Recorded().size() + PrivateSoundServer::RecordRate;
+        QVERIFY(QTest::qWaitFor([&] { return server.Recorded().size() >= until; }, WaitMs));
+        const QList<QByteArray> heard{ConvertedSamples(clips[0].wav, StreamFormat{PrivateSoundServer::RecordRate, 1})};
+        AlignOptions options;
+        options.farMs = 30000;
+        const QList<HeardClip> found = AlignClips(server.TakeRecording(), PrivateSoundServer::RecordRate, heard, {0.0}, options);
+        const QList<double> holes = HolesMs(found, heard, PrivateSoundServer::RecordRate);
+        QVERIFY2(found[0].Found() && found[0].endMs >= 0,
+                 qPrintable(QStringLiteral("heard %1-%2 ms").arg(found[0].startMs).arg(found[0].endMs)));
+        QVERIFY2(holes[0] >= -2, qPrintable(QStringLiteral("lost %1 ms").arg(-holes[0])));
     }
 
     // The window shows the item after the one that ended and asks for it:
