@@ -1535,10 +1535,12 @@ int main(int argc, char **argv)
         }
         qputenv("QT_QPA_PLATFORM", "xcb");
         std::printf("on a private Xvfb, display :%d\n", display.Display());
-        // Its keyboard: Escape is pressed through the X server.
+        // Its keyboard: Escape is pressed through the X server. The pipe is
+        // not handed down to the processes started later (the sound
+        // server): xdotool must see its end when the keyboard is closed.
         std::signal(SIGPIPE, SIG_IGN);
         if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            keyboard = popen("exec xdotool - >/dev/null", "w");
+            keyboard = popen("exec xdotool - >/dev/null", "we");
         if (!keyboard)
             std::printf("no xdotool (scripts/setup.sh installs it): Escape is not pressed\n");
     } else {
