@@ -141,14 +141,11 @@ struct Reports
 
 // The reports of a sequence of clips played whole.
 // The thread of another process named name (its task id), 0 when none.
-pid_t ThreadOf(pid_t process, const char *name)
+pid_t ThreadOf(pid_t process, const QString &name)
 {
-    const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
-    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
-            return pid_t(tid.toInt());
-    }
+    for (const ProcessThreads::Thread &thread : ProcessThreads::Running(QString::number(process)))
+        if (thread.name == name)
+            return pid_t(thread.id.toInt());
     return 0;
 }
 
@@ -305,7 +302,7 @@ private slots:
     void lastSamplesHeardWhenTheOutputLags()
     {
         QFETCH(bool, stopAtTheEnd);
-        const pid_t output = ThreadOf(DescendantNamed(pid_t(server.DaemonProcessId()), "pulseaudio"), "null-sink");
+        const pid_t output = ThreadOf(DescendantNamed(pid_t(server.DaemonProcessId()), "pulseaudio"), QStringLiteral("null-sink"));
         QVERIFY2(output > 0, "the sound server's output thread was not found");
         const QList<Clip> clips = tones(1, 1000, QStringLiteral("lag"));
         RecitationPlayer player;

@@ -13,10 +13,10 @@
 
 namespace ProcessThreads {
 
-QList<Thread> Running()
+QList<Thread> Running(const QString &process)
 {
     QList<Thread> threads;
-    const QString tasks = QStringLiteral("/proc/self/task/");
+    const QString tasks = QStringLiteral("/proc/%1/task/").arg(process);
     for (const QString &id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks + id + QStringLiteral("/comm"));
         // A thread that ends meanwhile is gone from the list.

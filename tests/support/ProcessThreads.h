@@ -16,8 +16,8 @@ struct Thread
     QString name; // as the thread set it (at most 15 characters)
 };
 
-// The threads running now.
-QList<Thread> Running();
+// The threads running now, of this process or of another one.
+QList<Thread> Running(const QString &process = QStringLiteral("self"));
 
 // The threads running once Qt's own sound engines are up (they are started
 // here when they are not yet): its list of sound devices and its sound
