@@ -12,15 +12,18 @@ MediaPlayer::MediaPlayer(QWidget *parent) : QWidget(parent)
 {
     PrepareMediaBackend();
     m_audio = new QAudioOutput(this);
-    m_player = newQtPlayer(m_audio);
+    m_player = newQtPlayer();
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
-QMediaPlayer *MediaPlayer::newQtPlayer(QAudioOutput *audio)
+QMediaPlayer *MediaPlayer::newQtPlayer()
 {
+    // The audio output is attached when the first file is opened (see
+    // open): attached to a player with no file, Qt's GStreamer output starts
+    // its queue and a connection to the sound server at once, and keeps
+    // both running for as long as the player waits for a file.
     auto *player = new QMediaPlayer(this);
-    player->setAudioOutput(audio);
     connect(player, &QMediaPlayer::mediaStatusChanged, this,
             [this](QMediaPlayer::MediaStatus status) { onStatusChanged(int(status)); });
     connect(player, &QMediaPlayer::errorOccurred, this,
@@ -116,6 +119,10 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
     // behind on a loaded machine, and a video is opened alone, never as one
     // of a chain of quick changes.
     const QList<QFile *> before = player->findChildren<QFile *>(Qt::FindDirectChildrenOnly);
+    // Attached before the file is handed over: handing it over takes the
+    // output down again until the file turns out to hold sound.
+    if (!url.isEmpty() && !player->audioOutput())
+        player->setAudioOutput(m_audio);
     const bool byName = url.isEmpty() || m_video;
     auto *file = byName ? nullptr : new QFile(url.toLocalFile(), player);
     m_byDevice = file && file->open(QIODevice::ReadOnly);

@@ -2,8 +2,9 @@
 // The media player of the video windows and of the welcome sound: a file
 // name, play, pause and stop, the clip length, the display size of a video,
 // and the end-of-stream event. A file plays through Qt Multimedia with an
-// audio output attached (without one the player never reports the end of a
-// clip when no sound device exists). A video picture appears only once the
+// audio output attached from the first file on (without one the player
+// never reports the end of a clip when no sound device exists; attached
+// sooner, it would keep threads running in a player that plays nothing). A video picture appears only once the
 // player itself is shown; a hidden player never creates one. Recitation has
 // a player of its own (RecitationPlayer).
 #include <QUrl>
@@ -65,7 +66,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QMediaPlayer *newQtPlayer(QAudioOutput *audio);
+    QMediaPlayer *newQtPlayer();
     void open(QMediaPlayer *player, const QUrl &url);
     static void letGo(QMediaPlayer *player);
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);

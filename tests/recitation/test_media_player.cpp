@@ -1,5 +1,6 @@
 #include "platform/MediaPlayer.h"
 #include "recitation/ToneWav.h"
+#include "tools/datagen/MediaWriters.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
 #include "TestFiles.h"
@@ -363,6 +364,64 @@ private slots:
             if (i % 2)
                 QCoreApplication::processEvents();
         }
+    }
+
+    // A player that holds no file keeps no thread of the media libraries
+    // running: a window with a player runs none until something plays, and
+    // none once its file is let go of.
+    void idlePlayerRunsNoThread()
+    {
+        MediaPlayer player;
+        QString left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("new player: ") + left));
+        EndWatch ends(player);
+        player.SetFileName(tone(QStringLiteral("idle.wav"), 200));
+        player.Play();
+        QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
+        player.SetFileName(QString());
+        left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("file let go of: ") + left));
+    }
+
+    // A window closed while its player still opens its file (a video shown,
+    // a sound) leaves no thread of the player behind once the file has
+    // opened, however quickly the window went.
+    void closedWhileOpeningLeavesNoThread_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("video shown") << true;
+        QTest::newRow("sound") << false;
+    }
+    void closedWhileOpeningLeavesNoThread()
+    {
+        QFETCH(bool, video);
+        QString file;
+        if (video) {
+            QList<QImage> frames;
+            for (int i = 0; i < 20; ++i) {
+                QImage frame(64, 48, QImage::Format_RGB32);
+                frame.fill(QColor(i * 10, 80, 0));
+                frames.append(frame);
+            }
+            file = dir.filePath(QStringLiteral("clip.avi"));
+            WriteFileBytes(file, EncodeMjpegAvi(frames, 10));
+        } else {
+            file = tone(QStringLiteral("w.wav"), 400, 330);
+        }
+        for (int i = 0; i < 20; ++i) {
+            bool gone = false;
+            auto *window = new PlayerWindow(&gone);
+            window->resize(200, 150);
+            window->show();
+            window->player->show();
+            window->player->SetFileName(file);
+            window->player->Play();
+            for (int j = 0; j < i % 4; ++j)
+                QCoreApplication::processEvents();
+            delete window;
+        }
+        const QString left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     void missingFileIsReportedNotEnded()
