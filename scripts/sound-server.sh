@@ -13,12 +13,40 @@
 #                        the daemon died during the run; and when a daemon
 #                        of a test, or a temporary file, is left behind
 #   sound_server_stop    stops it (also at the script's end, on a failure,
-#                        on Ctrl-C)
+#                        on Ctrl-C) and gives PULSE_SERVER, TMPDIR and
+#                        XDG_RUNTIME_DIR back the values they had before
 
 sound_server_here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 sound_server_dir=""
 sound_server_pid=""
 sound_server_tmp=""
+sound_server_saved=()
+
+# Programs run after the server has stopped must not be pointed at its
+# removed folders: Qt makes a missing runtime folder again.
+sound_server_save_environment() {
+  sound_server_saved=()
+  local name
+  for name in PULSE_SERVER TMPDIR XDG_RUNTIME_DIR; do
+    if [ -n "${!name+set}" ]; then
+      sound_server_saved+=("$name=${!name}")
+    else
+      sound_server_saved+=("$name")
+    fi
+  done
+}
+
+sound_server_restore_environment() {
+  local entry
+  for entry in "${sound_server_saved[@]}"; do
+    if [[ "$entry" == *=* ]]; then
+      export "${entry%%=*}=${entry#*=}"
+    else
+      unset "$entry"
+    fi
+  done
+  sound_server_saved=()
+}
 
 # Ends a process of ours by its id: asked first, killed after 5 s.
 sound_server_end() {
@@ -41,6 +69,7 @@ sound_server_stop() {
   sound_server_dir=""
   [ -n "$sound_server_tmp" ] && rm -rf "$sound_server_tmp" "$sound_server_tmp.runtime"
   sound_server_tmp=""
+  sound_server_restore_environment
 }
 
 sound_server_start() {
@@ -65,6 +94,7 @@ sound_server_start() {
     sleep 0.1
     waited=$((waited + 1))
   done
+  sound_server_save_environment
   export PULSE_SERVER="unix:$socket"
   export TMPDIR="$sound_server_tmp"
   # Qt makes its runtime folder in TMPDIR when none is set; it is the
