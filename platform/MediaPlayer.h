@@ -4,9 +4,10 @@
 // and the end-of-stream event. A file plays through Qt Multimedia with an
 // audio output attached from the first file on (without one the player
 // never reports the end of a clip when no sound device exists; attached
-// sooner, it would keep threads running in a player that plays nothing). A video picture appears only once the
-// player itself is shown; a hidden player never creates one. Recitation has
-// a player of its own (RecitationPlayer).
+// sooner, it would keep threads running in a player that plays nothing).
+// A video picture appears only once the player itself is shown; a hidden
+// player never creates one. Recitation has a player of its own
+// (RecitationPlayer).
 #include <QUrl>
 #include <memory>
 #include <QWidget>

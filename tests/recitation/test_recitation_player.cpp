@@ -139,7 +139,6 @@ struct Reports
     QStringList why;
 };
 
-// The reports of a sequence of clips played whole.
 // The thread of another process named name (its task id), 0 when none.
 pid_t ThreadOf(pid_t process, const QString &name)
 {
@@ -195,6 +194,7 @@ private:
     bool m_held = false;
 };
 
+// The reports of a sequence of clips played whole.
 QStringList playedWhole(int count)
 {
     QStringList said;
