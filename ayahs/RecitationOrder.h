@@ -5,7 +5,8 @@
 #include "core/AyahReciter.h"
 
 // The ayahs from the given one (index 0) on, to the end of the book. The
-// surahs' lengths are read now, so that the sequence can be read anywhere.
+// surahs' lengths are read once for the database open now, so that the
+// sequence can be read anywhere.
 AyahSequence AyahsToTheEnd(qint16 surath, qint16 ayath);
 // The given ayah alone.
 AyahSequence OneAyah(qint16 surath, qint16 ayath);

@@ -13,6 +13,16 @@ QString AyahReciter::NameOf(RecitedAyah ayah)
     return StoredRecitationFileName(SoundFolder, ayah.surath, ayah.ayath);
 }
 
+quint64 AyahReciter::KeyOf(RecitedAyah ayah)
+{
+    return quint64(quint16(ayah.surath)) << 16 | quint16(ayah.ayath);
+}
+
+RecitedAyah AyahReciter::AyahOf(quint64 key)
+{
+    return {qint16(quint16(key >> 16)), qint16(quint16(key))};
+}
+
 RecitationSequence AyahReciter::sequenceOf(const AyahSequence &ayahs, RecitationPause pause) const
 {
     // The sound folder as it is now: the sequence is read on other threads.
@@ -31,28 +41,20 @@ RecitationSequence AyahReciter::sequenceOf(const AyahSequence &ayahs, Recitation
                                   return OpenRestoredFile(path, ScrambledKind::Wav, why);
                               },
                               .pauseFactor = pause.factor,
-                              .pauseExtraSeconds = double(pause.extraSeconds)};
+                              .pauseExtraSeconds = double(pause.extraSeconds),
+                              .key = KeyOf(*ayah)};
     };
-}
-
-void AyahReciter::handedOver(qint64 at, const AyahSequence &ayahs)
-{
-    if (at < 0)
-        return;
-    if (at == 0)
-        m_ayahs.clear(); // a fresh run (or the same first item again)
-    m_ayahs.push_back({at, ayahs});
 }
 
 void AyahReciter::ReciteAyahs(const AyahSequence &ayahs, RecitationPause pause)
 {
     m_pause = pause;
-    handedOver(Recite(sequenceOf(ayahs, pause)), ayahs);
+    Recite(sequenceOf(ayahs, pause));
 }
 
 void AyahReciter::ReplaceFollowingAyahs(const AyahSequence &ayahs)
 {
-    handedOver(ReplaceFollowing(sequenceOf(ayahs, m_pause)), ayahs);
+    ReplaceFollowing(sequenceOf(ayahs, m_pause));
 }
 
 bool AyahReciter::MovedOnTo(RecitedAyah ayah) const
@@ -60,10 +62,13 @@ bool AyahReciter::MovedOnTo(RecitedAyah ayah) const
     return MovedOnToName(NameOf(ayah));
 }
 
+std::optional<RecitedAyah> AyahReciter::CurrentAyah() const
+{
+    return AyahAt(CurrentIndex());
+}
+
 std::optional<RecitedAyah> AyahReciter::AyahAt(qint64 index) const
 {
-    for (auto it = m_ayahs.rbegin(); it != m_ayahs.rend(); ++it)
-        if (it->first <= index)
-            return it->second ? it->second(index - it->first) : std::nullopt;
-    return std::nullopt;
+    const std::optional<RecitationItem> item = ItemAt(index);
+    return item ? std::optional(AyahOf(item->key)) : std::nullopt;
 }

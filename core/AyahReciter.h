@@ -1,13 +1,12 @@
 #pragma once
 // A window's recitation player for ayahs: the recitation player, handed a
 // sequence of ayahs (each read from its stored recitation, header restored
-// as it is read, and followed by its pause), which keeps knowing which ayah
-// each of its items is.
+// as it is read, and followed by its pause). Each item carries its ayah as
+// its key, so every report says which ayah it is about.
 #include "platform/RecitationPlayer.h"
 
 #include <functional>
 #include <optional>
-#include <vector>
 
 struct RecitedAyah
 {
@@ -43,20 +42,20 @@ public:
     // True when the player is reciting and has moved on by itself to the
     // ayah, so that reciting it plays on.
     bool MovedOnTo(RecitedAyah ayah) const;
-    // The ayah of an index the signals give (in the run).
-    std::optional<RecitedAyah> AyahAt(qint64 index) const;
     // The ayah now due: the first whose end has not been signalled.
-    std::optional<RecitedAyah> CurrentAyah() const { return AyahAt(CurrentIndex()); }
+    std::optional<RecitedAyah> CurrentAyah() const;
+    // The ayah of an index in the run, from the item now due on (none for
+    // those recited before it).
+    std::optional<RecitedAyah> AyahAt(qint64 index) const;
 
+    // The ayah a report's key names, and the key of an ayah.
+    static RecitedAyah AyahOf(quint64 key);
+    static quint64 KeyOf(RecitedAyah ayah);
     // The name of an ayah's recitation: its stored file.
     static QString NameOf(RecitedAyah ayah);
 
 private:
     RecitationSequence sequenceOf(const AyahSequence &ayahs, RecitationPause pause) const;
 
-    void handedOver(qint64 at, const AyahSequence &ayahs);
-
-    // The ayah sequences in force from each index of the run on (the latest last).
-    std::vector<std::pair<qint64, AyahSequence>> m_ayahs;
     RecitationPause m_pause;
 };

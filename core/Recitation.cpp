@@ -29,36 +29,24 @@ void logMissing(const QString &path, RecitedAyah ayah)
              surathNameOf(ayah.surath), ayah.ayath);
 }
 
-// Checks the sound output a fresh start needs; false (the message shown)
-// without one.
-bool soundOutputThere()
-{
-    if (IsSoundCard())
-        return true;
-    ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
-    return false;
-}
-
-// Checks what a fresh start needs: a sound output, and the first ayah's
-// recitation. False (the message shown, or the missing file logged and the
-// player stopped) when it cannot start; status is then the text to answer.
-bool mayStart(AyahReciter &player, RecitedAyah ayah, QString *status)
+// Checks what a fresh start needs: the first ayah's recitation. False (the
+// missing file logged and the player stopped) when it cannot start.
+bool mayStart(AyahReciter &player, RecitedAyah ayah)
 {
     if (player.MovedOnTo(ayah))
         return true;
-    if (!soundOutputThere()) {
-        *status = QString();
-        return false;
-    }
     const QString path = AyahReciter::NameOf(ayah);
-    if (!IsFile(path)) {
-        // Nothing to recite: say so instead of reporting a recitation.
-        logMissing(path, ayah);
-        player.Stop();
-        *status = NotRecitingStatus();
-        return false;
-    }
-    return true;
+    if (IsFile(path))
+        return true;
+    // Nothing to recite: say so instead of reporting a recitation.
+    logMissing(path, ayah);
+    player.Stop();
+    return false;
+}
+
+void showNoSoundDevice()
+{
+    ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
 }
 }
 
@@ -89,9 +77,8 @@ QString StartRecite(AyahReciter &player, qint16 surathNumber, qint16 ayathNumber
         return NotRecitingStatus();
     }
     const RecitedAyah ayah{surathNumber, ayathNumber};
-    QString status;
-    if (!mayStart(player, ayah, &status))
-        return status;
+    if (!mayStart(player, ayah))
+        return NotRecitingStatus();
     if (onward)
         player.ReciteAyahs(onward);
     else
@@ -108,11 +95,6 @@ QString ReciteLesson(AyahReciter &player, const AyahSequence &recitations, Recit
     }
     // A lesson always starts afresh.
     player.Stop();
-    if (!soundOutputThere())
-        return QString();
-    // A recitation missing, the first as any other, is reported by the
-    // player in its turn (and logged then): the lesson goes on past it as
-    // past any recitation that cannot be played.
     player.ReciteAyahs(recitations, pause);
     return RecitingText(first->surath, first->ayath);
 }
@@ -124,31 +106,28 @@ bool StopRecite(AyahReciter &player, QLabel &label)
     return false;
 }
 
-void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state, std::function<void()> stop)
+void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state,
+                     std::function<void(const QString &status)> stop)
 {
-    QObject::connect(&player, &RecitationPlayer::ItemFailed, &window, [&player](qint64 index, const QString &why) {
-        const std::optional<RecitedAyah> ayah = player.AyahAt(index);
-        if (!ayah)
-            return;
-        const QString path = AyahReciter::NameOf(*ayah);
+    QObject::connect(&player, &RecitationPlayer::ItemFailed, &window, [](qint64, const QString &why, quint64 key) {
+        const RecitedAyah ayah = AyahReciter::AyahOf(key);
+        const QString path = AyahReciter::NameOf(ayah);
         if (!IsFile(path))
-            logMissing(path, *ayah);
+            logMissing(path, ayah);
         else
             LogError(75, path + QStringLiteral(": ") + why, QStringLiteral("MediaPlayer"), Module,
-                     QStringLiteral("StartRecite"), ayah->surath, surathNameOf(ayah->surath), ayah->ayath);
+                     QStringLiteral("StartRecite"), ayah.surath, surathNameOf(ayah.surath), ayah.ayath);
     });
     QObject::connect(&player, &RecitationPlayer::OutputLost, &window,
-                     [&window, &state, stop = std::move(stop)](const QString &why) {
+                     [&window, &state, stop = std::move(stop)](const QString &why, bool noOutput) {
         LogError(75, why, QStringLiteral("MediaPlayer"), Module, QStringLiteral("StartRecite"), 0,
                  QStringLiteral("None"), 0);
+        stop(noOutput ? QString() : NotRecitingStatus());
         // One message at a time: a loss told while the window's message is
         // up adds nothing, and a window closed meanwhile is left alone.
         HandlerGuard guard(&window, state);
         if (!guard.Entered())
             return;
-        stop();
-        if (!guard.OwnerAlive())
-            return;
-        ShowMessageForm(english() ? NoSoundCardText : GetMessage(38), 1, 0, true);
+        showNoSoundDevice();
     }, Qt::QueuedConnection);
 }

@@ -18,11 +18,13 @@ struct HandlerState;
 // (onward(0) is the ayah itself; without onward, the ayah alone), and
 // answers the status text ("Now Reciting Sura 2 Aya 5", or messages 5 and
 // 6 in Malayalam). When the player has moved on to this ayah by itself (the
-// window shows the ayah after the one that ended), it plays on. Without a
-// sound output it shows the no-sound-device message and answers the empty
-// text; when the ayah has no stored recitation it logs that with the ayah,
-// plays nothing and answers the not-reciting text. A recitation that cannot
-// be played is found once the player reads it: it is logged then
+// window shows the ayah after the one that ended), it plays on. When the
+// ayah has no stored recitation it logs that with the ayah, plays nothing
+// and answers the not-reciting text. The sound output is the player's own
+// question, asked on its own thread so that a server that does not answer
+// never holds up the window: without one the player says so (OutputLost),
+// and WatchRecitation shows the no-sound-device message. A recitation that
+// cannot be played is found once the player reads it: it is logged then
 // (WatchRecitation) and the player says so (ItemFailed). Start false: stops
 // the player and answers "Not Reciting" (message 32 in Malayalam).
 QString StartRecite(AyahReciter &player, qint16 surathNumber, qint16 ayathNumber, bool start,
@@ -32,23 +34,24 @@ QString StartRecite(AyahReciter &player, qint16 surathNumber, qint16 ayathNumber
 bool StopRecite(AyahReciter &player, QLabel &label);
 // A lesson's recitations (recitations(0) first), each followed by its
 // pause, handed to the player at once, and the status text of the first.
-// Without a sound output it shows the message and answers the empty text,
-// as StartRecite does. A recitation missing, the first too, plays nothing
-// and is reported (ItemFailed) and logged in its turn, so the lesson goes
-// on past it.
+// Without a sound output the player says so, as for StartRecite. A
+// recitation missing, the first too, plays nothing and is reported
+// (ItemFailed) and logged in its turn.
 QString ReciteLesson(AyahReciter &player, const AyahSequence &recitations, RecitationPause pause);
 // The status text of a recitation under way, and of none.
 QString RecitingText(qint16 surathNumber, qint16 ayathNumber);
 QString NotRecitingStatus();
 // What a window's player reports, handled once for all windows: an ayah
 // whose recitation cannot be played is logged with the ayah (the surah's
-// name from the surah table, in the interface language); when the sound
-// output is lost while it recites (the sound server went away, or there is
-// none), the loss is logged, stop() puts the window's recitation off as
-// its own Stop does, and the no-sound-device message is shown once, through
-// the window's guard state (shared with its other recitation handlers that
-// show a message).
-void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state, std::function<void()> stop);
+// name from the surah table, in the interface language); when there is no
+// sound output, or it is lost while reciting (the sound server went away),
+// that is logged, stop(status) puts the window's recitation off as its own
+// Stop does (status: the empty text without a sound output, as for a
+// machine without a sound device, else the not-reciting text), and the
+// no-sound-device message is shown, once at a time, through the window's
+// guard state.
+void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state,
+                     std::function<void(const QString &status)> stop);
 // The name of an ayah's recitation: its stored file.
 QString RecitationName(qint16 surathNumber, qint16 ayathNumber);
 

@@ -126,8 +126,8 @@ bool Lesson::Start(LessonSettings settings, QString *why)
         if (!alive || m_step != step)
             return true;
     }
-    // Without a sound output nothing plays and nothing ends: the lesson
-    // stays on its first ayah until it is stopped.
+    // Without a sound output the player says so, and the window stops the
+    // lesson.
     return true;
 }
 
@@ -147,24 +147,34 @@ bool Lesson::ShowPosition()
     return alive && m_step == step;
 }
 
-void Lesson::RecitationDue(qint64 index, double clipSeconds)
+std::optional<RecitedAyah> Lesson::recitationOf(qint64 index) const
 {
     if (m_state == State::Idle || !m_recitations)
-        return;
-    const std::optional<RecitedAyah> ayah = m_recitations(index);
+        return std::nullopt;
+    return m_recitations(index);
+}
+
+bool Lesson::ShowAyah(RecitedAyah ayah)
+{
+    if (ayah.surath == m_surath && ayah.ayath == m_ayath)
+        return true;
+    m_surath = ayah.surath;
+    m_ayath = ayah.ayath;
+    return ShowPosition();
+}
+
+void Lesson::RecitationDue(qint64 index, double clipSeconds)
+{
+    const std::optional<RecitedAyah> ayah = recitationOf(index);
     if (!ayah)
         return;
     m_index = index;
     m_repetitionDone = qint16(index % std::max<qint16>(m_settings.repetitionCount, 1));
     m_waitSeconds = PauseSeconds(clipSeconds, m_settings.ayathLengthFactor, m_settings.extraSeconds);
     SetState(State::Reciting);
-    if (ayah->surath != m_surath || ayah->ayath != m_ayath) {
-        // The advance: a new ayah is shown as its recitation comes.
-        m_surath = ayah->surath;
-        m_ayath = ayah->ayath;
-        if (!ShowPosition())
-            return;
-    }
+    // The advance: a new ayah is shown as its recitation comes.
+    if (!ShowAyah(*ayah))
+        return;
     emit Recited(m_surath, m_ayath, m_repetitionDone + 1);
 }
 
@@ -178,9 +188,14 @@ void Lesson::RecitationEnded(qint64 index)
 
 void Lesson::RecitationFailed(qint64 index)
 {
-    // Shown and counted as recited, then its pause.
-    RecitationDue(index, 0.0);
-    RecitationEnded(index);
+    // The lesson ends at it: the ayah is shown, but nothing more is
+    // reported as recited.
+    const std::optional<RecitedAyah> ayah = recitationOf(index);
+    if (!ayah)
+        return;
+    m_index = index;
+    if (ShowAyah(*ayah))
+        Finish();
 }
 
 void Lesson::RecitationsEnded()

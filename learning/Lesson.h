@@ -40,10 +40,10 @@ struct LessonHooks
     // Moves the shown position (the page with the ayah underlined).
     std::function<void(qint16 surath, qint16 ayath)> showPosition;
     // Hands every recitation of the lesson, in order, to the player, each
-    // followed by its pause. Without a sound output nothing plays and
-    // nothing is reported: the lesson stays on its first ayah.
+    // followed by its pause.
     std::function<void(const AyahSequence &recitations, RecitationPause pause)> recite;
-    // The lesson ended after the last ayah of the stretch and its pause.
+    // The lesson ended: after the last ayah of the stretch and its pause,
+    // or at a recitation that could not be played.
     std::function<void()> finished;
 };
 
@@ -81,8 +81,9 @@ public:
     // recitation's place in Recitations()).
     void RecitationDue(qint64 index, double clipSeconds);
     void RecitationEnded(qint64 index);
-    // It could not be played: the lesson goes on after its pause, as after
-    // a clip of no length.
+    // It could not be played: the lesson ends at its ayah (shown), as
+    // recitation ends in a reading window; going on would count as recited
+    // what was never heard.
     void RecitationFailed(qint64 index);
     // The last recitation and its pause are over.
     void RecitationsEnded();
@@ -105,6 +106,11 @@ signals:
 private:
     // Shows the position; false when the step is over meanwhile.
     bool ShowPosition();
+    // Moves to the ayah and shows it, unless it is shown already; false
+    // when the step is over meanwhile.
+    bool ShowAyah(RecitedAyah ayah);
+    // The recitation of an index of a running lesson.
+    std::optional<RecitedAyah> recitationOf(qint64 index) const;
     void Finish();
     void SetState(State state);
 

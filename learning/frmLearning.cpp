@@ -233,21 +233,12 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     connect(MP1, &RecitationPlayer::ItemDue, this,
             [this](qint64 index, double seconds) { m_lesson->RecitationDue(index, seconds); });
     connect(MP1, &RecitationPlayer::ItemEnded, this, [this](qint64 index) { MP1_EndOfStream(index); });
-    // A recitation the player cannot play (logged) counts as recited: the
-    // lesson goes on after its pause.
+    // A recitation the player cannot play (logged) ends the lesson there.
     connect(MP1, &RecitationPlayer::ItemFailed, this, [this](qint64 index) { m_lesson->RecitationFailed(index); });
     connect(MP1, &RecitationPlayer::SequenceEnded, this, [this] { m_lesson->RecitationsEnded(); });
-    // A sound output lost during a lesson: the lesson stops as Stop does,
-    // and the no-sound-card message is shown once.
-    WatchRecitation(*MP1, *this, m_reciting, [this] {
-        if (!LessonRunning)
-            return;
-        m_lesson->Stop();
-        SetStatus(StartRecite(*MP1, 0, 0, false));
-        ReciteOnChange = LessonRunning = false;
-        picScrollBox->hide();
-        ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
-    });
+    // No sound output, or one lost during a lesson: the lesson stops as
+    // Stop does, and the no-sound-card message is shown once.
+    WatchRecitation(*MP1, *this, m_reciting, [this](const QString &status) { StopLesson(status); });
 
     SetButtons({
         {.control = QStringLiteral("imgRecitation"), .name = QStringLiteral("Start"), .place = {915, 4500, 945, 540},
@@ -562,16 +553,7 @@ void frmLearning::ShowPosition(qint16 surath, qint16 ayath)
 
 void frmLearning::ReciteRecitations(const AyahSequence &recitations, RecitationPause pause)
 {
-    HandlerGuard guard(this, m_reciting);
-    // Asked again from inside the message box of a start under way: that
-    // one carries on.
-    if (!guard.Entered())
-        return;
-    // Without sound output this shows a message box.
-    const QString status = ReciteLesson(*MP1, recitations, pause);
-    if (!guard.OwnerAlive())
-        return;
-    SetStatus(status);
+    SetStatus(ReciteLesson(*MP1, recitations, pause));
     RepetitionDone = 0;
     // No clip yet: the pause is the extra seconds alone until its length is known.
     AyathWaitSeconds = m_lesson->AyathWaitSeconds();
@@ -588,7 +570,7 @@ void frmLearning::Recited(qint16 surath, qint16 ayath, int recitation)
 
 void frmLearning::imgRecitation_Click()
 {
-    // Starting may show a message box (no sound output, a missing page):
+    // Starting may show a message box (a missing page):
     // a click that comes meanwhile runs after this one, and a window freed
     // meanwhile is left alone.
     HandlerGuard guard(this, m_startStop);
@@ -647,13 +629,21 @@ bool frmLearning::StartOrStopLesson(const HandlerGuard &guard)
         picScrollBox->raise();
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Down);
     } else {
-        m_lesson->Stop();
-        SetStatus(StartRecite(*MP1, 0, 0, false));
-        ReciteOnChange = LessonRunning = false;
-        picScrollBox->hide();
-        ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
+        StopLesson(StartRecite(*MP1, 0, 0, false));
     }
     return true;
+}
+
+void frmLearning::StopLesson(const QString &status)
+{
+    if (!LessonRunning)
+        return;
+    m_lesson->Stop();
+    MP1->Stop();
+    SetStatus(status);
+    ReciteOnChange = LessonRunning = false;
+    picScrollBox->hide();
+    ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
 }
 
 void frmLearning::MP1_EndOfStream(qint64 index)

@@ -119,6 +119,8 @@ private:
     // One Start or Stop; false when the window was freed meanwhile.
     bool StartOrStopLesson(const HandlerGuard &guard);
     void EndLessonState();
+    // Stops a running lesson as its Stop button does, with that status text.
+    void StopLesson(const QString &status);
     void SetStatus(const QString &text);
     void SetTitle1(const QString &picture);
     void SetTitle2(const QString &picture);

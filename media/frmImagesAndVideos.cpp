@@ -154,9 +154,9 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->hide();
-    // A sound output lost while the ayah menu's recitation plays: it stops,
-    // and the no-sound-card message is shown once.
-    WatchRecitation(*MP2, *this, m_reciting, [this] { StopRecite(*MP2, *Label1); });
+    // No sound output for the ayah menu's recitation, or one lost while it
+    // plays: it stops, and the no-sound-card message is shown once.
+    WatchRecitation(*MP2, *this, m_reciting, [this](const QString &) { StopRecite(*MP2, *Label1); });
 
     const QString esc = QStringLiteral("Shortcut : Esc");
     SetButtons({

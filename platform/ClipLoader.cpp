@@ -4,25 +4,78 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
+// A clip's file as the decoder reads it: each call into the file is marked,
+// so that the end of the process knows whether the thread may be held up
+// in one, and once the process ends, no new call is begun.
+class ClipLoader::WatchedDevice final : public QIODevice
+{
+public:
+    WatchedDevice(std::unique_ptr<QIODevice> file, ClipLoader &loader) : m_file(std::move(file)), m_loader(loader) {}
+
+    bool isSequential() const override { return m_file->isSequential(); }
+    qint64 size() const override { return m_file->size(); }
+
+    bool open(OpenMode mode) override
+    {
+        bool opened = false;
+        if (!m_loader.enterFile()) {
+            setErrorString(QStringLiteral("the program is ending"));
+            return false;
+        }
+        opened = m_file->isOpen() || m_file->open(mode);
+        m_loader.leaveFile();
+        if (!opened) {
+            setErrorString(m_file->errorString());
+            return false;
+        }
+        // The file buffers what it needs: a second buffer here would only copy.
+        return QIODevice::open(mode | QIODevice::Unbuffered);
+    }
+
+    bool seek(qint64 position) override { return QIODevice::seek(position) && m_file->seek(position); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_loader.enterFile()) {
+            setErrorString(QStringLiteral("the program is ending"));
+            return -1;
+        }
+        const qint64 got = m_file->read(data, maxSize);
+        m_loader.leaveFile();
+        if (got < 0)
+            setErrorString(m_file->errorString());
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    std::unique_ptr<QIODevice> m_file;
+    ClipLoader &m_loader;
+};
+
+// A clip being converted: its decoder, kept from piece to piece.
 struct ClipLoader::Open
 {
+    std::shared_ptr<ClipBuffer> clip;
     std::unique_ptr<SoundDecoder> decoder;
+    bool opened = false;
     bool anyPiece = false;
 };
 
-ClipLoader::ClipLoader(std::function<void()> progressed) : m_progressed(std::move(progressed))
-{
-    m_thread = std::thread([this] {
-        pthread_setname_np(pthread_self(), "recitation load");
-        run();
-    });
-}
+ClipLoader::ClipLoader(std::function<void(const void *)> progressed) : m_progressed(std::move(progressed)) {}
 
 ClipLoader::~ClipLoader()
 {
-    Quit();
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_wake.notify_one();
+    }
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -32,12 +85,22 @@ void ClipLoader::Load(std::shared_ptr<ClipBuffer> clip)
     std::lock_guard lock(m_mutex);
     m_clips.push_back(std::move(clip));
     m_woken = true;
-    m_wake.notify_one();
+    if (m_running || m_quit) {
+        m_wake.notify_one();
+        return;
+    }
+    // The thread before said it was done: it has returned, or is about to.
+    if (m_thread.joinable())
+        m_thread.join();
+    m_running = true;
+    m_thread = std::thread([this] { run(); });
+    // Named here, so that it bears its name from its first moment.
+    pthread_setname_np(m_thread.native_handle(), "recitation load");
 }
 
 void ClipLoader::Wake()
 {
-    // The stream takes some sound at every request of the server: waking
+    // The streams take some sound at every request of the server: waking
     // the thread each time, with nothing to convert, cost a wake-up each.
     std::lock_guard lock(m_mutex);
     if (!m_waitingForRoom)
@@ -46,102 +109,168 @@ void ClipLoader::Wake()
     m_wake.notify_one();
 }
 
-void ClipLoader::Quit()
+qint64 ClipLoader::HeldBytes() const
 {
     std::lock_guard lock(m_mutex);
-    m_quit = true;
-    m_wake.notify_one();
+    qint64 held = 0;
+    for (const std::shared_ptr<ClipBuffer> &clip : m_clips)
+        if (!clip->Cancelled())
+            held += clip->Held();
+    return held;
+}
+
+bool ClipLoader::enterFile()
+{
+    // Marked before the end is looked at, as the end is set before the mark
+    // is looked at (EndForExit): one of the two always sees the other.
+    m_inFile = true;
+    if (!m_ending)
+        return true;
+    m_inFile = false;
+    return false;
+}
+
+void ClipLoader::leaveFile()
+{
+    m_inFile = false;
+}
+
+bool ClipLoader::EndForExit()
+{
+    m_ending = true;
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_wake.notify_one();
+    }
+    if (m_inFile)
+        return false;
+    // Any step under way ends within a piece; a call into a file begun from
+    // now on fails at once.
+    if (m_thread.joinable())
+        m_thread.join();
+    return true;
 }
 
 std::shared_ptr<ClipBuffer> ClipLoader::nextClip()
 {
-    // Clips dropped or done are forgotten; the first one left is next, as
-    // long as the sound held ahead leaves room.
-    while (!m_clips.empty() && (m_clips.front()->Cancelled() || m_clips.front()->Done()))
-        m_clips.pop_front();
+    // Clips dropped, or done and taken whole, are forgotten.
+    std::erase_if(m_clips, [](const std::shared_ptr<ClipBuffer> &clip) {
+        return clip->Cancelled() || (clip->Done() && clip->Held() == 0);
+    });
+    // Each player's sound held ahead, and its first clip left to convert.
+    struct Share
+    {
+        const void *owner;
+        qint64 held = 0;
+        std::shared_ptr<ClipBuffer> next;
+    };
+    std::vector<Share> shares;
     qint64 held = 0;
-    std::shared_ptr<ClipBuffer> next;
     for (const std::shared_ptr<ClipBuffer> &clip : m_clips) {
-        if (clip->Cancelled())
-            continue;
-        held += clip->Held();
-        if (!next && !clip->Done())
-            next = clip;
+        auto share = std::find_if(shares.begin(), shares.end(), [&](const Share &s) { return s.owner == clip->Owner(); });
+        if (share == shares.end())
+            share = shares.insert(shares.end(), Share{clip->Owner()});
+        const qint64 clipHeld = clip->Held();
+        share->held += clipHeld;
+        held += clipHeld;
+        if (!share->next && !clip->Done())
+            share->next = clip;
     }
-    m_waitingForRoom = next && held >= ReadAheadBytes;
-    return m_waitingForRoom ? nullptr : next;
+    // The player with the least sound ahead goes first.
+    const Share *first = nullptr;
+    for (const Share &share : shares)
+        if (share.next && (!first || share.held < first->held))
+            first = &share;
+    m_waitingForRoom = first && held >= ReadAheadBytes && first->held >= LeastAheadBytes;
+    return first && !m_waitingForRoom ? first->next : nullptr;
 }
 
 void ClipLoader::run()
 {
+    std::vector<std::unique_ptr<Open>> open; // each player's clip under way
     for (;;) {
         std::shared_ptr<ClipBuffer> clip;
         {
             std::unique_lock lock(m_mutex);
             for (;;) {
-                if (m_quit)
-                    return;
-                clip = nextClip();
+                clip = m_quit ? nullptr : nextClip();
+                // Decoders of clips dropped or done go with them.
+                std::erase_if(open, [](const std::unique_ptr<Open> &o) { return o->clip->Cancelled() || o->clip->Done(); });
                 if (clip)
                     break;
+                // Nothing left to convert: the thread ends, and the next
+                // clip starts another.
+                if (m_quit || !m_waitingForRoom) {
+                    m_running = false;
+                    return;
+                }
                 m_wake.wait(lock, [this] { return m_quit || m_woken; });
                 m_woken = false;
             }
         }
-        if (clip != m_current) {
-            // The clip before was dropped: its decoder goes with it.
-            m_current = clip;
-            m_open.reset();
+        auto under = std::find_if(open.begin(), open.end(), [&](const std::unique_ptr<Open> &o) { return o->clip == clip; });
+        if (under == open.end()) {
+            open.push_back(std::make_unique<Open>());
+            open.back()->clip = clip;
+            under = open.end() - 1;
         }
-        work(*clip);
+        work(**under);
     }
 }
 
-void ClipLoader::work(ClipBuffer &clip)
+void ClipLoader::work(Open &step)
 {
     // One step: the clip opened, or one piece of it converted.
+    ClipBuffer &clip = *step.clip;
     bool progressed = false;
     try {
-        if (!m_open) {
-            m_open = std::make_unique<Open>();
+        if (!step.opened) {
+            step.opened = true;
             QString why;
-            std::unique_ptr<QIODevice> device = clip.Item().open ? clip.Item().open(&why) : nullptr;
-            if (!device && why.isEmpty())
+            std::unique_ptr<QIODevice> file;
+            if (enterFile()) {
+                file = clip.Item().open ? clip.Item().open(&why) : nullptr;
+                leaveFile();
+            } else {
+                why = QStringLiteral("the program is ending");
+            }
+            if (!file && why.isEmpty())
                 why = QStringLiteral("nothing to read");
-            if (device)
-                m_open->decoder = SoundDecoder::Open(std::move(device), clip.Format(), &why);
-            if (!m_open->decoder)
+            if (file)
+                step.decoder = SoundDecoder::Open(std::make_unique<WatchedDevice>(std::move(file), *this), clip.Format(), &why);
+            if (!step.decoder)
                 clip.Fail(why);
             else
-                clip.Opened(m_open->decoder->Seconds());
+                clip.Opened(step.decoder->Seconds());
             progressed = true;
-        } else if (m_open->decoder) {
+        } else if (step.decoder) {
             QByteArray piece;
             QString why;
-            const bool read = m_open->decoder->Next(piece, clip.Format().sampleRate / 4, &why);
-            const bool first = !m_open->anyPiece && !piece.isEmpty();
-            m_open->anyPiece = m_open->anyPiece || !piece.isEmpty();
+            const bool read = step.decoder->Next(piece, clip.Format().sampleRate / 4, &why);
+            step.anyPiece = step.anyPiece || !piece.isEmpty();
+            progressed = !piece.isEmpty();
             clip.Append(std::move(piece));
             if (!read) {
                 clip.Fail(why);
                 progressed = true;
-            } else if (m_open->decoder->Finished()) {
+            } else if (step.decoder->Finished()) {
                 // A clip too short to give one frame at the stream's rate
                 // has nothing to play: it says so, as any clip that cannot.
-                if (!m_open->anyPiece)
+                if (!step.anyPiece)
                     clip.Fail(QStringLiteral("too short to sound at %1 Hz").arg(clip.Format().sampleRate));
                 else
                     clip.Finish();
                 progressed = true;
             }
-            progressed = progressed || first;
         }
     } catch (const std::bad_alloc &) {
         clip.Fail(QStringLiteral("not enough memory to convert it"));
         progressed = true;
     }
     if (clip.Done())
-        m_open.reset();
+        step.decoder.reset();
+    // Every piece: a stream that ran dry plays on as soon as there is more.
     if (progressed && m_progressed)
-        m_progressed();
+        m_progressed(clip.Owner());
 }

@@ -1,12 +1,14 @@
 #pragma once
-// The recitation player's loader: a thread of its own that opens each clip,
-// decodes it and converts it to the stream's format a piece at a time, in
-// the order the clips are needed, as far ahead as ReadAheadBytes allow.
-// A piece is a fraction of a second of sound: a clip dropped (Cancel on its
-// buffer) or a loader asked to quit stops within a piece, whatever the
-// clip's length.
+// The loader of every recitation player of the process: a thread of its own,
+// running only while there is something to convert, that opens each clip, decodes it and converts it to its stream's format a
+// piece at a time, in the order each player needs its clips, within one
+// budget of converted sound held ahead for all clips of all players
+// together. A piece is a fraction of a second of sound: a clip dropped
+// (Cancel on its buffer) or a loader asked to quit stops within a piece,
+// whatever the clip's length.
 #include "platform/ClipBuffer.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -17,44 +19,66 @@
 class ClipLoader
 {
 public:
-    // Converted sound held ahead of the stream, for all clips together:
-    // about half a minute at 44,100 Hz stereo. The clip being converted
-    // always gets at least its next piece.
+    // Converted sound held ahead of the streams, not yet taken, for all
+    // clips together: about half a minute at 44,100 Hz stereo.
     static constexpr qint64 ReadAheadBytes = 6 * 1024 * 1024;
+    // A player holding less than this always gets its next piece, however
+    // much the others hold: one player's long read-ahead never starves
+    // another's stream.
+    static constexpr qint64 LeastAheadBytes = 512 * 1024;
+    // The most one piece adds: a quarter second at the highest stream rate,
+    // in stereo.
+    static constexpr qint64 MostPieceBytes = 192000 / 4 * 2 * 2;
 
-    // progressed is called on the loader's thread, no lock held, whenever a
-    // clip has opened, failed, got its first piece or finished.
-    explicit ClipLoader(std::function<void()> progressed);
-    // Joins the thread (a piece at most): not for the window thread, which
-    // leaves it to the player's closer.
+    // progressed is called on the loader's thread, no lock held, with the
+    // owner of the clip, whenever a clip has opened, failed, got a piece or
+    // finished.
+    explicit ClipLoader(std::function<void(const void *owner)> progressed);
+    // Joins the thread (a piece at most).
     ~ClipLoader();
     ClipLoader(const ClipLoader &) = delete;
     ClipLoader &operator=(const ClipLoader &) = delete;
 
-    // Adds a clip behind the ones already given.
+    // Adds a clip behind the ones of its owner already given.
     void Load(std::shared_ptr<ClipBuffer> clip);
     // Something was taken, or dropped: there may be room to convert more.
     // Wakes the thread only when it waits for room.
     void Wake();
-    // Ends the thread's work at the next piece.
-    void Quit();
+    // The converted sound held now, not yet taken, of all clips.
+    qint64 HeldBytes() const;
+
+    // The process ends: no more work is begun, and a read not yet under way
+    // fails at once. True once the thread has ended; false when it is inside
+    // a read of a clip's file that has not come back (a disk that hangs),
+    // which nobody can end: the caller must then not take apart what the
+    // thread may still touch.
+    bool EndForExit();
 
 private:
+    class WatchedDevice;
+    struct Open;
     void run();
     // The clip to work on next, or none; under m_mutex.
     std::shared_ptr<ClipBuffer> nextClip();
-    void work(ClipBuffer &clip);
+    void work(Open &step);
+    // Around every call into a clip's file: false (and nothing to leave)
+    // once the process is ending.
+    bool enterFile();
+    void leaveFile();
 
-    std::function<void()> m_progressed;
-    std::mutex m_mutex; // guards what follows
+    std::function<void(const void *)> m_progressed;
+    mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_wake;
+    // The clips in the order they were given, converted or not, until they
+    // are dropped or taken whole.
     std::deque<std::shared_ptr<ClipBuffer>> m_clips;
     bool m_quit = false;
+    bool m_running = false; // the thread runs (started by the first clip given after it ended)
     bool m_woken = false;
     bool m_waitingForRoom = false; // a clip is left to convert, but the sound held ahead is at its bound
-    // Only the loader's thread uses what follows.
-    struct Open;
-    std::shared_ptr<ClipBuffer> m_current;
-    std::unique_ptr<Open> m_open;
+    // The process is ending; a call into a clip's file is under way. Each
+    // is set before the other is looked at.
+    std::atomic_bool m_ending = false;
+    std::atomic_bool m_inFile = false;
     std::thread m_thread;
 };

@@ -1,7 +1,5 @@
 #include "platform/RecitationEngine.h"
 
-#include "platform/ClipLoader.h"
-#include "platform/PulseConnection.h"
 
 #include <pulse/pulseaudio.h>
 
@@ -28,13 +26,21 @@ constexpr qint64 LagAllowanceUs = 500000;
 // taken from the stream already.
 constexpr qint64 RewriteMarginUs = 50000;
 // Clips read ahead of the one playing (the loader converts them as far as
-// its own bound allows).
+// its budget allows).
 constexpr size_t MaxEntriesAhead = 16;
-// The output is lost when the server asks for nothing for this long while
-// something is due (more at the start: a server whose output was idle may
-// first finish the long block it was playing, two seconds on a null sink).
-constexpr qint64 LostAfterUs = 2500000;
-constexpr qint64 StartAllowanceUs = 5000000;
+// While sound is owed, the stream is fed on this tick too.
+constexpr qint64 OwedTickUs = 50000;
+// A clip whose sound is not converted in time goes silent (a gap in it)
+// once the server holds less than this beyond what it may still take back:
+// the server never runs dry itself, as its own restart after running dry
+// drops some milliseconds of what comes next.
+constexpr qint64 StarveCushionUs = 300000;
+// The output is lost when the server has all it asked for and asks for
+// nothing more for this long (more at the start: a server whose output was
+// idle may first finish the long block it was playing). A server waiting
+// for sound that is not ready yet waits on us, and is not lost.
+constexpr qint64 LostAfterUs = 4000000;
+constexpr qint64 StartAllowanceUs = 6000000;
 // An event within this of its time is due now.
 constexpr qint64 SlackUs = 2000;
 
@@ -42,41 +48,52 @@ qint64 alignDown(qint64 bytes, int frame)
 {
     return bytes - bytes % frame;
 }
+
+qint64 nowUs()
+{
+    return qint64(pa_rtclock_now());
+}
 }
 
-RecitationEngine::RecitationEngine(PulseConnection &connection, ClipLoader &loader, Post post)
-    : m_connection(connection), m_loader(loader), m_post(std::move(post))
+RecitationEngine::RecitationEngine(RecitationService &service, Post post)
+    : m_service(service), m_connection(service.Connection()), m_loader(service.Loader()), m_post(std::move(post))
 {
-    m_connection.SetOnLost([this](const QString &why) { lose(why); });
+    m_service.Add(this);
 }
 
 RecitationEngine::~RecitationEngine()
 {
     Shutdown();
-    m_connection.SetOnLost(nullptr);
+    m_service.Remove(this);
 }
 
 // ---- commands -------------------------------------------------------------------
 
-void RecitationEngine::Start(quint64 run, RecitationSequence sequence)
+void RecitationEngine::Start(quint64 run, SharedRunItems items)
 {
     closeStream();
     dropEntries(0);
-    m_phase = Phase::Idle;
     m_run = run;
-    m_sequences.assign(1, {0, std::move(sequence)});
+    m_items = std::move(items);
     m_nextIndex = 0;
     m_sequenceDone = false;
     m_sequenceEndSaid = false;
     m_tail = false;
     m_drainTo = -1;
-    if (m_shutDown)
-        return;
+    ask();
+}
+
+void RecitationEngine::ask()
+{
     // The server is asked at every recitation: whatever runs now, with its
     // output's own format, plays.
+    if (m_ticket)
+        m_connection.Forget(m_ticket);
     m_phase = Phase::Asking;
-    m_connection.AskOutput([this, run](std::optional<StreamFormat> format, const QString &why) {
-        if (m_shutDown || run != m_run || m_phase != Phase::Asking)
+    m_ticket = 0;
+    const quint64 ticket = m_connection.AskOutput([this](std::optional<StreamFormat> format, const QString &why) {
+        m_ticket = 0;
+        if (m_phase != Phase::Asking)
             return;
         if (!format) {
             lose(why);
@@ -87,19 +104,23 @@ void RecitationEngine::Start(quint64 run, RecitationSequence sequence)
         fillAhead();
         LoaderProgressed();
     });
+    // Answered at once (no main loop): nothing to forget.
+    if (m_phase == Phase::Asking)
+        m_ticket = ticket;
 }
 
-void RecitationEngine::Splice(quint64 run, qint64 at, RecitationSequence sequence)
+void RecitationEngine::Splice(quint64 run, SharedRunItems items)
 {
-    if (run != m_run || m_phase == Phase::Idle || m_phase == Phase::Draining)
+    if (run != m_run || m_phase == Phase::Idle || m_phase == Phase::Draining || !items)
         return;
-    // The entries after `at` that the new sequence names the same stay.
+    const qint64 at = items->From();
+    // The entries after `at` that the new items name the same stay.
     size_t k = 0;
     for (; k < m_entries.size(); ++k) {
         const Entry &e = m_entries[k];
         if (e.index <= at)
             continue;
-        const std::optional<RecitationItem> item = sequence(e.index - at);
+        const std::optional<RecitationItem> item = items->At(e.index);
         if (!item || !item->SameAs(e.clip->Item()))
             break;
     }
@@ -111,8 +132,10 @@ void RecitationEngine::Splice(quint64 run, qint64 at, RecitationSequence sequenc
         }
     const qint64 next = k < m_entries.size() ? m_entries[k].index : m_nextIndex;
     dropEntries(k);
-    m_sequences.push_back({at, std::move(sequence)});
-    m_nextIndex = next;
+    // The items before `at` are read or recited: the new ones are all that
+    // is kept from now on.
+    m_items = std::move(items);
+    m_nextIndex = std::max(next, at);
     m_sequenceDone = false;
     m_sequenceEndSaid = false;
     m_confirming = false; // the stream goes on: no end to confirm
@@ -122,6 +145,7 @@ void RecitationEngine::Splice(quint64 run, qint64 at, RecitationSequence sequenc
         rewriteFrom(std::max(writtenFrom, rewritableFrom()));
     fillAhead();
     place();
+    feed();
     check();
 }
 
@@ -129,16 +153,20 @@ void RecitationEngine::Stop()
 {
     if (m_phase == Phase::Idle || m_phase == Phase::Draining)
         return;
+    if (m_ticket)
+        m_connection.Forget(m_ticket);
+    m_ticket = 0;
     // Within a while of the reckoned end too: the server may lag behind
     // the reckoning (see closeOnceHeard).
     const bool playOut =
         m_phase == Phase::Playing && m_tail && m_tailEnd + m_format.BytesForUs(LagAllowanceUs) > heardBytes();
     dropEntries(0);
+    m_items.reset();
     m_sequenceDone = true;
     m_sequenceEndSaid = true;
     if (!playOut) {
         closeStream();
-        m_phase = Phase::Idle;
+        becomeIdle();
         return;
     }
     // The clip whose end has been reported (a little ahead) is let play
@@ -164,38 +192,42 @@ void RecitationEngine::SetMuted(bool muted)
 
 void RecitationEngine::Shutdown()
 {
-    if (m_shutDown)
-        return;
-    m_shutDown = true;
+    if (m_ticket)
+        m_connection.Forget(m_ticket);
+    m_ticket = 0;
     closeStream();
     dropEntries(0);
+    m_items.reset();
     m_phase = Phase::Idle;
-    m_connection.Disconnect();
+}
+
+void RecitationEngine::becomeIdle()
+{
+    m_phase = Phase::Idle;
+    m_items.reset();
+    m_service.MemberIdle();
+}
+
+void RecitationEngine::ConnectionLost(const QString &why)
+{
+    lose(why);
 }
 
 // ---- the sequence ---------------------------------------------------------------
-
-std::optional<RecitationItem> RecitationEngine::itemAt(qint64 index) const
-{
-    for (auto it = m_sequences.rbegin(); it != m_sequences.rend(); ++it)
-        if (it->first <= index)
-            return it->second ? it->second(index - it->first) : std::nullopt;
-    return std::nullopt;
-}
 
 void RecitationEngine::fillAhead()
 {
     if (m_phase != Phase::Loading && m_phase != Phase::Playing)
         return;
     while (!m_sequenceDone && m_entries.size() < MaxEntriesAhead) {
-        std::optional<RecitationItem> item = itemAt(m_nextIndex);
+        std::optional<RecitationItem> item = m_items ? m_items->At(m_nextIndex) : std::nullopt;
         if (!item) {
             m_sequenceDone = true;
             break;
         }
         Entry entry;
         entry.index = m_nextIndex++;
-        entry.clip = std::make_shared<ClipBuffer>(std::move(*item), m_format);
+        entry.clip = std::make_shared<ClipBuffer>(std::move(*item), m_format, static_cast<const Member *>(this));
         m_loader.Load(entry.clip);
         m_entries.push_back(std::move(entry));
     }
@@ -223,6 +255,7 @@ bool RecitationEngine::place()
 {
     if (!m_stream)
         return false;
+    endGaps();
     const int frame = m_format.BytesPerFrame();
     bool changed = false;
     for (size_t i = 0; i < m_entries.size(); ++i) {
@@ -230,8 +263,8 @@ bool RecitationEngine::place()
         const ClipBuffer::State state = e.clip->Look();
         const bool done = state.finished || state.failed;
         if (e.start >= 0) {
-            if (e.end < 0 && done) {
-                e.end = e.start + state.produced;
+            if (e.end < 0 && done && e.gapFrom < 0) {
+                e.end = e.StreamAt(state.produced);
                 e.failed = state.failed;
                 e.why = state.why;
                 changed = true;
@@ -277,8 +310,6 @@ bool RecitationEngine::place()
 
 void RecitationEngine::LoaderProgressed()
 {
-    if (m_shutDown)
-        return;
     if (m_phase == Phase::Loading && !m_entries.empty()) {
         const ClipBuffer::State first = m_entries.front().clip->Look();
         // The stream opens once the first clip is ready, with it in its
@@ -290,7 +321,8 @@ void RecitationEngine::LoaderProgressed()
         return;
     fillAhead();
     place();
-    feed(); // what the server asked for and the loader had not yet
+    if (m_owed)
+        feed(); // what the server asked for and the loader had not yet
     check();
 }
 
@@ -309,6 +341,7 @@ void RecitationEngine::openStream()
     }
     pa_stream_set_state_callback(m_stream, &RecitationEngine::onStreamState, this);
     pa_stream_set_write_callback(m_stream, &RecitationEngine::onWrite, this);
+    pa_stream_set_underflow_callback(m_stream, &RecitationEngine::onUnderflow, this);
     pa_buffer_attr buffer;
     buffer.maxlength = uint32_t(-1);
     buffer.tlength = uint32_t(m_format.BytesForUs(BufferUs));
@@ -319,9 +352,10 @@ void RecitationEngine::openStream()
     if (m_muted)
         flags = pa_stream_flags_t(flags | PA_STREAM_START_MUTED);
     m_written = 0;
-    m_heardUs = 0;
+    m_owed = false;
+    m_heard.Restart(nowUs());
     m_anyRequest = false;
-    m_lastRequestUs = qint64(pa_rtclock_now());
+    m_lastSignUs = nowUs();
     m_phase = Phase::Playing;
     if (pa_stream_connect_playback(m_stream, nullptr, &buffer, flags, nullptr, nullptr) < 0) {
         lose(QStringLiteral("the sound output stream would not connect"));
@@ -333,13 +367,15 @@ void RecitationEngine::openStream()
 void RecitationEngine::closeStream()
 {
     if (m_timer) {
-        pa_threaded_mainloop_get_api(m_connection.Loop())->time_free(m_timer);
+        if (pa_mainloop_api *api = m_connection.Api())
+            api->time_free(m_timer);
         m_timer = nullptr;
     }
     m_timerAt = NoTimer;
     if (m_stream) {
         // Leaving the server drops what it still holds: the sound stops now.
         pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+        pa_stream_set_underflow_callback(m_stream, nullptr, nullptr);
         if (pa_stream_get_state(m_stream) == PA_STREAM_CREATING) {
             // Not at the server yet, it cannot leave it (libpulse refuses
             // to disconnect it) and would stay there, silent, for as long
@@ -354,6 +390,7 @@ void RecitationEngine::closeStream()
         m_stream = nullptr;
     }
     m_written = 0;
+    m_owed = false;
     m_drainTo = -1;
     m_confirming = false;
 }
@@ -364,12 +401,16 @@ void RecitationEngine::closeOnceHeard(qint64 end)
     // server's reports; on a busy machine the server may lag behind that
     // reckoning by some milliseconds, and leaving then would cut the last
     // sound. The stream goes once the server itself reports it played.
+    // (Draining the stream is not enough: the server says a stream is
+    // drained once its output has taken the last sample, which may be a
+    // long block before anyone hears it, and a stream that leaves then has
+    // its sound taken back from the output.)
     if (m_confirming)
         return;
     pa_operation *o = pa_stream_update_timing_info(m_stream, &RecitationEngine::onTimingUpdated, this);
     if (!o) {
         closeStream();
-        m_phase = Phase::Idle;
+        becomeIdle();
         return;
     }
     pa_operation_unref(o);
@@ -390,7 +431,7 @@ void RecitationEngine::onTimingUpdated(pa_stream *stream, int success, void *sel
         played = timing->read_index - engine->m_format.BytesForUs(qint64(timing->sink_usec));
     if (played >= engine->m_confirmEnd) {
         engine->closeStream();
-        engine->m_phase = Phase::Idle;
+        engine->becomeIdle();
         return;
     }
     engine->arm(std::max<qint64>(engine->m_format.UsForBytes(engine->m_confirmEnd - played), 1000));
@@ -399,11 +440,16 @@ void RecitationEngine::onTimingUpdated(pa_stream *stream, int success, void *sel
 void RecitationEngine::lose(const QString &why)
 {
     const bool active = m_phase != Phase::Idle && m_phase != Phase::Draining;
+    const bool noOutput = m_phase == Phase::Asking;
+    if (m_ticket)
+        m_connection.Forget(m_ticket);
+    m_ticket = 0;
     closeStream();
     dropEntries(0);
-    m_phase = Phase::Idle;
+    m_items.reset();
+    becomeIdle();
     if (active)
-        post(Event::Lost, 0, 0, why);
+        post(Event::Lost, nullptr, 0, why, noOutput);
 }
 
 void RecitationEngine::onAbandonedStreamState(pa_stream *stream, void *)
@@ -452,7 +498,16 @@ void RecitationEngine::onWrite(pa_stream *, size_t, void *self)
     // Asked again after the first fill: the server plays what it was given.
     if (engine->m_written > 0)
         engine->m_anyRequest = true;
-    engine->m_lastRequestUs = qint64(pa_rtclock_now());
+    engine->m_lastSignUs = nowUs();
+    engine->feed();
+    engine->check();
+}
+
+void RecitationEngine::onUnderflow(pa_stream *, void *self)
+{
+    // The stream ran dry: the server plays and waits for us, it is not lost.
+    auto *engine = static_cast<RecitationEngine *>(self);
+    engine->m_lastSignUs = nowUs();
     engine->feed();
     engine->check();
 }
@@ -462,31 +517,112 @@ void RecitationEngine::feed()
     if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
     place();
-    const size_t writable = pa_stream_writable_size(m_stream);
-    if (writable == size_t(-1) || writable == 0)
-        return;
-    const qint64 want = alignDown(qint64(writable), m_format.BytesPerFrame());
-    if (want <= 0)
-        return;
-    if (m_buffer.size() < size_t(want))
-        m_buffer.resize(size_t(want));
-    // As far as the clips are converted: the rest is asked for again.
-    const qint64 filled = alignDown(fill(m_written, want, m_buffer.data()), m_format.BytesPerFrame());
-    if (filled <= 0)
-        return;
-    if (pa_stream_write(m_stream, m_buffer.data(), size_t(filled), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-        lose(QStringLiteral("the sound output took nothing"));
-        return;
+    const int frame = m_format.BytesPerFrame();
+    bool wrote = false;
+    m_owed = false;
+    for (;;) {
+        const size_t writable = pa_stream_writable_size(m_stream);
+        if (writable == size_t(-1) || qint64(writable) < frame)
+            break;
+        // Written in place, in the library's own buffer.
+        void *data = nullptr;
+        size_t size = size_t(alignDown(qint64(writable), frame));
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data) {
+            lose(QStringLiteral("the sound output took nothing"));
+            return;
+        }
+        const qint64 want = alignDown(qint64(size), frame);
+        // As far as the clips are converted: the rest is owed, unless the
+        // server is about to run dry.
+        const qint64 silenceUntil =
+            m_written < rewritableFrom() + m_format.BytesForUs(StarveCushionUs) ? m_written + want : m_written;
+        const qint64 filled =
+            want > 0 ? alignDown(fill(m_written, want, static_cast<char *>(data), silenceUntil), frame) : 0;
+        if (filled <= 0) {
+            pa_stream_cancel_write(m_stream);
+            m_owed = true;
+            break;
+        }
+        if (pa_stream_write(m_stream, data, size_t(filled), nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            lose(QStringLiteral("the sound output took nothing"));
+            return;
+        }
+        m_written += filled;
+        wrote = true;
+        if (filled < want) {
+            m_owed = true;
+            break;
+        }
     }
-    m_written += filled;
-    m_loader.Wake(); // room for more ahead
+    if (wrote)
+        m_loader.Wake(); // room for more ahead
 }
 
-qint64 RecitationEngine::fill(qint64 from, qint64 length, char *out)
+qint64 RecitationEngine::Entry::GapBytesBefore(qint64 position) const
+{
+    qint64 bytes = 0;
+    for (const Gap &gap : gaps)
+        if (gap.from < position)
+            bytes += std::min(gap.to, position) - gap.from;
+    return bytes;
+}
+
+qint64 RecitationEngine::Entry::StreamAt(qint64 clipOffset) const
+{
+    qint64 position = start + clipOffset;
+    for (const Gap &gap : gaps)
+        if (gap.from <= position)
+            position += gap.to - gap.from;
+    return position;
+}
+
+qint64 RecitationEngine::readEntry(Entry &e, qint64 from, qint64 to, char *out, qint64 silenceUntil)
+{
+    qint64 at = from;
+    while (at < to) {
+        // Silence where a gap lies.
+        bool inGap = false;
+        for (const Gap &gap : e.gaps)
+            if (gap.from <= at && at < gap.to) {
+                at = std::min(to, gap.to);
+                inGap = true;
+                break;
+            }
+        if (inGap)
+            continue;
+        if (e.gapFrom >= 0 && at >= e.gapFrom) {
+            // Still without its sound: silence as far as it may go.
+            return std::max(at, std::min(to, silenceUntil));
+        }
+        // Sound up to the next gap.
+        qint64 until = to;
+        for (const Gap &gap : e.gaps)
+            if (gap.from > at)
+                until = std::min(until, gap.from);
+        if (e.gapFrom >= 0)
+            until = std::min(until, e.gapFrom);
+        const qint64 want = until - at;
+        const qint64 got = e.clip->Read(at - e.start - e.GapBytesBefore(at), out + (at - from), want);
+        at += got;
+        if (got < want) {
+            if (e.end >= 0)
+                return to; // its end: silence after it
+            // The loader is behind: silence from here, when it must, as a
+            // gap in the clip; else the stream waits for it, so that no
+            // sample of the clip is ever skipped.
+            if (silenceUntil <= at)
+                return at;
+            e.gapFrom = at;
+            return std::max(at, std::min(to, silenceUntil));
+        }
+    }
+    return to;
+}
+
+qint64 RecitationEngine::fill(qint64 from, qint64 length, char *out, qint64 silenceUntil)
 {
     std::memset(out, 0, size_t(length));
-    qint64 filled = length;
-    for (const Entry &e : m_entries) {
+    for (Entry &e : m_entries) {
         if (e.start < 0 || e.start >= from + length)
             break;
         const qint64 end = e.end >= 0 ? e.end : from + length;
@@ -494,24 +630,48 @@ qint64 RecitationEngine::fill(qint64 from, qint64 length, char *out)
         const qint64 b = std::min(from + length, end);
         if (a >= b)
             continue;
-        const qint64 got = e.clip->Read(a - e.start, out + (a - from), b - a);
-        if (got < b - a && e.end < 0) {
-            // The loader is behind: the stream waits for it, so that no
-            // sample of the clip is ever skipped.
-            filled = a - from + got;
-            break;
-        }
+        const qint64 got = readEntry(e, a, b, out + (a - from), silenceUntil);
+        if (got < b)
+            return got - from;
     }
-    return filled;
+    return length;
 }
 
-qint64 RecitationEngine::rewritableFrom() const
+void RecitationEngine::endGaps()
+{
+    const int frame = m_format.BytesPerFrame();
+    for (Entry &e : m_entries) {
+        if (e.start < 0)
+            break;
+        if (e.gapFrom < 0)
+            continue;
+        const ClipBuffer::State state = e.clip->Look();
+        const qint64 clipOffset = e.gapFrom - e.start - e.GapBytesBefore(e.gapFrom);
+        if (state.produced <= clipOffset && !state.finished && !state.failed)
+            break; // still without its sound
+        if (state.produced <= clipOffset) {
+            // It ended there: no gap, its end.
+            e.gapFrom = -1;
+            continue;
+        }
+        // Its sound goes on where the server still takes it; the silence
+        // before that stays, as heard.
+        const qint64 on = std::min(m_written, std::max(e.gapFrom, alignDown(rewritableFrom(), frame)));
+        if (on > e.gapFrom)
+            e.gaps.push_back({e.gapFrom, on});
+        e.gapFrom = -1;
+        if (on < m_written)
+            rewriteFrom(on);
+    }
+}
+
+qint64 RecitationEngine::rewritableFrom()
 {
     // The server's read index, as far as it is known, and beyond what is
-    // heard by the output's own latency.
+    // heard now by the output's own latency.
     qint64 from = 0;
     if (m_stream) {
-        const qint64 heard = m_format.BytesForUs(m_heardUs);
+        const qint64 heard = heardBytes();
         from = heard;
         if (const pa_timing_info *t = pa_stream_get_timing_info(m_stream)) {
             from = std::max(from, heard + m_format.BytesForUs(qint64(t->sink_usec)));
@@ -525,25 +685,43 @@ qint64 RecitationEngine::rewritableFrom() const
 
 void RecitationEngine::rewriteFrom(qint64 position)
 {
-    position = alignDown(position, m_format.BytesPerFrame());
+    const int frame = m_format.BytesPerFrame();
+    position = alignDown(position, frame);
     if (!m_stream || position >= m_written || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return;
-    const qint64 length = m_written - position;
-    if (m_buffer.size() < size_t(length))
-        m_buffer.resize(size_t(length));
-    fill(position, length, m_buffer.data());
     // Relative to the write index, so that the library's count of what the
-    // server asks for stays true (an absolute seek would throw it off).
-    if (pa_stream_write(m_stream, m_buffer.data(), size_t(length), nullptr, -length, PA_SEEK_RELATIVE) < 0)
-        lose(QStringLiteral("the sound output took nothing"));
+    // server asks for stays true (an absolute seek would throw it off); in
+    // the library's buffers, as large as it gives them.
+    qint64 offset = position - m_written;
+    qint64 at = position;
+    while (at < m_written) {
+        void *data = nullptr;
+        size_t size = size_t(m_written - at);
+        if (pa_stream_begin_write(m_stream, &data, &size) < 0 || !data) {
+            lose(QStringLiteral("the sound output took nothing"));
+            return;
+        }
+        const qint64 length = alignDown(std::min<qint64>(qint64(size), m_written - at), frame);
+        if (length <= 0) {
+            pa_stream_cancel_write(m_stream);
+            return;
+        }
+        fill(at, length, static_cast<char *>(data), m_written);
+        if (pa_stream_write(m_stream, data, size_t(length), nullptr, offset, PA_SEEK_RELATIVE) < 0) {
+            lose(QStringLiteral("the sound output took nothing"));
+            return;
+        }
+        at += length;
+        offset = 0;
+    }
 }
 
 qint64 RecitationEngine::heardBytes()
 {
     pa_usec_t usec = 0;
     if (m_stream && pa_stream_get_time(m_stream, &usec) == 0)
-        m_heardUs = std::max(m_heardUs, qint64(usec));
-    return m_format.BytesForUs(m_heardUs);
+        m_heard.Update(qint64(usec), nowUs());
+    return m_format.BytesForUs(m_heard.HeardUs());
 }
 
 // ---- what is heard --------------------------------------------------------------
@@ -552,9 +730,12 @@ void RecitationEngine::check()
 {
     if (!m_stream)
         return;
+    if (m_owed)
+        feed();
+    if (!m_stream)
+        return;
     const qint64 lead = m_format.BytesForUs(LeadUs);
     const qint64 slack = m_format.BytesForUs(SlackUs);
-    const qint64 nowRt = qint64(pa_rtclock_now());
     if (m_phase == Phase::Draining) {
         const qint64 heard = heardBytes();
         if (heard >= m_drainTo)
@@ -594,19 +775,19 @@ void RecitationEngine::check()
             if (entry->failed && entry->end <= entry->start) {
                 // Nothing of it plays: it is reported failed when it was due.
                 entry->endSaid = true;
-                post(Event::Failed, entry->index, 0, entry->why);
+                post(Event::Failed, entry, 0, entry->why);
             } else {
-                post(Event::Due, entry->index, entry->seconds);
+                post(Event::Due, entry, entry->seconds);
             }
         } else if (what == End) {
             entry->endSaid = true;
             if (entry->failed)
-                post(Event::Failed, entry->index, 0, entry->why);
+                post(Event::Failed, entry, 0, entry->why);
             else
-                post(Event::Ended, entry->index);
+                post(Event::Ended, entry);
         } else {
             m_sequenceEndSaid = true;
-            post(Event::SequenceEnded, 0);
+            post(Event::SequenceEnded, nullptr);
         }
         // An entry whose end is reported is done with; the next one is
         // placed after its end and pause.
@@ -620,20 +801,36 @@ void RecitationEngine::check()
         }
     }
     // Once everything is heard, the stream goes: no wake-ups while idle.
-    if (m_sequenceEndSaid && m_entries.empty() && heardBytes() >= m_tailEnd + m_tailPause) {
-        closeOnceHeard(m_tailEnd + m_tailPause);
-        return;
+    if (m_sequenceEndSaid && m_entries.empty()) {
+        const qint64 end = m_tailEnd + m_tailPause;
+        const qint64 heard = heardBytes();
+        if (heard >= end) {
+            closeOnceHeard(end);
+            return;
+        }
+        arm(m_format.UsForBytes(end - heard));
     }
-    if (m_sequenceEndSaid && m_entries.empty())
-        arm(m_format.UsForBytes(m_tailEnd + m_tailPause - heardBytes()));
-    // The output's health: the server asks for more as it plays.
+    if (m_owed)
+        arm(OwedTickUs);
+    const qint64 now = nowUs();
+    if (!outputAlive(now))
+        return;
     const qint64 allowed = m_anyRequest ? LostAfterUs : StartAllowanceUs;
-    const qint64 silentFor = nowRt - m_lastRequestUs;
-    if (silentFor >= allowed) {
-        lose(QStringLiteral("the sound output played nothing for %1 ms").arg(silentFor / 1000));
-        return;
-    }
-    arm(allowed - silentFor);
+    arm(allowed - (now - m_lastSignUs));
+}
+
+bool RecitationEngine::outputAlive(qint64 now)
+{
+    // While the server waits for sound we owe it, its silence is ours.
+    const size_t writable = pa_stream_writable_size(m_stream);
+    if (m_owed || (writable != size_t(-1) && qint64(writable) >= m_format.BytesPerFrame()))
+        m_lastSignUs = now;
+    const qint64 allowed = m_anyRequest ? LostAfterUs : StartAllowanceUs;
+    const qint64 silentFor = now - m_lastSignUs;
+    if (silentFor < allowed)
+        return true;
+    lose(QStringLiteral("the sound output played nothing for %1 ms").arg(silentFor / 1000));
+    return false;
 }
 
 void RecitationEngine::arm(qint64 waitUs)
@@ -661,8 +858,8 @@ void RecitationEngine::arm(qint64 waitUs)
         this);
 }
 
-void RecitationEngine::post(Event::Kind kind, qint64 index, double seconds, const QString &why)
+void RecitationEngine::post(Event::Kind kind, const Entry *entry, double seconds, const QString &why, bool noOutput)
 {
     if (m_post)
-        m_post(Event{kind, m_run, index, seconds, why});
+        m_post(Event{kind, m_run, entry ? entry->index : 0, seconds, why, entry ? entry->clip->Item().key : 0, noOutput});
 }

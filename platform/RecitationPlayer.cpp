@@ -1,99 +1,13 @@
 #include "platform/RecitationPlayer.h"
 
-#include "platform/ClipLoader.h"
-#include "platform/PulseConnection.h"
 #include "platform/RecitationEngine.h"
+#include "platform/RecitationService.h"
 
 #include <QPointer>
 
-#include <chrono>
-#include <cstdlib>
-#include <condition_variable>
 #include <mutex>
-#include <pthread.h>
-#include <thread>
 
 static_assert(RecitationPlayer::LeadUs == RecitationEngine::LeadUs);
-
-namespace {
-// The threads that take players apart. A window closing never waits for
-// them, but the process ending does (for a while): one still at work when
-// the process's own teardown runs would take apart what it still uses.
-class Closers
-{
-public:
-    static Closers &Get()
-    {
-        // Never destroyed: a closer later than the wait at the exit still
-        // finds it.
-        static Closers *closers = [] {
-            auto *made = new Closers;
-            std::atexit([] { Get().WaitForAll(); });
-            return made;
-        }();
-        return *closers;
-    }
-    void WaitForAll()
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait_for(lock, std::chrono::seconds(10), [this] { return m_running == 0; });
-    }
-    void Started()
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_running;
-    }
-    void Finished()
-    {
-        std::lock_guard lock(m_mutex);
-        --m_running;
-        m_done.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    int m_running = 0;
-};
-} // namespace
-
-// The player's working parts: the connection (its thread feeds the
-// stream), the loader (its thread converts clips) and the engine between
-// them. Taken apart on a thread of its own, so that nobody waits for it.
-struct RecitationPlayer::Core
-{
-    std::unique_ptr<PulseConnection> connection;
-    std::unique_ptr<ClipLoader> loader;
-    std::unique_ptr<RecitationEngine> engine;
-
-    explicit Core(RecitationEngine::Post post)
-    {
-        connection = std::make_unique<PulseConnection>();
-        loader = std::make_unique<ClipLoader>([this] {
-            PulseConnection::Locked lock(*connection);
-            if (engine)
-                engine->LoaderProgressed();
-        });
-        PulseConnection::Locked lock(*connection);
-        engine = std::make_unique<RecitationEngine>(*connection, *loader, std::move(post));
-    }
-
-    ~Core()
-    {
-        // The loader first: once its thread is joined it calls nothing more.
-        loader->Quit();
-        {
-            PulseConnection::Locked lock(*connection);
-            engine->Shutdown();
-        }
-        loader.reset();
-        {
-            PulseConnection::Locked lock(*connection);
-            engine.reset();
-        }
-        connection.reset(); // joins the connection's thread
-    }
-};
 
 // Carries the engine's events to the player's thread, for as long as the
 // player lives.
@@ -108,19 +22,13 @@ struct RecitationPlayer::Relay
         if (!player)
             return;
         RecitationPlayer *target = player.data();
-        QMetaObject::invokeMethod(
-            target,
-            [target, event] {
-                target->onEvent(event.run, int(event.kind), event.index, event.seconds, event.why);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(target, [target, event] { target->onEvent(event); }, Qt::QueuedConnection);
     }
 };
 
 RecitationPlayer::RecitationPlayer(QObject *parent) : QObject(parent), m_relay(std::make_shared<Relay>())
 {
     m_relay->player = this;
-    m_core = std::make_shared<Core>([relay = m_relay](const RecitationEngine::Event &event) { relay->Post(event); });
 }
 
 RecitationPlayer::~RecitationPlayer()
@@ -129,50 +37,59 @@ RecitationPlayer::~RecitationPlayer()
         std::lock_guard lock(m_relay->mutex);
         m_relay->player = nullptr;
     }
-    {
-        // Silent at once: the stream leaves the server now.
-        PulseConnection::Locked lock(*m_core->connection);
-        m_core->engine->Shutdown();
-    }
-    m_core->loader->Quit();
-    // The threads are joined elsewhere: a clip half read or a server that
-    // does not answer never holds up whoever lets the player go.
-    Closers &closers = Closers::Get();
-    closers.Started();
-    std::thread([core = std::move(m_core), &closers]() mutable {
-        pthread_setname_np(pthread_self(), "recitation end");
-        core.reset();
-        closers.Finished();
-    }).detach();
+    if (!m_engine)
+        return;
+    // Silent at once: the stream leaves the server now. Nothing here waits
+    // for a thread; the service's lock is only ever held for a moment.
+    PulseConnection::Locked lock(RecitationService::Get().Connection());
+    m_engine.reset();
 }
 
-std::optional<RecitationItem> RecitationPlayer::itemAt(qint64 runIndex) const
+RecitationEngine &RecitationPlayer::engine()
 {
-    for (auto it = m_sequences.rbegin(); it != m_sequences.rend(); ++it)
-        if (it->first <= runIndex)
-            return it->second ? it->second(runIndex - it->first) : std::nullopt;
-    return std::nullopt;
+    if (!m_engine) {
+        RecitationService &service = RecitationService::Get();
+        PulseConnection::Locked lock(service.Connection());
+        m_engine = std::make_unique<RecitationEngine>(
+            service, [relay = m_relay](const RecitationEngine::Event &event) { relay->Post(event); });
+        m_engine->SetMuted(m_muted);
+    }
+    return *m_engine;
+}
+
+std::optional<RecitationItem> RecitationPlayer::ItemAt(qint64 index) const
+{
+    return m_reciting && m_items ? m_items->At(index) : std::nullopt;
 }
 
 QString RecitationPlayer::CurrentName() const
 {
-    if (!m_reciting)
-        return {};
-    const std::optional<RecitationItem> item = itemAt(m_current);
+    const std::optional<RecitationItem> item = CurrentItem();
     return item ? item->name : QString();
 }
 
 qint64 RecitationPlayer::movedOnTo(const QString &name) const
 {
     // The items the player reached by itself, latest first.
-    if (!m_reciting)
+    if (!m_reciting || !m_items)
         return -1;
-    for (qint64 k = m_current; k > m_base; --k) {
-        const std::optional<RecitationItem> item = itemAt(k);
+    for (qint64 k = m_current; k > m_items->From(); --k) {
+        const std::optional<RecitationItem> item = m_items->At(k);
         if (item && item->name == name)
             return k;
     }
     return -1;
+}
+
+void RecitationPlayer::handOver(qint64 from, const RecitationSequence &sequence, bool fresh)
+{
+    RecitationEngine &e = engine();
+    m_items = std::make_shared<const RunItems>(from, sequence);
+    PulseConnection::Locked lock(RecitationService::Get().Connection());
+    if (fresh)
+        e.Start(m_run, m_items);
+    else
+        e.Splice(m_run, m_items);
 }
 
 qint64 RecitationPlayer::Recite(const RecitationSequence &sequence)
@@ -183,20 +100,14 @@ qint64 RecitationPlayer::Recite(const RecitationSequence &sequence)
         return -1;
     }
     if (const qint64 at = movedOnTo(first->name); at >= 0) {
-        m_base = at;
-        m_sequences.push_back({at, sequence});
-        PulseConnection::Locked lock(*m_core->connection);
-        m_core->engine->Splice(m_run, at, sequence);
+        handOver(at, sequence, false);
         return at;
     }
     ++m_run;
     m_reciting = true;
-    m_base = 0;
     m_current = 0;
     m_currentSeconds = 0;
-    m_sequences.assign(1, {0, sequence});
-    PulseConnection::Locked lock(*m_core->connection);
-    m_core->engine->Start(m_run, sequence);
+    handOver(0, sequence, true);
     return 0;
 }
 
@@ -204,10 +115,7 @@ qint64 RecitationPlayer::ReplaceFollowing(const RecitationSequence &following)
 {
     if (!m_reciting || !following)
         return -1;
-    m_base = m_current;
-    m_sequences.push_back({m_current, following});
-    PulseConnection::Locked lock(*m_core->connection);
-    m_core->engine->Splice(m_run, m_current, following);
+    handOver(m_current, following, false);
     return m_current;
 }
 
@@ -215,42 +123,49 @@ void RecitationPlayer::Stop()
 {
     m_reciting = false;
     m_currentSeconds = 0;
+    m_items.reset();
     ++m_run; // whatever the engine still reports belongs to nothing
-    PulseConnection::Locked lock(*m_core->connection);
-    m_core->engine->Stop();
+    if (!m_engine)
+        return;
+    PulseConnection::Locked lock(RecitationService::Get().Connection());
+    m_engine->Stop();
 }
 
 void RecitationPlayer::SetMuted(bool muted)
 {
     m_muted = muted;
-    PulseConnection::Locked lock(*m_core->connection);
-    m_core->engine->SetMuted(muted);
+    if (!m_engine)
+        return;
+    PulseConnection::Locked lock(RecitationService::Get().Connection());
+    m_engine->SetMuted(muted);
 }
 
-void RecitationPlayer::onEvent(quint64 run, int kind, qint64 index, double seconds, const QString &why)
+void RecitationPlayer::onEvent(const RecitationEvent &event)
 {
-    if (run != m_run || !m_reciting)
+    if (event.run != m_run || !m_reciting)
         return;
-    switch (RecitationEngine::Event::Kind(kind)) {
-    case RecitationEngine::Event::Due:
-        m_currentSeconds = seconds;
-        emit ItemDue(index, seconds);
+    switch (event.kind) {
+    case RecitationEvent::Due:
+        m_currentSeconds = event.seconds;
+        emit ItemDue(event.index, event.seconds, event.key);
         break;
-    case RecitationEngine::Event::Ended:
-        m_current = index + 1;
-        emit ItemEnded(index);
+    case RecitationEvent::Ended:
+        m_current = event.index + 1;
+        emit ItemEnded(event.index, event.key);
         break;
-    case RecitationEngine::Event::Failed:
-        m_current = index + 1;
-        emit ItemFailed(index, why);
+    case RecitationEvent::Failed:
+        m_current = event.index + 1;
+        emit ItemFailed(event.index, event.why, event.key);
         break;
-    case RecitationEngine::Event::SequenceEnded:
+    case RecitationEvent::SequenceEnded:
         m_reciting = false;
+        m_items.reset();
         emit SequenceEnded();
         break;
-    case RecitationEngine::Event::Lost:
+    case RecitationEvent::Lost:
         m_reciting = false;
-        emit OutputLost(why);
+        m_items.reset();
+        emit OutputLost(event.why, event.noOutput);
         break;
     }
 }

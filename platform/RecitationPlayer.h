@@ -2,17 +2,19 @@
 // The recitation player of a window: it recites a whole sequence of clips
 // (RecitationSequence) on one stream at the sound server, back to back,
 // each after the pause of the one before, and holds what comes next
-// itself: the clips ahead are read and converted on its own threads and
-// stand ready at the server two seconds ahead of the listener. A window
-// thread held up for seconds changes nothing that is heard; the window
-// follows the sequence through the signals, which say when each clip is
-// about to be heard and when it has been.
+// itself: the clips ahead are read and converted by the process's
+// recitation service and stand ready at the server two seconds ahead of
+// the listener. A window thread held up for seconds changes nothing that is
+// heard; the window follows the sequence through the signals, which say
+// when each clip is about to be heard and when it has been.
 //
-// The server is asked at every Recite that starts afresh, so a server that
-// came up or came back after the reader started plays. Stop, a new Recite
-// and the player's destruction take effect at once: the destructor never
-// waits for a clip being read or a server that does not answer; the
-// player's threads finish on their own.
+// The server is asked at every Recite that starts afresh, on the service's
+// own thread, so a server that came up or came back after the reader
+// started plays, and a server that does not answer never holds up the
+// window: no output (or only a dummy one) is said by OutputLost. Stop, a
+// new Recite and the player's destruction take effect at once and never
+// wait for a clip being read or a server that does not answer. A player
+// that has recited nothing has started no thread.
 //
 // All calls and signals are on the thread that made the player.
 #include "platform/RecitationSequence.h"
@@ -20,7 +22,9 @@
 #include <QObject>
 
 #include <memory>
-#include <vector>
+
+class RecitationEngine;
+struct RecitationEvent;
 
 class RecitationPlayer : public QObject
 {
@@ -51,14 +55,18 @@ public:
     // named so, or past it: a Recite starting with it plays on.
     bool MovedOnToName(const QString &name) const { return movedOnTo(name) >= 0; }
     // Silences the stream now; a clip whose end has been signalled plays
-    // out.
+    // out. The sequence is let go of.
     void Stop();
 
     // True from a Recite until its sequence has ended, it was stopped or
     // the output was lost.
     bool Reciting() const { return m_reciting; }
     // The item now due: the first of the sequence whose end has not been
-    // signalled (empty when not reciting).
+    // signalled (none when not reciting).
+    std::optional<RecitationItem> CurrentItem() const { return ItemAt(CurrentIndex()); }
+    // The item at an index of the run, from the last hand-over on (none for
+    // the items before it, which are recited and let go of).
+    std::optional<RecitationItem> ItemAt(qint64 index) const;
     QString CurrentName() const;
     // Its index in the run, as the signals count (-1 when not reciting).
     qint64 CurrentIndex() const { return m_reciting ? m_current : -1; }
@@ -70,37 +78,40 @@ public:
     bool Muted() const { return m_muted; }
 
 signals:
-    // The item at index (in the run) is about to be heard; seconds is its
-    // length.
-    void ItemDue(qint64 index, double seconds);
+    // The item at index (in the run), whose key is key, is about to be
+    // heard; seconds is its length.
+    void ItemDue(qint64 index, double seconds, quint64 key);
     // Its last sample is about to be heard.
-    void ItemEnded(qint64 index);
+    void ItemEnded(qint64 index, quint64 key);
     // It could not be read or played (why says why), told when it was due;
     // the sequence goes on after its pause (as for a clip of 0 seconds).
-    void ItemFailed(qint64 index, const QString &why);
+    void ItemFailed(qint64 index, const QString &why, quint64 key);
     // The sequence's last item and its pause are over: Reciting() is false.
     void SequenceEnded();
-    // The sound output failed, there is no server, or the server played
-    // nothing for a while: the recitation is over (Reciting() is false).
-    void OutputLost(const QString &why);
+    // The sound output failed or played nothing for a while, or there is
+    // none at all (noOutput: no server, no output, only a dummy one, no
+    // answer; for recitation, no sound card): the recitation is over
+    // (Reciting() is false).
+    void OutputLost(const QString &why, bool noOutput);
 
 private:
-    struct Core;
     struct Relay;
-    void onEvent(quint64 run, int kind, qint64 index, double seconds, const QString &why);
-    std::optional<RecitationItem> itemAt(qint64 runIndex) const;
+    void onEvent(const RecitationEvent &event);
     qint64 movedOnTo(const QString &name) const;
+    // The engine, made by the first recitation.
+    RecitationEngine &engine();
+    // Hands the engine the items from `from` on: what is now due and what
+    // follows it, nothing before.
+    void handOver(qint64 from, const RecitationSequence &sequence, bool fresh);
 
-    std::shared_ptr<Core> m_core;
+    std::unique_ptr<RecitationEngine> m_engine;
     std::shared_ptr<Relay> m_relay;
     quint64 m_run = 0;
     bool m_reciting = false;
     bool m_muted = false;
-    // The sequences in force from each index of the run on (the latest
-    // last), and where the latest one's first item lies: the player moves
-    // on by itself to the items after it.
-    std::vector<std::pair<qint64, RecitationSequence>> m_sequences;
-    qint64 m_base = 0;
+    // The items of the run from the last hand-over on, shared with the
+    // engine; the player moves on by itself to the items after the first.
+    SharedRunItems m_items;
     qint64 m_current = 0; // the first item of the run whose end has not been signalled
     double m_currentSeconds = 0;
 };

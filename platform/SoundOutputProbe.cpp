@@ -24,6 +24,11 @@ struct Probe
 };
 }
 
+bool IsDummyOutput(const char *sinkName)
+{
+    return sinkName && qstrcmp(sinkName, "auto_null") == 0;
+}
+
 bool SoundServerHasOutput(QString *why)
 {
     Probe probe;
@@ -51,34 +56,23 @@ bool SoundServerHasOutput(QString *why)
                 }
                 if (state != PA_CONTEXT_READY)
                     return;
-                pa_operation *o = pa_context_get_server_info(
-                    context,
-                    [](pa_context *context, const pa_server_info *info, void *userdata) {
+                // The default output by its special name: one question.
+                pa_operation *o = pa_context_get_sink_info_by_name(
+                    context, "@DEFAULT_SINK@",
+                    [](pa_context *, const pa_sink_info *sink, int eol, void *userdata) {
                         auto *p = static_cast<Probe *>(userdata);
-                        if (!info || !info->default_sink_name || !*info->default_sink_name) {
-                            p->finish(false, QStringLiteral("the sound server has no output"));
-                            return;
-                        }
-                        pa_operation *s = pa_context_get_sink_info_by_name(
-                            context, info->default_sink_name,
-                            [](pa_context *, const pa_sink_info *sink, int eol, void *userdata) {
-                                auto *p = static_cast<Probe *>(userdata);
-                                if (eol == 0 && sink)
-                                    p->finish(true, QString());
-                                else
-                                    p->finish(false, QStringLiteral("the sound server's output is gone"));
-                            },
-                            p);
-                        if (s)
-                            pa_operation_unref(s);
+                        if (eol == 0 && sink && IsDummyOutput(sink->name))
+                            p->finish(false, QStringLiteral("the sound server has only its dummy output: no sound card"));
+                        else if (eol == 0 && sink)
+                            p->finish(true, QString());
                         else
-                            p->finish(false, QStringLiteral("the sound server's output could not be asked"));
+                            p->finish(false, QStringLiteral("the sound server has no output"));
                     },
                     p);
                 if (o)
                     pa_operation_unref(o);
                 else
-                    p->finish(false, QStringLiteral("the sound server could not be asked"));
+                    p->finish(false, QStringLiteral("the sound server's output could not be asked"));
             },
             &probe);
         // A reader never starts a sound server of its own.

@@ -106,20 +106,22 @@ ReadingWindow::ReadingWindow(const ReadingDesign &design) : SkinnedWindow(design
     // The player's reports come as events of their own, after the handler
     // that runs has finished; each is handled as it comes, so that the
     // index it carries and the player's state agree.
-    connect(MP1, &RecitationPlayer::ItemEnded, this, [this](qint64 index) { MP1_EndOfStream(index); });
+    connect(MP1, &RecitationPlayer::ItemEnded, this,
+            [this](qint64, quint64 key) { MP1_EndOfStream(AyahReciter::AyahOf(key)); });
     // A recitation found unplayable once the player reads it (it is logged)
     // ends continuous recitation, as one missing at once does.
-    connect(MP1, &RecitationPlayer::ItemFailed, this, [this](qint64 index) {
-        if (ReciteActive && IsShownAyath(MP1->AyahAt(index)))
+    connect(MP1, &RecitationPlayer::ItemFailed, this, [this](qint64, const QString &, quint64 key) {
+        if (ReciteActive && IsShownAyath(AyahReciter::AyahOf(key)))
             StopRecitationState();
     });
-    // A sound output lost while reciting: recitation off as the recitation
-    // button's Stop does it, and the no-sound-card message once.
-    WatchRecitation(*MP1, *this, m_reciting, [this] {
+    // No sound output, or one lost while reciting: recitation off as the
+    // recitation button's Stop does it, and the no-sound-card message once.
+    WatchRecitation(*MP1, *this, m_reciting, [this](const QString &status) {
         if (!ReciteActive)
             return;
         ShowButtonFace(QStringLiteral("imgRecitation"), ButtonFace::Before);
-        lblReciting->setText(StartRecite(*MP1, CurrentSurath, CurrentAyath, false));
+        StartRecite(*MP1, CurrentSurath, CurrentAyath, false);
+        lblReciting->setText(status);
         ReciteOnChange = ReciteActive = false;
     });
 
@@ -447,21 +449,14 @@ void ReadingWindow::RecitationStep()
         ReciteOnChange = ReciteActive = false;
         return;
     }
-    HandlerGuard guard(this, m_reciting);
-    if (!guard.Entered())
-        return;   // the running step reports a missing sound output once
     // The player is handed what follows too: with continuous recitation
     // the ayahs after this one, which it recites on by itself.
-    const QString status = StartRecite(*MP1, CurrentSurath, CurrentAyath, true, Following());
-    if (!guard.OwnerAlive())
-        return;   // closed while the missing sound output was reported
-    lblReciting->setText(status);
+    lblReciting->setText(StartRecite(*MP1, CurrentSurath, CurrentAyath, true, Following()));
     ReciteOnChange = ReciteActive = true;
     if (!MP1->Reciting()) {
-        // The warning has been shown once, or nothing could be played
-        // (StartRecite logged it): recitation goes off, so it is not
-        // reported again at every ayah, and continuous recitation does not
-        // wait for an end that never comes.
+        // Nothing could be played (StartRecite logged it): recitation goes
+        // off, so that continuous recitation does not wait for an end that
+        // never comes.
         SetRecitation(false);
     }
 }
@@ -503,12 +498,12 @@ void ReadingWindow::imgRecite_Click()
         MP1->ReplaceFollowingAyahs(Following());
 }
 
-void ReadingWindow::MP1_EndOfStream(qint64 index)
+void ReadingWindow::MP1_EndOfStream(RecitedAyah ayah)
 {
     // Only the end of the recitation of the ayah shown counts: an end that
     // comes late for an earlier one, or after a stop, is ignored, so no
     // ayah is ever skipped.
-    if (!ReciteActive || !IsShownAyath(MP1->AyahAt(index)))
+    if (!ReciteActive || !IsShownAyath(ayah))
         return;
     if (chkRecitation->isChecked())
         imgNextAyath_Click();

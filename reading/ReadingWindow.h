@@ -96,7 +96,7 @@ public:
     void imgPreviousAyath_Click();
     void imgRecitation_Click();
     void imgRecite_Click();
-    void MP1_EndOfStream(qint64 index);
+    void MP1_EndOfStream(RecitedAyah ayah);
     void imgSurathInfo_Click();
     void imgMedia_Click();
     void lblTopicNumbers_Click(int index);

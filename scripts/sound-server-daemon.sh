@@ -8,6 +8,12 @@
 #
 #   sound-server-daemon.sh FOLDER
 #
+# Two settings, for the tests of outputs that are not like the suite's:
+# MARVENDI_SOUND_SINK names the null sink (default "marvendi_null";
+# "auto_null" is the name of PulseAudio's dummy output on a machine without
+# a sound card), and MARVENDI_SOUND_LISTENER=0 leaves the sink without a
+# listener, so that it takes its sound in long blocks.
+#
 # - Everything of it stays in FOLDER: no user's session, no system
 #   instance, no autospawn, no exit when idle. As root the daemon warns but
 #   runs as a per-user instance (--system=no).
@@ -29,14 +35,16 @@ if [ -z "${MARVENDI_SOUND_SERVER_GUARDED:-}" ]; then
   exec env MARVENDI_SOUND_SERVER_GUARDED=1 setpriv --pdeathsig KILL bash "$0" "$@"
 fi
 socket="$dir/native"
+sink="${MARVENDI_SOUND_SINK:-marvendi_null}"
 env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_GUARDED \
+  -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER \
   XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
   PULSE_CONFIG_PATH="$dir/config" HOME="$dir" \
   setpriv --pdeathsig KILL \
   pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --disallow-exit \
   --use-pid-file=no --log-target=stderr --disable-shm=yes \
   "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-  "--load=module-null-sink sink_name=marvendi_null" &
+  "--load=module-null-sink sink_name=$sink" &
 daemon=$!
 listener=""
 trap 'kill -TERM $daemon $listener 2>/dev/null; wait' TERM INT HUP
@@ -44,11 +52,13 @@ until pactl -s "unix:$socket" info >/dev/null 2>&1; do
   kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
   sleep 0.05
 done
-setpriv --pdeathsig KILL parec --server="unix:$socket" --device=marvendi_null.monitor --latency-msec=10 --raw \
-  >/dev/null 2>&1 &
-listener=$!
+if [ "${MARVENDI_SOUND_LISTENER:-1}" != 0 ]; then
+  setpriv --pdeathsig KILL parec --server="unix:$socket" --device="$sink.monitor" --latency-msec=10 --raw \
+    >/dev/null 2>&1 &
+  listener=$!
+fi
 # The daemon's end is this script's end; the listener goes with it.
 status=0
 wait "$daemon" || status=$?
-kill -TERM "$listener" 2>/dev/null || true
+[ -z "$listener" ] || kill -TERM "$listener" 2>/dev/null || true
 exit "$status"

@@ -32,6 +32,7 @@
 #include "tools/datagen/DataFolder.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
+#include "RecitationThreads.h"
 #include "recitation/ToneWav.h"
 #include "support/Waits.h"
 
@@ -337,90 +338,99 @@ private slots:
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
     }
 
-    // Recitations that cannot be played (a stored file missing, one the
-    // player cannot decode), the first of the lesson too, are logged with
-    // their ayah (the surah named as the surah table names it, in the
-    // interface language), and the lesson goes on to its end.
-    void unplayableRecitationsDoNotStallTheLesson_data()
+    // A recitation that cannot be played (a stored file missing, one the
+    // player cannot decode), the first of the lesson too, is logged with its
+    // ayah (the surah named as the surah table names it, in the interface
+    // language), and the lesson ends there, on that ayah: nothing after it
+    // is recited or reported as recited.
+    void unplayableRecitationEndsTheLesson_data()
     {
-        QTest::addColumn<QString>("missing");
-        QTest::addColumn<QString>("damaged");
-        QTest::newRow("after the first") << "1:2" << "1:3";
-        QTest::newRow("the first missing") << "1:1" << "1:3";
-        QTest::newRow("the first damaged") << "1:2" << "1:1";
+        QTest::addColumn<QString>("unplayable");
+        QTest::addColumn<bool>("missing"); // else damaged
+        QTest::addColumn<QString>("recited");
+        QTest::newRow("missing after the first") << "1:2" << true << "1:1#1 1:1#2";
+        QTest::newRow("damaged after the first") << "1:2" << false << "1:1#1 1:1#2";
+        QTest::newRow("the first missing") << "1:1" << true << "";
+        QTest::newRow("the first damaged") << "1:1" << false << "";
     }
-    void unplayableRecitationsDoNotStallTheLesson()
+    void unplayableRecitationEndsTheLesson()
     {
-        QFETCH(QString, missing);
-        QFETCH(QString, damaged);
-        auto ayahOf = [](const QString &place) { return qint16(place.section(u':', 1).toInt()); };
+        QFETCH(QString, unplayable);
+        QFETCH(bool, missing);
+        QFETCH(QString, recited);
+        const qint16 bad = qint16(unplayable.section(u':', 1).toInt());
         QTemporaryDir sounds;
         const QString data = SoundFolder;
         SoundFolder = sounds.path() + QLatin1Char('/');
         for (qint16 a = 1; a <= 3; ++a)
-            if (a != ayahOf(missing) && a != ayahOf(damaged))
+            if (a != bad)
                 QVERIFY(QFile::copy(StoredRecitationFileName(data, 1, a), StoredRecitationFileName(SoundFolder, 1, a)));
-        // The damaged one has a sample format no decoder knows.
-        QByteArray wav = ReadRestoredFile(StoredRecitationFileName(data, 1, ayahOf(damaged)), ScrambledKind::Wav)
-                             .left(44)
-                         + QByteArray(256, '\x7F');
-        wav.replace(20, 2, QByteArray("\x55\x55", 2));
-        ScrambleHeader(wav, ScrambledKind::Wav);
-        QFile file(StoredRecitationFileName(SoundFolder, 1, ayahOf(damaged)));
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size());
-        file.close();
+        if (!missing) {
+            // A sample format no decoder knows.
+            QByteArray wav =
+                ReadRestoredFile(StoredRecitationFileName(data, 1, bad), ScrambledKind::Wav).left(44) + QByteArray(256, '\x7F');
+            wav.replace(20, 2, QByteArray("\x55\x55", 2));
+            ScrambleHeader(wav, ScrambledKind::Wav);
+            QFile file(StoredRecitationFileName(SoundFolder, 1, bad));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(wav) == wav.size());
+        }
 
         frmLearning &w = open(1);
         chooseTo(w, 1, 3);
         QVERIFY(w.cmbRepetition->SetText(QStringLiteral("2")));
-        QStringList recited;
+        QStringList said;
         connect(&w.CurrentLesson(), &Lesson::Recited, this,
-                [&](qint16 s, qint16 a, int n) { recited << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n); });
+                [&](qint16 s, qint16 a, int n) { said << QStringLiteral("%1:%2#%3").arg(s).arg(a).arg(n); });
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
         WAIT_VERIFY(!frmLearning::LessonRunning);
         SoundFolder = data;
-        QCOMPARE(recited.join(u' '), QStringLiteral("1:1#1 1:1#2 1:2#1 1:2#2 1:3#1 1:3#2"));
+        QCOMPARE(said.join(u' '), recited);
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), unplayable);
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
         QVERIFY(!w.picScrollBox->isVisible());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
+        QVERIFY(!w.MP1->Reciting());
         const QStringList entries = TestFiles::LogEntries();
-        QVERIFY(!entries.isEmpty());
-        const QString log = entries.join(u'\n');
-        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, ayahOf(missing))), qPrintable(log));
-        QVERIFY2(log.contains(StoredRecitationFileName(sounds.path() + u'/', 1, ayahOf(damaged)) + u':'),
-                 qPrintable(log));
-        QVERIFY2(log.contains(QStringLiteral("MediaPlayer")), qPrintable(log));
-        for (const QString &entry : entries) {
-            QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Number")), QStringLiteral("1"));
-            QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Name")), GetSurathName(1, QStringLiteral("English")));
-            const QString ayah = TestFiles::LogField(entry, QStringLiteral("Ayath Number"));
-            QVERIFY2(ayah == QString::number(ayahOf(missing)) || ayah == QString::number(ayahOf(damaged)),
-                     qPrintable(entry));
-        }
+        QCOMPARE(entries.size(), 1);
+        const QString &entry = entries.first();
+        QVERIFY2(entry.contains(StoredRecitationFileName(sounds.path() + u'/', 1, bad)), qPrintable(entry));
+        if (!missing)
+            QVERIFY2(entry.contains(QStringLiteral("MediaPlayer")), qPrintable(entry));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Number")), QStringLiteral("1"));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Surath Name")), GetSurathName(1, QStringLiteral("English")));
+        QCOMPARE(TestFiles::LogField(entry, QStringLiteral("Ayath Number")), QString::number(bad));
     }
 
-    // Without sound output Start shows its message box; what happens while
-    // it is up must not break the window: a second Start/Stop runs after
-    // the first, and a window closed meanwhile is left alone.
-    void messageBoxDuringStart_data()
+    // Without a sound output Start starts, and the player's answer stops
+    // the lesson with the no-sound-card message, shown once; the lesson
+    // stays on its first ayah and says nothing is recited. What happens
+    // while the message is up must not break the window: a second Start
+    // meets no sound output again (said once it is answered, after the
+    // first message), and a window closed meanwhile is left alone.
+    void noSoundOutput_data()
     {
         QTest::addColumn<QString>("meanwhile");
-        QTest::newRow("Start/Stop again") << "click";
+        QTest::newRow("nothing") << "";
+        QTest::newRow("Start again") << "click";
         QTest::newRow("window closed") << "close";
     }
-    void messageBoxDuringStart()
+    void noSoundOutput()
     {
         QFETCH(QString, meanwhile);
-        SetPlatform(std::make_unique<Facts>(false));
+        const QByteArray suiteServer = qgetenv("PULSE_SERVER");
+        PrivateSoundServer::UseNone();
+        WAIT_VERIFY(RecitationThreads::Gone());
         frmLearning &w = open(1);
+        chooseTo(w, 1, 3);
         QPointer<frmLearning> window(&w);
-        int boxes = 0;
+        QStringList boxes;
         SetMessageBoxHook([&](frmMessageBox &box) {
-            if (++boxes == 1 && window) {
+            boxes << box.Tag;
+            if (boxes.size() == 1 && window) {
                 if (meanwhile == QLatin1String("click")) {
                     window->imgRecitation_Click();
-                } else {
+                } else if (meanwhile == QLatin1String("close")) {
                     window->close();
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 }
@@ -428,9 +438,13 @@ private slots:
             QTest::keyClick(box.windowHandle(), Qt::Key_Return);
         });
         w.imgRecitation_Click();
+        QVERIFY(boxes.isEmpty()); // nothing waits for the server
+        const int expected = meanwhile == QLatin1String("click") ? 2 : 1;
+        WAIT_COMPARE(boxes.size(), expected);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
         SetMessageBoxHook(nullptr);
-        QCOMPARE(boxes, 1);
-        QVERIFY(!frmLearning::LessonRunning);
+        qputenv("PULSE_SERVER", suiteServer);
+        QCOMPARE(boxes, QStringList(expected, NoSoundCardText));
         QVERIFY(!frmLearning::ReciteOnChange);
         if (meanwhile == QLatin1String("close")) {
             // Freed once the handler that was running has ended.
@@ -439,12 +453,13 @@ private slots:
             QCOMPARE(homeShown, 1);
             return;
         }
-        // Started, then stopped by the second click: all of the window agrees.
         QVERIFY(window);
         QVERIFY(!w.CurrentLesson().Running());
+        QVERIFY(!w.MP1->Reciting());
         QVERIFY(!w.picScrollBox->isVisible());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
-        QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
+        QCOMPARE(w.lblReciting->text().trimmed(), QString());
+        QCOMPARE(Place(w.cmbSurathNumberTemp, w.cmbAyathNumberTemp), QStringLiteral("1:1"));
     }
 
     void fromAfterToWithinASurah()

@@ -377,44 +377,43 @@ private slots:
         QCOMPARE(r.finished, 1);
     }
 
-    // A recitation that cannot be played (a missing or damaged file) does
-    // not stall the lesson: it is shown and counted, its pause is the extra
-    // seconds alone, and the lesson goes on.
-    void unplayableRecitationsGoOn_data()
+    // A recitation that cannot be played (a missing or damaged file) ends
+    // the lesson at its ayah, which is shown: nothing after it is counted
+    // as recited.
+    void unplayableRecitationEndsTheLesson_data()
     {
         QTest::addColumn<QStringList>("unplayable");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("one ayah in the middle") << QStringList{"2:2"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
-        QTest::newRow("the first ayah") << QStringList{"2:1"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
-        QTest::newRow("every ayah") << QStringList{"2:1", "2:2", "2:3"} << "2:1#1 2:1#2 2:2#1 2:2#2 2:3#1 2:3#2";
+        QTest::addColumn<QString>("recited");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("states");
+        QTest::newRow("one ayah in the middle") << QStringList{"2:2"} << "2:1#1 2:1#2" << QStringList{"2:1", "2:2"}
+                                                << "PPIIII";
+        QTest::newRow("the first ayah") << QStringList{"2:1"} << "" << QStringList{"2:1"} << "IIIIII";
+        QTest::newRow("the last ayah") << QStringList{"2:3"} << "2:1#1 2:1#2 2:2#1 2:2#2"
+                                       << QStringList{"2:1", "2:2", "2:3"} << "PPPPII";
     }
-    void unplayableRecitationsGoOn()
+    void unplayableRecitationEndsTheLesson()
     {
         QFETCH(QStringList, unplayable);
-        QFETCH(QString, expected);
+        QFETCH(QString, recited);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, states);
         Recorder r;
         Lesson lesson(r.Hooks());
         r.Follow(lesson);
-        QList<qint16> pauses;
-        connect(&lesson, &Lesson::StateChanged, &lesson, [&](Lesson::State state) {
-            if (state == Lesson::State::Pause)
-                pauses << lesson.AyathWaitSeconds();
-        });
         QVERIFY(lesson.Start(Range(2, 1, 2, 3, 2, 2, 1)));
-        // Every recitation ends in a pause, the ones that failed too.
-        QCOMPARE(PlayAll(lesson, r.recitations, 4.5, unplayable), QStringLiteral("PPPPPP"));
-        QCOMPARE(r.recited.join(u' '), expected);
-        QCOMPARE(r.shown, (QStringList{"2:1", "2:2", "2:3"}));
+        QCOMPARE(PlayAll(lesson, r.recitations, 4.5, unplayable), states);
+        QCOMPARE(r.recited.join(u' '), recited);
+        QCOMPARE(r.shown, shown);
+        QCOMPARE(PlaceOf(lesson.CurrentSurath(), lesson.CurrentAyath()), shown.last());
         QCOMPARE(r.finished, 1);
-        QList<qint16> expectedPauses;
-        for (const QString &entry : expected.split(u' '))
-            expectedPauses << (unplayable.contains(entry.section(u'#', 0, 0)) ? 1 : 9);
-        QCOMPARE(pauses, expectedPauses);
+        QVERIFY(!lesson.Running());
     }
 
-    // Without sound output nothing plays and nothing is reported: the
-    // lesson stays on its first ayah until it is stopped.
-    void noSoundStaysOnTheFirstAyah()
+    // Until the player reports anything (it has yet to hear from the sound
+    // server, or there is none and the window stops the lesson), the
+    // lesson stays on its first ayah.
+    void noReportStaysOnTheFirstAyah()
     {
         Recorder r;
         Lesson lesson(r.Hooks());

@@ -5,6 +5,8 @@
 // closing on Esc and on losing the activation.
 #include "CaptionCheck.h"
 #include "DrawnWords.h"
+#include "PrivateSoundServer.h"
+#include "RecitationThreads.h"
 #include "support/WindowTestSupport.h"
 #include "core/Forms.h"
 #include "core/GlobalState.h"
@@ -52,11 +54,6 @@ QString shown(const ReadingWindow &w)
 {
     return w.cmbSurathNumber->Text() + u':' + w.cmbAyathNumber->Text();
 }
-
-struct NoSoundOutput : PlatformFacts
-{
-    bool HasSoundOutput() const override { return false; }
-};
 
 } // namespace
 
@@ -150,7 +147,9 @@ private slots:
     // sees any such touch).
     void reciteWithoutASoundDeviceOutlivesTheFreedMenu()
     {
-        SetPlatform(std::make_unique<NoSoundOutput>());
+        const QByteArray suiteServer = qgetenv("PULSE_SERVER");
+        PrivateSoundServer::UseNone();
+        WAIT_VERIFY(RecitationThreads::Gone());
         QPointer<frmMenu> menu = &openMenu(QStringLiteral("2-3"));
         QVERIFY(Waits::Active(menu));
         QStringList warnings;
@@ -171,8 +170,9 @@ private slots:
         });
         const QPoint item = menu->imgRecite->geometry().center();
         QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, item);
+        WAIT_COMPARE(warnings, QStringList{NoSoundCardText});
         SetMessageBoxHook(nullptr);
-        QCOMPARE(warnings, QStringList{NoSoundCardText});
+        qputenv("PULSE_SERVER", suiteServer);
         QVERIFY(freedUnderTheBox);
         QVERIFY(!Forms::Exists<frmMenu>());
         QVERIFY(!Forms::Get<frmImagesAndVideos>().MP2->Reciting());

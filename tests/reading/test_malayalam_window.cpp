@@ -32,6 +32,7 @@
 #include "search/frmSearch.h"
 #include "support/TestFiles.h"
 #include "PrivateSoundServer.h"
+#include "RecitationThreads.h"
 #include "ProcessThreads.h"
 #include "support/Waits.h"
 #include "recitation/ToneWav.h"
@@ -617,9 +618,9 @@ private slots:
         QStringList shownAyahs;
         connect(w.cmbAyathNumber, &DropDownList::Click, this, [&] { shownAyahs << shown(w); });
         QStringList dues;
-        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64 index, double) {
-            const std::optional<RecitedAyah> ayah = w.MP1->AyahAt(index);
-            dues << QStringLiteral("%1:%2").arg(ayah ? ayah->surath : 0).arg(ayah ? ayah->ayath : 0);
+        connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64, double, quint64 key) {
+            const RecitedAyah ayah = AyahReciter::AyahOf(key);
+            dues << QStringLiteral("%1:%2").arg(ayah.surath).arg(ayah.ayath);
         });
         w.imgRecitation_Click();
         w.imgNextAyath_Click();
@@ -627,7 +628,7 @@ private slots:
         QVERIFY(w.ReciteActive);
         QCOMPARE(w.MP1->CurrentAyah(), std::optional(RecitedAyah{1, 2}));
         // An end reported for an ayah other than the one shown moves nothing.
-        emit w.MP1->ItemEnded(1);
+        emit w.MP1->ItemEnded(1, AyahReciter::KeyOf({1, 1}));
         QCOMPARE(w.CurrentAyath, qint16(2));
         QVERIFY(w.ReciteActive);
         WAIT_VERIFY(shownAyahs.size() >= 3);
@@ -758,9 +759,13 @@ private slots:
         QCOMPARE(TestFiles::LogField(entries[0], QStringLiteral("Ayath Number")), QStringLiteral("1"));
     }
 
+    // Without a sound output the player's own answer, which the window
+    // does not wait for, puts recitation off with the message, once.
     void noSoundDeviceWarnsOnce()
     {
-        SetPlatform(std::make_unique<Facts>(false));
+        const QByteArray suiteServer = qgetenv("PULSE_SERVER");
+        PrivateSoundServer::UseNone();
+        WAIT_VERIFY(RecitationThreads::Gone());
         QStringList warnings;
         SetMessageBoxHook([&warnings](frmMessageBox &box) {
             warnings << box.Tag;
@@ -768,8 +773,11 @@ private slots:
         });
         frmMalayalamTranslation &w = open(1, 1);
         w.imgRecitation_Click();
-        QCOMPARE(warnings, QStringList{NoSoundCardText});
+        QVERIFY(warnings.isEmpty());
+        WAIT_COMPARE(warnings, QStringList{NoSoundCardText});
+        qputenv("PULSE_SERVER", suiteServer);
         QVERIFY(!w.ReciteActive && !w.ReciteOnChange);
+        QVERIFY(!w.MP1->Reciting());
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationBefore"));
         // The next ayahs bring no warning.
         w.imgNextAyath_Click();
@@ -784,18 +792,25 @@ private slots:
         // The box runs its own event loop: the window closed meanwhile (and
         // its deferred deletion run) must not leave the recitation step
         // writing into a freed window.
-        SetPlatform(std::make_unique<Facts>(false));
+        const QByteArray suiteServer = qgetenv("PULSE_SERVER");
+        PrivateSoundServer::UseNone();
+        WAIT_VERIFY(RecitationThreads::Gone());
         frmMalayalamTranslation &w = open(1, 1);
         QPointer<frmMalayalamTranslation> window(&w);
+        bool boxShown = false;
         bool wasOpenDuringTheBox = false;
-        SetMessageBoxHook([window, &wasOpenDuringTheBox](frmMessageBox &box) {
+        SetMessageBoxHook([window, &boxShown, &wasOpenDuringTheBox](frmMessageBox &box) {
+            boxShown = true;
             wasOpenDuringTheBox = !window.isNull();
-            window->Unload();
+            if (window)
+                window->Unload();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             box.ClickButton(QStringLiteral("imgOK"));
         });
         w.imgRecitation_Click();
+        WAIT_VERIFY(boxShown);
         SetMessageBoxHook(nullptr);
+        qputenv("PULSE_SERVER", suiteServer);
         QVERIFY(wasOpenDuringTheBox);
         QVERIFY(!Forms::Exists<frmMalayalamTranslation>());
         WAIT_VERIFY(window.isNull());

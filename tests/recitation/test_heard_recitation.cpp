@@ -17,6 +17,7 @@
 #include "core/ProgramExit.h"
 #include "core/Recitation.h"
 #include "core/ScrambledFiles.h"
+#include "core/SkinnedWindow.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
 #include "platform/RecitationPlayer.h"
@@ -303,6 +304,98 @@ private slots:
         checkHeard(tonesOf(expected), pausesMs);
     }
 
+    // Recitation stopped at the end of an ayah, started again at once, and
+    // stopped (or the window closed) a while into the ayah: the ayah is
+    // silenced then, not heard to its end. In the reading window the stop
+    // follows the ayah's end; in a lesson it falls into the pause after it.
+    void stopAfterQuickRestartSilences_data()
+    {
+        QTest::addColumn<bool>("lesson");
+        QTest::addColumn<int>("restartAfterMs");
+        QTest::addColumn<bool>("close");
+        for (const bool lesson : {false, true})
+            for (const int ms : {0, 200, 400})
+                for (const bool close : {false, true})
+                    QTest::addRow("%s, restarted %d ms after the end, %s", lesson ? "lesson" : "reading window", ms,
+                                  close ? "closed" : "stopped")
+                        << lesson << ms << close;
+    }
+    void stopAfterQuickRestartSilences()
+    {
+        QFETCH(bool, lesson);
+        QFETCH(int, restartAfterMs);
+        QFETCH(bool, close);
+        // Ayah 1:1 lasts six seconds.
+        SoundFolder = soundDir.path() + QLatin1Char('/');
+        QByteArray wav = ToneWav(11, 6.0, RecordRate);
+        ScrambleHeader(wav, ScrambledKind::Wav);
+        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, 1), wav));
+        StartSurathNumber = 1;
+        StartAyathNumber = 1;
+        SkinnedWindow *window = nullptr;
+        AyahReciter *player = nullptr;
+        std::function<void()> press;
+        std::function<bool()> reciting;
+        if (lesson) {
+            frmLearning &w = Forms::Get<frmLearning>();
+            w.show();
+            w.Form_Activate();
+            QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("1")));
+            QVERIFY(w.cmbAyathNumberTo->SetText(QStringLiteral("2")));
+            QVERIFY(w.cmbSeconds->SetText(QStringLiteral("3")));
+            window = &w;
+            player = w.MP1;
+            press = [&w] { w.imgRecitation_Click(); };
+            reciting = [] { return frmLearning::LessonRunning; };
+        } else {
+            frmMalayalamTranslation &w = Forms::Get<frmMalayalamTranslation>();
+            w.show();
+            w.Form_Activate();
+            w.chkRecitation->setChecked(false);
+            window = &w;
+            player = w.MP1;
+            press = [&w] { w.imgRecitation_Click(); };
+            reciting = [&w] { return w.ReciteActive; };
+        }
+        QString why;
+        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QSignalSpy ends(player, &RecitationPlayer::ItemEnded);
+        press();
+        QVERIFY(reciting());
+        WAIT_COMPARE(ends.count(), 1);
+        if (lesson) {
+            // Stopped in the pause after the first ayah.
+            press();
+        } else {
+            // The window stops by itself at the ayah's end.
+            WAIT_VERIFY(!reciting());
+        }
+        QVERIFY(!reciting());
+        QTest::qWait(restartAfterMs);
+        const qsizetype soundFrom = server.Recorded().size();
+        press();
+        QVERIFY(reciting());
+        // A second and a half into the ayah, as the listener hears it.
+        WAIT_VERIFY([&] {
+            const QList<SoundRun> runs = runsIn(server.Recorded().mid(soundFrom));
+            return !runs.isEmpty() && runs.first().LengthMs() > 1500;
+        }());
+        const qint64 stoppedNs = server.Clock().nsecsElapsed();
+        if (close)
+            window->close();
+        else
+            press();
+        QVERIFY(!reciting());
+        // The rest of the ayah would take four seconds and more.
+        const qsizetype until = server.Recorded().size() + 5 * qsizetype(RecordRate);
+        WAIT_VERIFY(server.Recorded().size() >= until);
+        const QList<SoundRun> runs = runsIn(server.TakeRecording());
+        QVERIFY(!runs.isEmpty());
+        const double stopMs = double(stoppedNs - server.RecordingStartNs()) / 1e6;
+        QVERIFY2(runs.last().endMs < stopMs + 1500,
+                 qPrintable(QStringLiteral("heard until %1 ms, stopped at %2 ms").arg(runs.last().endMs).arg(stopMs)));
+    }
+
     // A lesson whose sound output is lost stops as its Stop does, and the
     // no-sound-card message is shown once (the output's loss as the player
     // reports it; the server itself goes away in the test after it).
@@ -321,8 +414,8 @@ private slots:
         QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("8")));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
-        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
-        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"));
+        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"), false);
+        emit w.MP1->OutputLost(QStringLiteral("the sound server went away"), false);
         WAIT_VERIFY(!frmLearning::LessonRunning);
         WAIT_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(), NoSoundCardText);

@@ -2,6 +2,8 @@
 #include "support/Waits.h"
 
 #include "TestFiles.h"
+#include "PrivateSoundServer.h"
+#include "RecitationThreads.h"
 #include "core/ErrorLog.h"
 #include "core/GlobalState.h"
 #include "core/HandlerGuard.h"
@@ -22,6 +24,8 @@
 #include <QtTest>
 
 #include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 
@@ -58,6 +62,36 @@ void storeWav(int surath, int ayath, QByteArray wav)
 
 // Files are read as an ordinary user while it lives: the superuser, as the
 // tests may run, reads any file whatever its permissions.
+// A socket where a sound server would listen, whose connections the system
+// takes on its behalf (up to its backlog) and nobody ever answers: a server
+// that hangs.
+class SilentServer
+{
+public:
+    explicit SilentServer(const QString &path)
+    {
+        m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
+        m_listening = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                      && listen(m_fd, 16) == 0;
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+    bool Listening() const { return m_listening; }
+
+private:
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
 class OrdinaryFileUser
 {
 public:
@@ -105,7 +139,14 @@ struct WatchedPlayer
     AyahReciter *player = new AyahReciter(&window);
     HandlerState state;
     int stops = 0;
-    WatchedPlayer() { WatchRecitation(*player, window, state, [this] { ++stops; }); }
+    QStringList statuses; // the status text each stop gave
+    WatchedPlayer()
+    {
+        WatchRecitation(*player, window, state, [this](const QString &status) {
+            ++stops;
+            statuses << status;
+        });
+    }
 };
 
 // The ayah and the one after it.
@@ -341,29 +382,56 @@ private slots:
         QVERIFY(messages.isEmpty());
     }
 
+    // Without a sound output (no server; a server that takes the connection
+    // and never answers; only the dummy output of a machine without a sound
+    // card) a start does not wait for the server: it answers at once, and
+    // the player's own answer brings the no-sound-device message, once,
+    // and recitation off with the empty status text. Each start asks anew.
     void noSoundDevice_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("message");
-        QTest::newRow("English") << "English"
-                                 << QStringLiteral("No Sound Card Installed...!!! Recitation will not Work...!!!");
-        QTest::newRow("Malayalam") << "Malayalam" << Fixture::MessageText(38);
+        QTest::addColumn<QString>("output");
+        for (const char *output : {"no server", "a server that never answers", "only a dummy output"})
+            QTest::addRow("English, %s", output) << "English" << output;
+        QTest::addRow("Malayalam, no server") << "Malayalam" << "no server";
     }
     void noSoundDevice()
     {
         QFETCH(QString, language);
-        QFETCH(QString, message);
+        QFETCH(QString, output);
         InterfaceLanguage = language;
-        SetSoundOutput(false);
+        const QString message = language == QLatin1String("English") ? NoSoundCardText : Fixture::MessageText(38);
+        const QString started = language == QLatin1String("English") ? englishStarted(2, 5) : malayalamStarted(2, 5);
+        const QByteArray suiteServer = qgetenv("PULSE_SERVER");
+        QTemporaryDir socketDir;
+        const QString socketPath = socketDir.filePath(QStringLiteral("silent"));
+        SilentServer silent(socketPath);
+        PrivateSoundServer dummy;
+        QString why;
+        if (output == QLatin1String("no server")) {
+            PrivateSoundServer::UseNone();
+        } else if (output == QLatin1String("a server that never answers")) {
+            QVERIFY(silent.Listening());
+            qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + socketPath));
+        } else {
+            QVERIFY2(dummy.Start(&why, {.sinkName = QStringLiteral("auto_null")}), qPrintable(why));
+        }
+        WAIT_VERIFY(RecitationThreads::Gone());
         StoreRecitation(2, 5);
-        AyahReciter player;
-        QCOMPARE(StartRecite(player, 2, 5, true), QString());
-        QCOMPARE(messages, QStringList{message});
-        QCOMPARE(messageButtons, QList<int>{1});
-        // Once per call; nothing played.
-        QCOMPARE(StartRecite(player, 2, 5, true), QString());
-        QCOMPARE(messages, QStringList({message, message}));
-        QVERIFY(!player.Reciting());
+        {
+            WatchedPlayer watched;
+            for (int start = 1; start <= 2; ++start) {
+                QCOMPARE(StartRecite(*watched.player, 2, 5, true), started);
+                // Nothing waited for the server meanwhile.
+                QCOMPARE(messages.size(), start - 1);
+                WAIT_COMPARE(messages.size(), start);
+                QCOMPARE(messages.last(), message);
+                QCOMPARE(messageButtons.last(), 1);
+                QCOMPARE(watched.statuses, QStringList(start, QString()));
+                QVERIFY(!watched.player->Reciting());
+            }
+        }
+        qputenv("PULSE_SERVER", suiteServer);
     }
 
     // An ayah without a stored recitation is logged and reported as not
@@ -529,8 +597,8 @@ private slots:
     }
 
     // A lost sound output is said once, through the window's guard, however
-    // many reports of it come while its message is up; the window's stop
-    // runs once. A window freed while the message is up is left alone.
+    // many reports of it come while its message is up. A window freed while
+    // the message is up is left alone.
     void lostOutputSaidOnce_data()
     {
         QTest::addColumn<QString>("language");
@@ -550,12 +618,12 @@ private slots:
         auto *player = new AyahReciter(window);
         HandlerState state;
         int stops = 0;
-        WatchRecitation(*player, *window, state, [&stops] { ++stops; });
+        WatchRecitation(*player, *window, state, [&stops](const QString &) { ++stops; });
         // While the message is up, more reports come than it can answer.
         SetMessageBoxHook([&](frmMessageBox &box) {
             messages << box.Tag;
             for (int i = 0; i < 5; ++i)
-                emit player->OutputLost(QStringLiteral("again"));
+                emit player->OutputLost(QStringLiteral("again"), false);
             QCoreApplication::processEvents();
             if (closeMeanwhile)
                 delete window;
@@ -563,11 +631,13 @@ private slots:
             QTest::keyClick(box.windowHandle(), Qt::Key_Return);
         });
         for (int i = 0; i < 3; ++i)
-            emit player->OutputLost(QStringLiteral("the server went away"));
+            emit player->OutputLost(QStringLiteral("the server went away"), false);
         WAIT_COMPARE(messages.size(), 1);
         QCoreApplication::processEvents();
         QCOMPARE(messages, QStringList{message});
-        QCOMPARE(stops, 1);
+        // Every loss puts the window's recitation off (a recitation started
+        // while the message is up may be lost again); the message says it once.
+        QVERIFY(stops >= 1);
         QCOMPARE(window.isNull(), closeMeanwhile);
         if (window) // the guard's state lives in the window
             QVERIFY(!state.running);
@@ -599,8 +669,8 @@ private slots:
         AyahReciter &player = *watched.player;
         Reports reports(player);
         QList<RecitedAyah> ended;
-        connect(&player, &RecitationPlayer::ItemEnded, this, [&](qint64 index) {
-            ended << *player.AyahAt(index);
+        connect(&player, &RecitationPlayer::ItemEnded, this, [&](qint64, quint64 key) {
+            ended << AyahReciter::AyahOf(key);
             // The window shows the next ayah and asks for it: it plays on.
             const RecitedAyah next{2, qint16(ended.last().ayath + 1)};
             if (next.ayath > 7)
@@ -647,7 +717,7 @@ private slots:
         QCOMPARE(StartRecite(player, 2, 200, true), englishStarted(2, 200));
         QVERIFY2(reports.WaitForTheEnd(), reports.Why());
         QCOMPARE(reports.ended.count(), 1);
-        QCOMPARE(*player.AyahAt(reports.ended.first().at(0).toLongLong()), (RecitedAyah{2, 200}));
+        QCOMPARE(AyahReciter::AyahOf(reports.ended.first().at(1).toULongLong()), (RecitedAyah{2, 200}));
         StartRecite(player, 0, 0, false);
     }
 

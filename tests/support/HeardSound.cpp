@@ -297,6 +297,43 @@ QList<HeardClip> AlignClips(const QByteArray &recordingBytes, int sampleRate, co
     return heard;
 }
 
+QList<HeardPiece> PiecesOfClip(const QByteArray &recording, int sampleRate, const QByteArray &clipBytes, int threshold,
+                               double splitMs)
+{
+    const Recording clip(clipBytes); // searched for the recording's windows
+    const Samples heard(recording);
+    const Samples clipSamples(clipBytes);
+    auto samplesOf = [sampleRate](double ms) { return qsizetype(std::llround(ms * sampleRate / 1000.0)); };
+    auto msOf = [sampleRate](double samples) { return 1000.0 * samples / sampleRate; };
+    constexpr double MinScore = 0.9;
+    // Where a window of the recording lies in the clip: near where it is
+    // expected first, then anywhere.
+    auto place = [&](qsizetype at, qsizetype length, qsizetype expected) {
+        const qsizetype near = samplesOf(250);
+        Match m = clip.Best(heard.data + at, length, expected - near, expected + near);
+        if (m.score < MinScore)
+            m = clip.Best(heard.data + at, length, 0, clipSamples.count);
+        return m;
+    };
+    QList<HeardPiece> pieces;
+    qsizetype expected = 0;
+    for (const SoundRun &run : FindSoundRuns(recording, sampleRate, threshold, splitMs, 20)) {
+        HeardPiece piece{run.startMs, run.endMs};
+        const qsizetype first = samplesOf(run.startMs);
+        const qsizetype last = samplesOf(run.endMs);
+        const qsizetype window = std::min(samplesOf(50), last - first);
+        const Match head = place(first, window, expected);
+        const Match tail = place(last - window, window, qsizetype(head.at) + (last - first) - window);
+        if (head.score >= MinScore && tail.score >= MinScore) {
+            piece.clipStartMs = msOf(head.at);
+            piece.clipEndMs = msOf(tail.at + double(window));
+            expected = qsizetype(std::llround(tail.at)) + window;
+        }
+        pieces << piece;
+    }
+    return pieces;
+}
+
 QList<double> AddedSilencesMs(const QList<HeardClip> &heard, const QList<double> &silencesMs)
 {
     QList<double> added(heard.size(), std::numeric_limits<double>::quiet_NaN());

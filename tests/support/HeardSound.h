@@ -68,6 +68,21 @@ QList<HeardClip> AlignClips(const QByteArray &recording, int sampleRate, const Q
 QList<double> AddedSilencesMs(const QList<HeardClip> &heard, const QList<double> &silencesMs = {});
 QList<double> HolesMs(const QList<HeardClip> &heard, const QList<QByteArray> &clips, int sampleRate);
 
+// A clip heard with holes in it (its sound stopped and went on later), each
+// run of sound placed in the clip by its own samples: where the run was
+// heard in the recording and which part of the clip it is (clipStartMs to
+// clipEndMs; -1 where it is no part of the clip). A clip that goes on where
+// it stopped gives runs each beginning where the one before ended. The
+// clip must be mono 16-bit at the recording's rate, and must not repeat
+// itself (noise, not a tone).
+struct HeardPiece
+{
+    double startMs = 0, endMs = 0;
+    double clipStartMs = -1, clipEndMs = -1;
+};
+QList<HeardPiece> PiecesOfClip(const QByteArray &recording, int sampleRate, const QByteArray &clip, int threshold = 1000,
+                               double splitMs = 15);
+
 // A whole WAV converted to a format as the recitation player converts it
 // (empty when it cannot be): the reference a recording is measured against.
 QByteArray ConvertedSamples(const QByteArray &wav, const StreamFormat &to);

@@ -7,8 +7,6 @@
 #include <unistd.h>
 
 namespace {
-// The null sink of scripts/sound-server-daemon.sh, its only output.
-const QString SinkName = QStringLiteral("marvendi_null");
 // How long the recorder's server may hold captured sound before handing it
 // over: short, so that the arrival of bytes tells when they were heard.
 const QString CaptureLatencyMs = QStringLiteral("10");
@@ -52,7 +50,7 @@ bool PrivateSoundServer::pactl(const QStringList &arguments, int timeoutMs) cons
     return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool PrivateSoundServer::Start(QString *why)
+bool PrivateSoundServer::Start(QString *why, const Output &output)
 {
     auto fail = [why](const QString &reason) {
         if (why)
@@ -68,6 +66,11 @@ bool PrivateSoundServer::Start(QString *why)
     // script that holds them; the daemon ends with this process.
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("daemon.log")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MARVENDI_SOUND_SINK"), output.sinkName);
+    environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER"), output.listener ? QStringLiteral("1") : QStringLiteral("0"));
+    m_daemon.setProcessEnvironment(environment);
+    m_sinkName = output.sinkName;
     m_daemon.start(QStringLiteral("bash"), {QStringLiteral(MARVENDI_SOUND_SERVER_SCRIPT), m_dir.path()});
     if (!m_daemon.waitForStarted(10000))
         return fail(QStringLiteral("pulseaudio did not start"));
@@ -114,7 +117,7 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
     m_rate = rate;
     m_stopRecording = false;
     const QStringList arguments{QStringLiteral("--server=unix:") + socket(),
-                                QStringLiteral("--device=") + SinkName + QStringLiteral(".monitor"),
+                                QStringLiteral("--device=") + m_sinkName + QStringLiteral(".monitor"),
                                 QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                                 QStringLiteral("--rate=") + QString::number(rate), QStringLiteral("--raw"),
                                 QStringLiteral("--latency-msec=") + CaptureLatencyMs};

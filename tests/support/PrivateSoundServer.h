@@ -31,9 +31,22 @@ public:
     PrivateSoundServer(const PrivateSoundServer &) = delete;
     PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
 
+    // The output the daemon offers. The suite's is a null sink with a
+    // listener, which makes it take its sound in small steps, as a sound
+    // card does.
+    struct Output
+    {
+        // "auto_null": the name of PulseAudio's dummy output, which it
+        // offers on a machine without a sound card.
+        QString sinkName = QStringLiteral("marvendi_null");
+        // Without one, a null sink takes its sound in long blocks, as fast
+        // as it is given.
+        bool listener = true;
+    };
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.
-    bool Start(QString *why);
+    bool Start(QString *why) { return Start(why, Output{}); }
+    bool Start(QString *why, const Output &output);
     // Stops the daemon (by its process id), as a server that goes away
     // under its clients; Start brings it back on the same socket.
     void Stop();
@@ -80,6 +93,7 @@ private:
     std::atomic_bool m_stopRecording = false;
     std::atomic<qint64> m_recorderTid = 0;
     int m_rate = RecordRate;
+    QString m_sinkName = Output{}.sinkName;
     mutable std::mutex m_mutex; // guards what follows
     QByteArray m_recorded;
     qint64 m_recordingStartNs = -1;
