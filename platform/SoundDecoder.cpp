@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <sndfile.h>
 #include <soxr.h>
@@ -50,10 +51,10 @@ float clean(float v)
     return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
 }
 
-qint16 toInt16(float v)
-{
-    return qint16(std::lrint(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
-}
+// Every open, even one that succeeds, writes libsndfile's process-wide error
+// number and parse log, and a failed open's reason is kept only there: opens
+// take turns, and each reads its reason before the next begins.
+constinit std::mutex openTurn;
 } // namespace
 
 // libsndfile reads through these. Its position is kept here, not in the
@@ -164,14 +165,18 @@ bool SoundDecoder::open(const StreamFormat &to, QString *why)
 
     static SF_VIRTUAL_IO io{Source::length, Source::seek, Source::read, Source::write, Source::tell};
     SF_INFO info{};
-    m_file = sf_open_virtual(&io, SFM_READ, &info, m_source.get());
+    int openError = SF_ERR_NO_ERROR;
+    {
+        const std::lock_guard turn(openTurn);
+        m_file = sf_open_virtual(&io, SFM_READ, &info, m_source.get());
+        if (!m_file)
+            openError = sf_error(nullptr);
+    }
     if (!m_source->error.isEmpty())
         return fail(why, m_source->error);
-    // libsndfile keeps the error of a failed open for the whole process: one
-    // decoder opening at a time reads its own.
     if (!m_file)
         return fail(why, QStringLiteral("not a WAV file that can be decoded: ")
-                             + QString::fromUtf8(sf_error_number(sf_error(nullptr))));
+                             + QString::fromUtf8(sf_error_number(openError)));
     // Should libsndfile's own guess from the first bytes ever differ.
     const int container = info.format & SF_FORMAT_TYPEMASK;
     if (container != SF_FORMAT_WAV && container != SF_FORMAT_WAVEX)
@@ -192,21 +197,28 @@ bool SoundDecoder::open(const StreamFormat &to, QString *why)
     m_to = to;
     m_rate = info.samplerate;
     m_channels = info.channels;
-    m_frames = info.frames;
-    m_readFrames = std::max(1, m_rate / PiecesPerSecond);
+    m_frames = info.frames; // libsndfile cuts it to what the file holds
+    // A quarter second, or the whole clip when it is shorter: the buffers
+    // follow the file, not what its header's rate could ask for.
+    m_readFrames = std::min<qint64>(std::max(1, m_rate / PiecesPerSecond), m_frames);
     m_outputFrames = std::max(1, to.sampleRate / PiecesPerSecond);
     m_raw.resize(size_t(m_readFrames * m_channels));
     m_piece.resize(size_t(m_readFrames * to.channels));
-    if (m_rate == to.sampleRate)
-        return true;
-    // Float out: rounded to 16 bits below, without dither.
-    const soxr_io_spec_t spec = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+    // libsoxr gives the stream's 16-bit samples, rounded without dither, at
+    // every rate: with equal rates it has no filter stage and passes the
+    // samples through as they are, only rounded to 16 bits.
+    soxr_io_spec_t spec = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+    spec.flags |= SOXR_NO_DITHER;
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);
+    // The same filter, its coefficients interpolated from a table a fraction
+    // of the size: made in about 0.2 ms instead of 2-7 ms at most rates, its
+    // error still far below the 16-bit output's rounding (under -110 dB).
+    soxr_runtime_spec_t runtime = soxr_runtime_spec(1);
+    runtime.flags |= SOXR_COEF_INTERP_HIGH;
     soxr_error_t error = nullptr;
-    m_resampler = soxr_create(m_rate, to.sampleRate, unsigned(to.channels), &error, &spec, &quality, nullptr);
+    m_resampler = soxr_create(m_rate, to.sampleRate, unsigned(to.channels), &error, &spec, &quality, &runtime);
     if (!m_resampler)
         return fail(why, QStringLiteral("no rate conversion: ") + QString::fromUtf8(error ? error : ""));
-    m_converted.resize(size_t(m_outputFrames * to.channels));
     return true;
 }
 
@@ -243,29 +255,26 @@ bool SoundDecoder::next(QByteArray &out, qint64 maxFrames, QString *why)
                 return false;
             continue;
         }
-        const qint64 room = limit - given;
-        if (!m_resampler) {
-            if (m_pieceUsed == m_pieceFrames) {
-                m_finished = true;
-                break;
-            }
-            const qint64 count = std::min(room, m_pieceFrames - m_pieceUsed);
-            append(out, m_piece.data() + m_pieceUsed * channels, count);
-            m_pieceUsed += count;
-            given += count;
-            continue;
-        }
         // Past the file's end, no input: the converter gives its tail.
         const bool tail = m_pieceUsed == m_pieceFrames;
+        // Room for what this call may still give, and no more than the piece
+        // held and the converter's delay can make.
+        const qint64 held = tail ? 0 : m_pieceFrames - m_pieceUsed;
+        const qint64 room = std::min(limit - given, qint64(double(held) * m_to.sampleRate / m_rate
+                                                           + soxr_delay(m_resampler)) + 16);
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(room) * m_to.BytesPerFrame());
         size_t used = 0;
         size_t done = 0;
         const soxr_error_t error =
-            soxr_process(m_resampler, tail ? nullptr : m_piece.data() + m_pieceUsed * channels,
-                         tail ? 0 : size_t(m_pieceFrames - m_pieceUsed), &used, m_converted.data(), size_t(room), &done);
+            soxr_process(m_resampler, tail ? nullptr : m_piece.data() + m_pieceUsed * channels, size_t(held), &used,
+                         out.data() + at, size_t(room), &done);
+        out.resize(at + qsizetype(done) * m_to.BytesPerFrame());
         if (error)
             return fail(why, QStringLiteral("rate conversion failed: ") + QString::fromUtf8(error));
+        // libsoxr writes the machine's byte order; the stream's is little-endian.
+        qToLittleEndian<qint16>(out.constData() + at, qsizetype(done) * channels, out.data() + at);
         m_pieceUsed += qint64(used);
-        append(out, m_converted.data(), qint64(done));
         given += qint64(done);
         if (tail && done == 0)
             m_finished = true;
@@ -304,14 +313,4 @@ bool SoundDecoder::readPiece(QString *why)
         }
     }
     return true;
-}
-
-void SoundDecoder::append(QByteArray &out, const float *samples, qint64 frames) const
-{
-    const qint64 count = frames * m_to.channels;
-    const qsizetype at = out.size();
-    out.resize(at + qsizetype(count * 2));
-    char *to = out.data() + at;
-    for (qint64 i = 0; i < count; ++i)
-        qToLittleEndian<qint16>(toInt16(samples[i]), to + 2 * i);
 }

@@ -6,10 +6,14 @@
 // The WAV is read by libsndfile over the caller's device; the forms taken
 // are 8, 16, 24 and 32-bit PCM and 32-bit float, under a plain or an
 // extensible header. The channels are mapped (mono to both sides, more to
-// the first two, or all mixed to one for a mono stream) and the rate is
-// converted with libsoxr, without dither: silence stays silent.
+// the first two, or all mixed to one for a mono stream); libsoxr converts
+// the rate and gives the stream's 16-bit samples, without dither: silence
+// stays silent. The buffers hold a quarter second, or the whole clip when it
+// is shorter.
 //
-// Not thread-safe: one thread at a time, any thread.
+// Not thread-safe: one thread at a time, any thread. Decoders on different
+// threads are independent, except that their opens (the header's reading)
+// take turns: libsndfile keeps an open's error for the whole process.
 #include "platform/StreamFormat.h"
 
 #include <QByteArray>
@@ -54,7 +58,6 @@ private:
     bool open(const StreamFormat &to, QString *why);
     bool next(QByteArray &out, qint64 maxFrames, QString *why);
     bool readPiece(QString *why);
-    void append(QByteArray &out, const float *samples, qint64 frames) const;
     bool fail(QString *why, const QString &reason);
 
     // The caller's device, as libsndfile reads it.
@@ -62,7 +65,7 @@ private:
     std::unique_ptr<Source> m_source;
 
     sf_private_tag *m_file = nullptr;
-    soxr *m_resampler = nullptr; // none when the rates are equal
+    soxr *m_resampler = nullptr;
     StreamFormat m_to;
     int m_rate = 0;
     int m_channels = 0;
@@ -75,7 +78,6 @@ private:
     std::vector<float> m_piece; // the same in the stream's channels
     qint64 m_pieceFrames = 0;
     qint64 m_pieceUsed = 0;
-    std::vector<float> m_converted; // the rate converter's output
     bool m_inputEnded = false;
     bool m_finished = false;
     QString m_error; // once failed, every later call says why

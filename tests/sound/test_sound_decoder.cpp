@@ -2,7 +2,8 @@
 // to the stream's formats at its length and with its sound; the channels
 // mapped; silence kept silent; samples far into the file; a clip too long
 // refused unread; broken, hostile and foreign files refused or cut, with a
-// reason; a read error said; the work of a call bounded.
+// reason, each its own when many open at once; a read error said; the work
+// of a call bounded; a short clip's buffers as short as the clip.
 #include "platform/SoundDecoder.h"
 #include "sound/CountingDevice.h"
 #include "sound/WavEdits.h"
@@ -10,9 +11,54 @@
 #include <QBuffer>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <atomic>
+#include <cstdlib>
+#include <latch>
+#include <new>
 #include <numeric>
+#include <thread>
 
 using namespace WavEdits;
+
+// The bytes asked of operator new while counting is on. The decoder's
+// buffers are its own std::vectors, so a buffer sized by anything but the
+// clip shows here; libsndfile's and libsoxr's own memory (malloc) does not.
+namespace Allocations {
+std::atomic<bool> counting{false};
+std::atomic<qint64> bytes{0};
+std::atomic<qint64> largest{0};
+
+void *take(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed)) {
+        bytes += qint64(size);
+        qint64 seen = largest.load();
+        while (qint64(size) > seen && !largest.compare_exchange_weak(seen, qint64(size))) {
+        }
+    }
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+} // namespace Allocations
+
+void *operator new(std::size_t size) { return Allocations::take(size); }
+void *operator new[](std::size_t size) { return Allocations::take(size); }
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    try {
+        return Allocations::take(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void *operator new[](std::size_t size, const std::nothrow_t &t) noexcept { return operator new(size, t); }
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
 
 Q_DECLARE_METATYPE(WavForm)
 Q_DECLARE_METATYPE(StreamFormat)
@@ -126,10 +172,13 @@ private slots:
     void refused();
     void cut_data();
     void cut();
+    void reasonsApart();
     void readError_data();
     void readError();
     void pieces_data();
     void pieces();
+    void shortClips_data();
+    void shortClips();
 };
 
 void TestSoundDecoder::forms_data()
@@ -375,6 +424,52 @@ void TestSoundDecoder::cut()
     expectTone(bytes, 22050, frames, StreamFormat{44100, 2});
 }
 
+// Files libsndfile refuses, each for a reason of its own, and one it takes.
+// Opened from several threads at once, over and over, each file gets the
+// reason it gets alone: the reason of a failed open is kept for the whole
+// process, and every open, even one that succeeds, writes it.
+void TestSoundDecoder::reasonsApart()
+{
+    const QByteArray wav = MakeWav(300, Tone, 22050, 2, WavForm::Pcm16, false, Level);
+    const QList<QByteArray> files = {
+        wav,
+        WithU16(wav, Channels, 0),          // channel count is zero
+        WithU16(wav, Channels, 65535),      // too many channels
+        WithU32(wav, Rate, 0),              // incomplete
+        WithU16(wav, Bits, 0),              // unimplemented format
+        WithU16(wav, Tag, 2),               // ADPCM of a bad bit width
+        WithU32(wav, FmtSize, 0xFFFFFFF0),  // short format chunk
+        wav.left(30),                       // no data chunk
+    };
+    QStringList alone;
+    for (const QByteArray &file : files) {
+        QString why;
+        const bool opened = bool(openBytes(file, StreamFormat{44100, 2}, &why));
+        QCOMPARE(opened, why.isEmpty());
+        QVERIFY2(!alone.contains(why), qPrintable(why));
+        alone << why;
+    }
+
+    constexpr int Rounds = 300;
+    std::latch start(files.size());
+    std::vector<QString> wrong(size_t(files.size()));
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        threads.emplace_back([&, i] {
+            start.arrive_and_wait();
+            for (int round = 0; round < Rounds && wrong[size_t(i)].isEmpty(); ++round) {
+                QString why;
+                openBytes(files[i], StreamFormat{44100, 2}, &why);
+                if (why != alone[i])
+                    wrong[size_t(i)] = QStringLiteral("round %1: \"%2\", not \"%3\"").arg(round).arg(why, alone[i]);
+            }
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (qsizetype i = 0; i < files.size(); ++i)
+        QVERIFY2(wrong[size_t(i)].isEmpty(), qPrintable(QStringLiteral("file %1, %2").arg(i).arg(wrong[size_t(i)])));
+}
+
 void TestSoundDecoder::readError_data()
 {
     QTest::addColumn<qint64>("failFrom");
@@ -450,6 +545,68 @@ void TestSoundDecoder::pieces()
     // Past the end: nothing more, and no error.
     QVERIFY(decoder->Next(out, maxFrames, &why));
     QCOMPARE(out.size(), expected.size());
+}
+
+void TestSoundDecoder::shortClips_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<StreamFormat>("to");
+    for (const int frames : {1, 10})
+        for (const StreamFormat to : {StreamFormat{384000, 2}, StreamFormat{384000, 1}, StreamFormat{44100, 2}})
+            QTest::addRow("%d frames to %dx%d", frames, to.sampleRate, to.channels) << frames << to;
+}
+
+// A clip of a few frames under the largest header taken (384 kHz, 8
+// channels), whose quarter second would be 3 MB of samples: its buffers are
+// as short as the clip, and its samples come out right.
+void TestSoundDecoder::shortClips()
+{
+    QFETCH(int, frames);
+    QFETCH(StreamFormat, to);
+    const int rate = 384000;
+    const int channels = 8;
+    // Channel c of frame f: the eight of a frame sum to a multiple of 8, so
+    // that their mean is whole.
+    QList<qint16> samples;
+    for (int f = 0; f < frames; ++f)
+        for (int c = 0; c < channels; ++c)
+            samples << qint16((f % 2 ? -1 : 1) * (100 * (f + 1) + 16 * c));
+    const QByteArray wav = Pcm16Wav(rate, channels, samples);
+
+    QString why;
+    QByteArray out;
+    Allocations::bytes = 0;
+    Allocations::largest = 0;
+    Allocations::counting = true;
+    {
+        auto decoder = openBytes(wav, to, &why);
+        if (decoder)
+            decodeAll(*decoder, to, out, why);
+    }
+    Allocations::counting = false;
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    // The decoder, its reader and a few frames' buffers: nothing near the
+    // quarter second the header would ask for.
+    QVERIFY2(Allocations::bytes < 16384 && Allocations::largest < 4096,
+             qPrintable(QStringLiteral("%1 bytes, the largest %2").arg(Allocations::bytes.load()).arg(Allocations::largest.load())));
+
+    const qint64 given = out.size() / to.BytesPerFrame();
+    if (to.sampleRate != rate) {
+        // Its length at the stream's rate; a few frames are too few to tell a tone.
+        QVERIFY2(qAbs(given - qRound64(double(frames) * to.sampleRate / rate)) <= 2, qPrintable(QString::number(given)));
+        return;
+    }
+    QCOMPARE(given, qint64(frames));
+    for (int f = 0; f < frames; ++f) {
+        const qint16 *frame = samples.constData() + f * channels;
+        QList<int> expected;
+        if (to.channels == 1)
+            expected << std::accumulate(frame, frame + channels, 0) / channels;
+        else
+            expected << frame[0] << frame[1];
+        for (int c = 0; c < to.channels; ++c)
+            QCOMPARE(int(sampleAt(out, to, f, c)), expected[c]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSoundDecoder)
