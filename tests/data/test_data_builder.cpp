@@ -11,6 +11,8 @@
 #include "tools/datagen/MalayalamText.h"
 #include "tools/datagen/MediaWriters.h"
 #include "tools/datagen/PageBuilder.h"
+#include "tools/datagen/RealLengthRecitations.h"
+#include "tools/datagen/SpeechLikeSound.h"
 
 #include <QFontDatabase>
 #include <QImage>
@@ -66,6 +68,12 @@ private slots:
         QTest::newRow("font damaged") << QStringLiteral("font") << QStringLiteral("xlfo.qvd does not restore");
         QTest::newRow("database missing") << QStringLiteral("database") << QStringLiteral("xlhq.qvd does not open");
         QTest::newRow("Bismi.wav missing") << QStringLiteral("bismi") << QStringLiteral("Bismi.wav");
+        const RealLengthRecitation &third = RealLengthRecitations[2];
+        QTest::newRow("recitation of real length cut short")
+            << QStringLiteral("short") << QStringLiteral("recitation of %1:%2 decodes to 0.350 s").arg(third.surah).arg(third.ayah);
+        const RealLengthRecitation &second = RealLengthRecitations[1];
+        QTest::newRow("recitation of real length in another format")
+            << QStringLiteral("format") << QStringLiteral("recitation of %1:%2 is 44100 Hz, 2 channels").arg(second.surah).arg(second.ayah);
     }
     void validationFindsDamage()
     {
@@ -92,6 +100,16 @@ private slots:
             damaged = data + QStringLiteral("xlhq.qvd");
         else if (damage == QLatin1String("bismi"))
             damaged = copy.path() + QStringLiteral("/Bismi.wav");
+        // Another ayah's recitation in place of one of real length: a short
+        // tone of the same format, or the first long one (stereo, 44.1 kHz).
+        QString replacement;
+        if (damage == QLatin1String("short")) {
+            damaged = StoredRecitationFileName(data, RealLengthRecitations[2].surah, RealLengthRecitations[2].ayah);
+            replacement = StoredRecitationFileName(data, 3, 3);
+        } else if (damage == QLatin1String("format")) {
+            damaged = StoredRecitationFileName(data, RealLengthRecitations[1].surah, RealLengthRecitations[1].ayah);
+            replacement = StoredRecitationFileName(data, RealLengthRecitations[0].surah, RealLengthRecitations[0].ayah);
+        }
         QByteArray original;
         if (!damaged.isEmpty()) {
             QFile file(damaged);
@@ -102,6 +120,12 @@ private slots:
                 QVERIFY(file.resize(20));
             else if (damage == QLatin1String("plain sound"))
                 file.write("RIFF");
+            else if (!replacement.isEmpty()) {
+                QFile other(replacement);
+                QVERIFY(other.open(QIODevice::ReadOnly));
+                QVERIFY(file.resize(0));
+                file.write(other.readAll());
+            }
             file.close();
             if (damage == QLatin1String("page") || damage == QLatin1String("picture") || damage == QLatin1String("database")
                 || damage == QLatin1String("bismi"))
@@ -214,6 +238,19 @@ private slots:
         QByteArray notPcm = wav;
         notPcm[20] = 2;
         QVERIFY(!IsPcmWav(notPcm));
+    }
+
+    // The same seed gives the same sound, of exactly its length, silent at
+    // both ends; another seed another sound.
+    void speechLikeSoundIsRepeatable()
+    {
+        const QList<qint16> first = SpeechLikeSamples(7, 3.3, 8000);
+        QCOMPARE(first.size(), 26400);
+        QCOMPARE(SpeechLikeSamples(7, 3.3, 8000), first);
+        QVERIFY(SpeechLikeSamples(8, 3.3, 8000) != first);
+        QCOMPARE(first.first(), qint16(0));
+        QCOMPARE(first.last(), qint16(0));
+        QVERIFY(*std::max_element(first.begin(), first.end()) > 8000);
     }
 
     void aviHoldsEveryFrameAsJpeg()

@@ -7,12 +7,14 @@
 #include "core/FileNameCodes.h"
 #include "core/GlobalState.h"
 #include "core/ScrambledFiles.h"
+#include "tools/datagen/RealLengthRecitations.h"
 
 #include <QFile>
 #include <QImage>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cmath>
 
 namespace {
 quint32 u32(const QByteArray &bytes, qsizetype at)
@@ -144,6 +146,17 @@ private slots:
         }
         QCOMPARE(count, 6236);
         QCOMPARE(spoken, 7 + 3 + 3 + 4 + 5 + 6);
+    }
+
+    // The recitations of real length are here too, each of its length.
+    void realLengthRecitationsLastTheirLength()
+    {
+        for (const RealLengthRecitation &r : RealLengthRecitations) {
+            const double seconds = wavSeconds(
+                ReadRestoredFile(StoredRecitationFileName(dataFolder, r.surah, r.ayah), ScrambledKind::Wav));
+            QVERIFY2(std::abs(seconds - r.seconds) <= 1.0 / r.sampleRate,
+                     qPrintable(QStringLiteral("%1:%2 lasts %3 s").arg(r.surah).arg(r.ayah).arg(seconds)));
+        }
     }
 
     void bismiIsSpokenBesideTheFolder()

@@ -8,7 +8,10 @@
 #include "core/GlobalState.h"
 #include "core/ScrambledFiles.h"
 #include "platform/MediaBackend.h"
+#include "recitation/ToneWav.h"
 #include "tools/datagen/DataFolder.h"
+#include "tools/datagen/RealLengthRecitations.h"
+#include "HeardSound.h"
 #include "Waits.h"
 
 #include <QAudioOutput>
@@ -53,6 +56,80 @@ QList<Segment> segmentsOf(const QString &coordinates)
 }
 
 constexpr double PixelsPerMillimetre = 96.0 / 25.4;
+
+// Recitations are judged by their loudness as mono samples at one rate.
+constexpr int JudgedRate = 8000;
+
+QByteArray judgedSamples(const QByteArray &wav)
+{
+    return ConvertedSamples(wav, StreamFormat{JudgedRate, 1});
+}
+
+// Why the sound is not speech-like, or nothing when it is: syllables (runs
+// of sound between short silences) of 2.5-6 a second over the whole clip,
+// none longer than a drawn-out syllable, a breath (a silence of 0.3 s or
+// more) at least every 8 s, and not one pitch throughout.
+QString notSpeechLike(const QByteArray &samples)
+{
+    const double seconds = double(samples.size() / 2) / JudgedRate;
+    const QList<SoundRun> runs = FindSoundRuns(samples, JudgedRate, 1000, 15, 20);
+    if (runs.size() < 2)
+        return QStringLiteral("%1 runs of sound").arg(runs.size());
+    const double perSecond = runs.size() / seconds;
+    if (perSecond < 2.5 || perSecond > 6)
+        return QStringLiteral("%1 syllables a second").arg(perSecond);
+    double longest = 0;
+    QList<double> frequencies;
+    for (const SoundRun &run : runs) {
+        longest = std::max(longest, run.LengthMs());
+        frequencies << run.frequency;
+    }
+    if (longest > 600)
+        return QStringLiteral("a syllable of %1 ms").arg(longest);
+    const QList<double> silences = SilencesBetween(runs);
+    const auto breaths = std::count_if(silences.begin(), silences.end(), [](double ms) { return ms >= 300; });
+    if (breaths < seconds / 8)
+        return QStringLiteral("%1 breaths in %2 s").arg(breaths).arg(seconds);
+    std::sort(frequencies.begin(), frequencies.end());
+    const double low = frequencies[frequencies.size() / 10], high = frequencies[frequencies.size() * 9 / 10];
+    if (high < 1.3 * low)
+        return QStringLiteral("one pitch throughout (%1-%2 Hz)").arg(low).arg(high);
+    return {};
+}
+
+// The loudness in 20 ms steps over the first 20 s.
+QList<double> loudnessOf(const QByteArray &samples)
+{
+    constexpr int Step = JudgedRate / 50;
+    QList<double> loudness;
+    const qsizetype count = std::min<qsizetype>(samples.size() / 2, 20 * JudgedRate);
+    for (qsizetype from = 0; from + Step <= count; from += Step) {
+        double sum = 0;
+        for (qsizetype i = from; i < from + Step; ++i) {
+            const double v = qFromLittleEndian<qint16>(samples.constData() + 2 * i);
+            sum += v * v;
+        }
+        loudness << std::sqrt(sum / Step);
+    }
+    return loudness;
+}
+
+double correlation(const QList<double> &a, const QList<double> &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    double meanA = 0, meanB = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        meanA += a[i] / n;
+        meanB += b[i] / n;
+    }
+    double ab = 0, aa = 0, bb = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        ab += (a[i] - meanA) * (b[i] - meanB);
+        aa += (a[i] - meanA) * (a[i] - meanA);
+        bb += (b[i] - meanB) * (b[i] - meanB);
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
 }
 
 class TestSampleData : public QObject
@@ -221,6 +298,67 @@ private slots:
         const quint32 dataBytes = qFromLittleEndian<quint32>(wav.constData() + 40);
         QVERIFY(bytesPerSecond > 0);
         QCOMPARE(double(dataBytes) / bytesPerSecond >= 1.0, overASecond);
+    }
+
+    // A few ayahs have recitations of real length, each in its own format,
+    // of its length, and speech-like by its loudness.
+    void realLengthRecitations_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < int(RealLengthRecitations.size()); ++i) {
+            const RealLengthRecitation &r = RealLengthRecitations[size_t(i)];
+            QTest::addRow("%d:%d, %g s, %d Hz, %d channels", r.surah, r.ayah, r.seconds, r.sampleRate, r.channels) << i;
+        }
+    }
+    void realLengthRecitations()
+    {
+        QFETCH(int, index);
+        const RealLengthRecitation &r = RealLengthRecitations[size_t(index)];
+        const QByteArray wav = ReadRestoredFile(StoredRecitationFileName(dataFolder, r.surah, r.ayah), ScrambledKind::Wav);
+        QVERIFY(wav.size() > 44);
+        QCOMPARE(int(qFromLittleEndian<quint16>(wav.constData() + 20)), 1); // PCM
+        QCOMPARE(int(qFromLittleEndian<quint16>(wav.constData() + 22)), r.channels);
+        QCOMPARE(int(qFromLittleEndian<quint32>(wav.constData() + 24)), r.sampleRate);
+        QCOMPARE(int(qFromLittleEndian<quint16>(wav.constData() + 34)), 16);
+        // Decoded as the player decodes it, at the judged rate: its length within a frame.
+        const QByteArray samples = judgedSamples(wav);
+        QVERIFY(std::abs(samples.size() / 2 - qint64(r.seconds * JudgedRate)) <= 1);
+        const QString fault = notSpeechLike(samples);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // The check above tells a steady tone, and a tone cut into syllables,
+    // from speech.
+    void steadyToneIsNotSpeechLike_data()
+    {
+        QTest::addColumn<QByteArray>("wav");
+        QTest::newRow("steady") << MakeWav(20000, 220, 11025, 1, WavForm::Pcm16, false, 0.35, 20);
+        // Every quarter second, 60 ms of silence.
+        QByteArray syllables = MakeWav(20000, 220, 11025, 1, WavForm::Pcm16, false, 0.35, 20);
+        constexpr qsizetype Gap = 2 * 11025 * 60 / 1000;
+        for (qsizetype at = 44; at + Gap <= syllables.size(); at += 2 * 11025 / 4)
+            syllables.replace(at, Gap, QByteArray(Gap, '\0'));
+        QTest::newRow("cut into syllables") << syllables;
+    }
+    void steadyToneIsNotSpeechLike()
+    {
+        QFETCH(QByteArray, wav);
+        QVERIFY(!notSpeechLike(judgedSamples(wav)).isEmpty());
+    }
+
+    // No two sound the same: their loudness over the first 20 s differs.
+    void realLengthRecitationsDiffer()
+    {
+        QList<QList<double>> loudness;
+        for (const RealLengthRecitation &r : RealLengthRecitations)
+            loudness << loudnessOf(judgedSamples(
+                ReadRestoredFile(StoredRecitationFileName(dataFolder, r.surah, r.ayah), ScrambledKind::Wav)));
+        for (qsizetype a = 0; a < loudness.size(); ++a) {
+            QVERIFY(loudness[a].size() >= 999);
+            for (qsizetype b = a + 1; b < loudness.size(); ++b)
+                QVERIFY2(correlation(loudness[a], loudness[b]) < 0.5,
+                         qPrintable(QStringLiteral("%1 and %2: %3").arg(a).arg(b).arg(correlation(loudness[a], loudness[b]))));
+        }
     }
 
     // A restored copy plays to its end on the real player.

@@ -4,9 +4,13 @@
 #include "core/FileNameCodes.h"
 #include "core/FontText.h"
 #include "core/ScrambledFiles.h"
+#include "platform/SoundDecoder.h"
 #include "tools/datagen/MediaWriters.h"
+#include "tools/datagen/RealLengthRecitations.h"
 #include "tools/datagen/SampleMedia.h"
+#include "tools/datagen/SpeechLikeSound.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,10 +18,46 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <map>
 
 namespace {
 const QString DataFolderName = QStringLiteral("Data1");
+
+// A recitation of real length has its entry's format and decodes, through
+// the reader's own decoder, to its length within a frame. The answer is the
+// fault, or nothing.
+QString realLengthFault(const RealLengthRecitation &r, const QByteArray &wav)
+{
+    const QString where = QStringLiteral("recitation of %1:%2").arg(r.surah).arg(r.ayah);
+    const PcmWavForm form = PcmWavFormOf(wav);
+    if (form.sampleRate != r.sampleRate || form.channels != r.channels || form.bits != 16)
+        return QStringLiteral("%1 is %2 Hz, %3 channels, %4-bit, not %5 Hz, %6 channels, 16-bit")
+            .arg(where).arg(form.sampleRate).arg(form.channels).arg(form.bits).arg(r.sampleRate).arg(r.channels);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(wav);
+    QString why;
+    // At its own rate and channels, so that nothing is converted.
+    const auto decoder = SoundDecoder::Open(std::move(buffer), StreamFormat{r.sampleRate, r.channels}, &why);
+    if (!decoder)
+        return QStringLiteral("%1 does not decode: %2").arg(where, why);
+    const qint64 intended = std::llround(r.seconds * r.sampleRate);
+    qint64 frames = 0;
+    QByteArray piece;
+    // Each call gives up to a quarter second: many more calls mean no end.
+    for (qint64 calls = 0; !decoder->Finished(); ++calls) {
+        if (calls > 100 * qint64(r.seconds) + 100)
+            return QStringLiteral("%1 decodes without an end").arg(where);
+        piece.clear();
+        if (!decoder->Next(piece, r.sampleRate, &why))
+            return QStringLiteral("%1 does not decode: %2").arg(where, why);
+        frames += piece.size() / (2 * r.channels);
+    }
+    if (std::abs(frames - intended) > 1)
+        return QStringLiteral("%1 decodes to %2 s, not %3 s")
+            .arg(where).arg(double(frames) / r.sampleRate, 0, 'f', 3).arg(r.seconds);
+    return {};
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes, QString &error)
 {
@@ -190,8 +230,25 @@ QByteArray buildDatabase(const SampleContent &content, const PageSet &pages, QSt
     return db->Serialize();
 }
 
+// Speech-like sound of a real recitation's length, in the entry's format;
+// each channel of a stereo one holds the same voice.
+QByteArray realLengthRecitation(const RealLengthRecitation &r)
+{
+    const QList<qint16> mono = SpeechLikeSamples(quint64(r.surah * 1000 + r.ayah), r.seconds, r.sampleRate);
+    if (r.channels == 1)
+        return EncodeWav(mono, r.sampleRate);
+    QList<qint16> interleaved;
+    interleaved.reserve(mono.size() * r.channels);
+    for (qint16 sample : mono)
+        for (int c = 0; c < r.channels; ++c)
+            interleaved.append(sample);
+    return EncodeWav(interleaved, r.sampleRate, r.channels);
+}
+
 QByteArray recitation(const AyahRecord &ayah, bool speech)
 {
+    if (const RealLengthRecitation *real = FindRealLengthRecitation(ayah.surah, ayah.ayah))
+        return realLengthRecitation(*real);
     if (speech && ayah.speech) {
         const QByteArray spoken = SpeechWav(ayah.recitationText, QStringLiteral("ar"));
         if (!spoken.isEmpty())
@@ -317,6 +374,7 @@ QStringList ValidateDataFolder(const QString &programFolder)
     QSet<int> checkedPages;
     Statement surahs(db.get(), QStringLiteral("SELECT SurathNumber, TotalAyaths FROM SurathDetailsBase ORDER BY SurathNumber"));
     int surahCount = 0;
+    qsizetype realLengthSeen = 0;
     while (surahs.Step()) {
         ++surahCount;
         const int surah = int(surahs.Int(0));
@@ -365,12 +423,22 @@ QStringList ValidateDataFolder(const QString &programFolder)
             }();
             if (stored.startsWith("RIFF"))
                 faults << QStringLiteral("recitation of %1:%2 is stored unscrambled").arg(surah).arg(ayah);
-            if (!IsPcmWav(ReadRestoredFile(sound, ScrambledKind::Wav)))
+            const QByteArray wav = ReadRestoredFile(sound, ScrambledKind::Wav);
+            if (!IsPcmWav(wav))
                 faults << QStringLiteral("recitation of %1:%2 does not restore to a PCM WAV").arg(surah).arg(ayah);
+            else if (const RealLengthRecitation *real = FindRealLengthRecitation(surah, ayah)) {
+                ++realLengthSeen;
+                const QString fault = realLengthFault(*real, wav);
+                if (!fault.isEmpty())
+                    faults << fault;
+            }
         }
     }
     if (surahCount != 114)
         faults << QStringLiteral("%1 surahs instead of 114").arg(surahCount);
+    if (realLengthSeen != qsizetype(RealLengthRecitations.size()))
+        faults << QStringLiteral("%1 of the %2 recitations of real length are there")
+                      .arg(realLengthSeen).arg(RealLengthRecitations.size());
 
     // Library items, their files and their related ayahs.
     QSet<QString> libraryIds;

@@ -9,6 +9,7 @@
 
 // The one recitation tone that lasts over a second (the others last 0.35 s),
 // so that a lesson's pause sized from the whole seconds of a clip is heard.
+// The recitations of real length are listed in RealLengthRecitations.h.
 struct LongTone {
     int surah;
     int ayah;

@@ -48,14 +48,14 @@ QByteArray list(const char *type, const QByteArray &body)
 }
 }
 
-QByteArray EncodeWav(const QList<qint16> &samples, int sampleRate)
+QByteArray EncodeWav(const QList<qint16> &samples, int sampleRate, int channels)
 {
     QByteArray fmt;
     putU16(fmt, 1); // PCM
-    putU16(fmt, 1); // mono
+    putU16(fmt, quint16(channels));
     putU32(fmt, quint32(sampleRate));
-    putU32(fmt, quint32(sampleRate * 2));
-    putU16(fmt, 2);
+    putU32(fmt, quint32(sampleRate * 2 * channels));
+    putU16(fmt, quint16(2 * channels));
     putU16(fmt, 16);
     QByteArray data;
     data.reserve(samples.size() * 2);
@@ -104,19 +104,32 @@ QByteArray SpeechWav(const QString &text, const QString &voice)
 
 bool IsPcmWav(const QByteArray &wav)
 {
+    return PcmWavFormOf(wav).frames > 0;
+}
+
+PcmWavForm PcmWavFormOf(const QByteArray &wav)
+{
     if (wav.size() < 44 || !wav.startsWith("RIFF") || wav.mid(8, 8) != "WAVEfmt ")
-        return false;
+        return {};
     if (readU16(wav, 20) != 1) // PCM
-        return false;
+        return {};
+    const int channels = readU16(wav, 22);
+    const int bits = readU16(wav, 34);
+    const qint64 frameBytes = qint64(channels) * ((bits + 7) / 8);
+    if (frameBytes <= 0)
+        return {};
     qsizetype at = 12;
     while (at + 8 <= wav.size()) {
         const QByteArray id = wav.mid(at, 4);
         const quint32 size = readU32(wav, at + 4);
-        if (id == "data")
-            return size > 0 && at + 8 + qsizetype(size) <= wav.size();
+        if (id == "data") {
+            if (size == 0 || at + 8 + qsizetype(size) > wav.size())
+                return {};
+            return {int(readU32(wav, 24)), channels, bits, qint64(size) / frameBytes};
+        }
         at += 8 + size + (size % 2);
     }
-    return false;
+    return {};
 }
 
 QByteArray EncodeMjpegAvi(const QList<QImage> &frames, int framesPerSecond)

@@ -6,8 +6,9 @@
 #include <QList>
 #include <QString>
 
-// A 16-bit mono PCM WAV file holding the samples.
-QByteArray EncodeWav(const QList<qint16> &samples, int sampleRate);
+// A 16-bit PCM WAV file holding the samples (interleaved when there are
+// more channels than one).
+QByteArray EncodeWav(const QList<qint16> &samples, int sampleRate, int channels = 1);
 
 // A short tone with soft edges; the pitch follows the seed, so neighbouring
 // ayahs sound different.
@@ -19,6 +20,16 @@ QByteArray SpeechWav(const QString &text, const QString &voice);
 
 // True when the bytes are a RIFF WAVE file with PCM format and a data chunk.
 bool IsPcmWav(const QByteArray &wav);
+
+// The form of a PCM WAV as its header gives it; all zero when the bytes are
+// no PCM WAV (see IsPcmWav).
+struct PcmWavForm {
+    int sampleRate = 0;
+    int channels = 0;
+    int bits = 0;
+    qint64 frames = 0;
+};
+PcmWavForm PcmWavFormOf(const QByteArray &wav);
 
 // An AVI (RIFF) file with one Motion-JPEG video stream made of the frames.
 QByteArray EncodeMjpegAvi(const QList<QImage> &frames, int framesPerSecond);
