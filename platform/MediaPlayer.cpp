@@ -47,16 +47,6 @@ void MediaPlayer::onError(const QString &text)
                 QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
             return;
         }
-        // Qt's player now and then rejects a sound file handed over as an
-        // open device ("a different type than handled"), as if it had no
-        // bytes, and plays the same file handed over again: it is handed
-        // over anew a few times, the play request kept, before it counts.
-        if (m_byDevice && m_errorRetries < MaxErrorRetries) {
-            ++m_errorRetries;
-            m_reload = true;
-            QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
-            return;
-        }
         // The file handed over will not play: no end follows, and nothing
         // of it plays on.
         m_failed = true;
@@ -125,8 +115,7 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
         player->setAudioOutput(m_audio);
     const bool byName = url.isEmpty() || m_video;
     auto *file = byName ? nullptr : new QFile(url.toLocalFile(), player);
-    m_byDevice = file && file->open(QIODevice::ReadOnly);
-    if (m_byDevice) {
+    if (file && file->open(QIODevice::ReadOnly)) {
         player->setSourceDevice(file, url);
     } else {
         delete file;
@@ -142,8 +131,6 @@ void MediaPlayer::SetFileName(const QString &path)
     m_pauseRequested = false;
     m_loaded = false;
     m_failed = false;
-    m_restarts = 0;
-    m_errorRetries = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
     m_reload = true;
@@ -251,12 +238,6 @@ void MediaPlayer::ensureVideo()
     m_video->setFullScreen(m_displaySize == 3);
 }
 
-bool MediaPlayer::PlayedToItsEnd() const
-{
-    // A clip of no known length cannot be told from an early end; it counts.
-    return m_player->position() > 0 || m_player->duration() <= 0;
-}
-
 void MediaPlayer::onStatusChanged(int status)
 {
     if (m_opening && status != QMediaPlayer::LoadingMedia) {
@@ -274,20 +255,12 @@ void MediaPlayer::onStatusChanged(int status)
     case QMediaPlayer::EndOfMedia:
         if (!m_playRequested || !m_loaded || m_player->source() != m_url)
             break;
-        if (!PlayedToItsEnd() && m_restarts < MaxRestarts) {
-            // The end of the file before: this file has not played yet.
-            ++m_restarts;
-            m_player->setPosition(0);
-            m_player->play();
-            break;
-        }
         m_playRequested = false;
         emit EndOfStream(0);
         break;
     case QMediaPlayer::InvalidMedia:
-        // A file handed over anew (rejected as a device, see onError, or
-        // asked for meanwhile) keeps its play request: this is the end of
-        // the hand-over before.
+        // A file asked for while this one was opening keeps its play
+        // request: this is the end of the hand-over before.
         if (!m_reload)
             m_playRequested = false;
         break;
