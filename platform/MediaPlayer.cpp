@@ -47,6 +47,18 @@ void MediaPlayer::onError(const QString &text)
                 QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
             return;
         }
+        // Qt's player now and then rejects a sound file handed over as an
+        // open device ("a different type than handled"), as if it had no
+        // bytes, when it is asked for just after another (the welcome sound
+        // asked for again at once), and plays the same file handed over
+        // again: it is handed over anew a few times, the play request kept,
+        // before it counts.
+        if (m_byDevice && m_errorRetries < MaxErrorRetries) {
+            ++m_errorRetries;
+            m_reload = true;
+            QMetaObject::invokeMethod(this, &MediaPlayer::apply, Qt::QueuedConnection);
+            return;
+        }
         // The file handed over will not play: no end follows, and nothing
         // of it plays on.
         m_failed = true;
@@ -115,7 +127,8 @@ void MediaPlayer::open(QMediaPlayer *player, const QUrl &url)
         player->setAudioOutput(m_audio);
     const bool byName = url.isEmpty() || m_video;
     auto *file = byName ? nullptr : new QFile(url.toLocalFile(), player);
-    if (file && file->open(QIODevice::ReadOnly)) {
+    m_byDevice = file && file->open(QIODevice::ReadOnly);
+    if (m_byDevice) {
         player->setSourceDevice(file, url);
     } else {
         delete file;
@@ -131,6 +144,7 @@ void MediaPlayer::SetFileName(const QString &path)
     m_pauseRequested = false;
     m_loaded = false;
     m_failed = false;
+    m_errorRetries = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
     m_reload = true;
@@ -259,8 +273,9 @@ void MediaPlayer::onStatusChanged(int status)
         emit EndOfStream(0);
         break;
     case QMediaPlayer::InvalidMedia:
-        // A file asked for while this one was opening keeps its play
-        // request: this is the end of the hand-over before.
+        // A file handed over anew (rejected as a device, see onError, or
+        // asked for meanwhile) keeps its play request: this is the end of
+        // the hand-over before.
         if (!m_reload)
             m_playRequested = false;
         break;

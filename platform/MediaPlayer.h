@@ -73,6 +73,7 @@ private:
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
     void onError(const QString &text);
+    static constexpr int MaxErrorRetries = 3;
     void ensureVideo();
     void apply();
 
@@ -89,6 +90,8 @@ private:
     bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
     bool m_failed = false;         // the player failed on the file handed over
+    bool m_byDevice = false;       // the file was handed over as an open device
+    int m_errorRetries = 0;        // handed over again after an error
     // The Qt player may hang when its file is changed or it is destroyed
     // while it is still opening a file; so a file being opened is let
     // finish first, and the requests made meanwhile are applied after it.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QAudioDevice>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -188,7 +189,8 @@ private slots:
     }
 
     // Changing the file while the previous one is still loading, as quick
-    // clicks through the library do: no hang, and only the last file ends.
+    // clicks through the library do, or the welcome sound asked for again:
+    // no hang, and only the last file ends, once it has played.
     void quickChangesWhileLoading_data()
     {
         QTest::addColumn<bool>("withEvents");
@@ -217,10 +219,66 @@ private slots:
         }
         const QString last = tone(QStringLiteral("q3.wav"), 150, 660);
         player.SetFileName(last);
+        QElapsedTimer sincePlay;
+        sincePlay.start();
         player.Play();
         QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
+        // Not an end of a file before it: at least half its length has
+        // played (room for any timer rounding of the output).
+        QVERIFY2(sincePlay.elapsed() >= 75, qPrintable(QString::number(sincePlay.elapsed())));
         QVERIFY(Waits::NeverWithin(600, [&] { return ends.Count() > 1; }));
         QCOMPARE(player.FileName(), last);
+    }
+
+    // Qt's player now and then rejects a valid file handed over as an open
+    // device ("a different type than handled by this element"), asked for
+    // just after another (quickChangesWhileLoading meets it). Rejected
+    // once, the file is handed over again and plays to its end, no error
+    // said; rejected every time, it counts as failed after a few tries:
+    // one error, no end.
+    void rejectedFileIsHandedOverAgain_data()
+    {
+        QTest::addColumn<int>("rejections");
+        QTest::newRow("once") << 1;
+        QTest::newRow("every time") << 100;
+    }
+    void rejectedFileIsHandedOverAgain()
+    {
+        QFETCH(int, rejections);
+        MediaPlayer player;
+        auto *qt = player.findChild<QMediaPlayer *>();
+        QVERIFY(qt);
+        QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
+        QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
+        int rejected = 0;
+        auto reject = [&] {
+            if (rejected++ < rejections)
+                emit qt->errorOccurred(QMediaPlayer::FormatError,
+                                       QStringLiteral("The stream is of a different type than handled by this element."));
+        };
+        // Each handing over is rejected once the file has been opened (the
+        // player is not changed while it opens a file).
+        connect(qt, &QMediaPlayer::mediaStatusChanged, &player, [&](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::LoadedMedia)
+                QMetaObject::invokeMethod(&player, reject, Qt::QueuedConnection);
+        });
+        player.SetFileName(tone(QStringLiteral("r.wav"), 200));
+        player.Play();
+        if (rejections == 1) {
+            QVERIFY(ends.wait(Waits::Deadline));
+            QCOMPARE(errors.count(), 0);
+            QVERIFY(!player.Failed());
+        } else {
+            WAIT_VERIFY(!errors.isEmpty());
+            // The error names the file; which of Qt's texts it carries
+            // depends on how far Qt's player got with the last try.
+            QVERIFY(errors.first().at(0).toString().startsWith(player.FileName() + QStringLiteral(": ")));
+            QVERIFY(player.Failed());
+            QCOMPARE(player.PlayState(), 0);
+            QVERIFY(Waits::NeverWithin(1000, [&] { return ends.count() > 0; }));
+            QCOMPARE(errors.count(), 1);
+            QVERIFY(rejected < 10);
+        }
     }
 
     void destroyedWhileLoading()
