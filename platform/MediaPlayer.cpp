@@ -49,8 +49,10 @@ void MediaPlayer::onError(const QString &text)
         }
         // Qt's player now and then rejects a sound file handed over as an
         // open device ("a different type than handled"), as if it had no
-        // bytes, and plays the same file handed over again: it is handed
-        // over anew a few times, the play request kept, before it counts.
+        // bytes, when it is asked for just after another (the welcome sound
+        // asked for again at once), and plays the same file handed over
+        // again: it is handed over anew a few times, the play request kept,
+        // before it counts.
         if (m_byDevice && m_errorRetries < MaxErrorRetries) {
             ++m_errorRetries;
             m_reload = true;
@@ -142,7 +144,6 @@ void MediaPlayer::SetFileName(const QString &path)
     m_pauseRequested = false;
     m_loaded = false;
     m_failed = false;
-    m_restarts = 0;
     m_errorRetries = 0;
     m_fileName = path;
     m_url = path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
@@ -251,12 +252,6 @@ void MediaPlayer::ensureVideo()
     m_video->setFullScreen(m_displaySize == 3);
 }
 
-bool MediaPlayer::PlayedToItsEnd() const
-{
-    // A clip of no known length cannot be told from an early end; it counts.
-    return m_player->position() > 0 || m_player->duration() <= 0;
-}
-
 void MediaPlayer::onStatusChanged(int status)
 {
     if (m_opening && status != QMediaPlayer::LoadingMedia) {
@@ -274,13 +269,6 @@ void MediaPlayer::onStatusChanged(int status)
     case QMediaPlayer::EndOfMedia:
         if (!m_playRequested || !m_loaded || m_player->source() != m_url)
             break;
-        if (!PlayedToItsEnd() && m_restarts < MaxRestarts) {
-            // The end of the file before: this file has not played yet.
-            ++m_restarts;
-            m_player->setPosition(0);
-            m_player->play();
-            break;
-        }
         m_playRequested = false;
         emit EndOfStream(0);
         break;

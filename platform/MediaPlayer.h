@@ -73,8 +73,6 @@ private:
     void retire(QMediaPlayer *player, QAudioOutput *audio, bool opening);
     void onStatusChanged(int status);
     void onError(const QString &text);
-    bool PlayedToItsEnd() const;
-    static constexpr int MaxRestarts = 3;
     static constexpr int MaxErrorRetries = 3;
     void ensureVideo();
     void apply();
@@ -87,14 +85,10 @@ private:
     int m_displaySize = 0;
     // Each end is tied to the file it belongs to: an end counts only while
     // a play of the current file is under way, after the player has
-    // reported that file loaded, and once that file has played (the
-    // position moved off its start). When a new file starts, the output may
-    // still report the end of the file before it, at position 0; that end
-    // is dropped and the new file is started again.
+    // reported that file loaded.
     bool m_playRequested = false;
     bool m_pauseRequested = false; // paused, or to be paused once the file is open
     bool m_loaded = false;
-    int m_restarts = 0;            // starts again after an end of the file before
     bool m_failed = false;         // the player failed on the file handed over
     bool m_byDevice = false;       // the file was handed over as an open device
     int m_errorRetries = 0;        // handed over again after an error

@@ -29,14 +29,21 @@
 # - It ends with the process that started it, however that one ends (a test
 #   killed, a crash): the kernel kills this script, the daemon and the
 #   listener when their parent is gone. Killed, this script takes both with it.
+#   The kernel's watch covers only a parent alive when it is set: a script
+#   whose starter is gone by then (started detached, "(... &)", or the
+#   starter killed at once) has been handed to PID 1 and ends at once.
 set -euo pipefail
 dir="${1:?usage: sound-server-daemon.sh FOLDER}"
-if [ -z "${MARVENDI_SOUND_SERVER_GUARDED:-}" ]; then
-  exec env MARVENDI_SOUND_SERVER_GUARDED=1 setpriv --pdeathsig KILL bash "$0" "$@"
+if [ -z "${MARVENDI_SOUND_SERVER_PARENT:-}" ]; then
+  exec env MARVENDI_SOUND_SERVER_PARENT="$PPID" setpriv --pdeathsig KILL bash "$0" "$@"
+fi
+if [ "$PPID" != "$MARVENDI_SOUND_SERVER_PARENT" ] || [ "$PPID" = 1 ]; then
+  echo "sound-server-daemon.sh: the process that started it is gone; not starting" >&2
+  exit 1
 fi
 socket="$dir/native"
 sink="${MARVENDI_SOUND_SINK:-marvendi_null}"
-env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_GUARDED \
+env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_PARENT \
   -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER \
   XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
   PULSE_CONFIG_PATH="$dir/config" HOME="$dir" \

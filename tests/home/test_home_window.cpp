@@ -498,7 +498,7 @@ private slots:
         });
         QTest::keyClick(&w, Qt::Key_Escape);
         WAIT_VERIFY(Forms::Exists<frmThanks>());
-        QTest::qWait(500);   // time for a second question, which must not come
+        Waits::Pause(500);   // time for a second question, which must not come
         SetMessageBoxHook(nullptr);
         RegisterWindowShower(QStringLiteral("HomeWindow"), nullptr);
         QCOMPARE(questions, 1);
@@ -526,7 +526,7 @@ private slots:
         QTest::keyClick(w.optEnglish, Qt::Key_Escape);
         const bool yes = answer == QLatin1String("Return");
         WAIT_VERIFY(questions >= 1 && Forms::Exists<frmThanks>() == yes);
-        QTest::qWait(300);   // time for a second question, which must not come
+        Waits::Pause(300);   // time for a second question, which must not come
         SetMessageBoxHook(nullptr);
         QCOMPARE(questions, 1);
         QCOMPARE(Forms::Exists<frmThanks>(), yes);
@@ -578,7 +578,7 @@ private slots:
         const QPoint at = where.isEmpty() ? QPoint(700, 100) : QPoint(2, 2);
         QTest::mouseClick(target, Qt::RightButton, Qt::KeyboardModifiers(modifiers), at);
         if (!opens)
-            QTest::qWait(400);
+            Waits::Pause(400);
         QCOMPARE(seen, opens);
         if (opens) {
             QCOMPARE(owner, static_cast<QWidget *>(&w));

@@ -98,7 +98,7 @@ private slots:
             QVERIFY(noted.open(QIODevice::ReadOnly));
             QCOMPARE(noted.readAll().trimmed(), QByteArray("0"));
         } else {
-            QTest::qWait(100);
+            Waits::Pause(100);
             QVERIFY(!QFile::exists(marker()));
             QVERIFY(!QFile::exists(LogFilePath()));
         }

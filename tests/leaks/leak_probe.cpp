@@ -1,22 +1,50 @@
 // Leaks on purpose, as the project's own code could: 4 KB in each call of a
-// sound server connection's state callback, and an operation it asks of the
-// server and never releases. test_leak_check runs it and expects both
-// reported. Prints "connected" once the server has answered.
+// sound server connection's state callback, an operation it asks of the
+// server and never releases, a block it takes from glib and one it takes
+// from Qt, each forgotten. test_leak_check runs it and expects all of them
+// reported. It also makes glib leak a block of its own, as GStreamer does
+// in the reader (glib's quark table grown past its first block), which must
+// not be reported. Prints "connected" once the server has answered.
 #include <pulse/pulseaudio.h>
+
+#include <QByteArray>
+
+#include <glib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace {
 void *volatile lastBlock = nullptr;
 
+// Each block is stored through a volatile pointer, so that it is made, and
+// forgotten at once.
 void leakInStateCallback(pa_context *, void *)
 {
-    // Stored through a volatile pointer, so that the block is made, and
-    // forgotten at once.
     lastBlock = std::malloc(4096);
     lastBlock = nullptr;
+}
+
+[[gnu::noinline]] void leakThroughGlib()
+{
+    lastBlock = g_malloc(3000);
+    lastBlock = nullptr;
+}
+
+[[gnu::noinline]] void leakThroughQt()
+{
+    lastBlock = qstrdup(std::string(2000, 'q').c_str());
+    lastBlock = nullptr;
+}
+
+// glib's quark table starts with room for 2048 names; past them it moves
+// to a larger block and leaves the first one unreachable.
+void growGlibsQuarkTable()
+{
+    for (int i = 0; i < 2100; ++i)
+        g_quark_from_string(("leak probe quark " + std::to_string(i)).c_str());
 }
 }
 
@@ -47,6 +75,9 @@ int probe()
         pa_mainloop_iterate(loop, 1, nullptr);
     if (next)
         pa_operation_unref(next);
+    leakThroughGlib();
+    leakThroughQt();
+    growGlibsQuarkTable();
     pa_context_set_state_callback(context, nullptr, nullptr);
     pa_context_disconnect(context);
     pa_context_unref(context);

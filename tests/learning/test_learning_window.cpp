@@ -295,7 +295,8 @@ private slots:
     // folder's recitation of over a second, with factor 5 and 1 second. The
     // length comes from the clip as the player reads it; the pause is
     // silence in the player's stream, from the clip's end to the end of
-    // the lesson.
+    // the lesson (how long it is heard to last, test_heard_recitation
+    // tells: the window sees its two ends only as queued events).
     void pauseSizedFromTheClipLength()
     {
         const auto surath = qint16(LongRecitation.surah);
@@ -305,17 +306,10 @@ private slots:
         chooseTo(w, surath, ayath);
         QVERIFY(w.cmbAyathLength->SetText(QStringLiteral("5")));
         QVERIFY(w.cmbSeconds->SetText(QStringLiteral("1")));
-        QElapsedTimer clock;
-        qint64 pauseFrom = -1, pauseTo = -1;
-        connect(&w.CurrentLesson(), &Lesson::StateChanged, this, [&](Lesson::State state) {
-            if (state == Lesson::State::Pause)
-                pauseFrom = clock.elapsed();
-            else if (state == Lesson::State::Idle && pauseFrom >= 0)
-                pauseTo = clock.elapsed();
-        });
+        QList<Lesson::State> states;
+        connect(&w.CurrentLesson(), &Lesson::StateChanged, this, [&](Lesson::State state) { states << state; });
         double clipSeconds = -1;
         connect(w.MP1, &RecitationPlayer::ItemDue, this, [&](qint64, double seconds) { clipSeconds = seconds; });
-        clock.start();
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
         // Until the clip's length is known the pause is the extra second.
@@ -327,14 +321,12 @@ private slots:
         QCOMPARE(frmLearning::AyathWaitSeconds, expected);
         QCOMPARE(w.CurrentLesson().AyathWaitSeconds(), expected);
         WAIT_VERIFY(!frmLearning::LessonRunning);
-        QVERIFY(pauseFrom >= 0 && pauseTo >= pauseFrom);
-        // The pause lasts its length as the player keeps it; the window sees
-        // its two ends as events, either of which a busy machine may hand
-        // over late, so only half of it is surely seen (a pause sized with
-        // a smaller factor, or the extra second alone, is shorter still).
-        // How late it ends depends on the machine.
-        const qint64 pause = pauseTo - pauseFrom;
-        QVERIFY2(pause > expected * 500 && pause < expected * 1000 + 20000, qPrintable(QString::number(pause)));
+        // The lesson pauses after the clip, then ends.
+        const qsizetype pause = states.indexOf(Lesson::State::Pause);
+        QStringList seen;
+        for (Lesson::State state : states)
+            seen << QString::number(int(state));
+        QVERIFY2(pause >= 0 && states.indexOf(Lesson::State::Idle, pause) > pause, qPrintable(seen.join(u' ')));
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Not Reciting"));
     }
 

@@ -286,7 +286,7 @@ private slots:
         // The end may come at any moment from here on, however slow the machine.
         WAIT_VERIFY(!ended.isEmpty());
         QCOMPARE(w.MP1->DisplaySize(), 0);
-        QTest::qWait(100);
+        Waits::Pause(100);
         QCOMPARE(ended.size(), 1);
     }
 

@@ -179,7 +179,7 @@ private slots:
             QCOMPARE(q.MP1->PlayState(), 1);
             QCOMPARE(q.ShownPicture(QStringLiteral("imgPause")), QStringLiteral("picPauseDown"));
             WAIT_VERIFY(!q.MP1->Opening());
-            QTest::qWait(200);
+            Waits::Pause(200);
             QCOMPARE(q.MP1->PlayState(), 1);
             // Resume plays it.
             q.PreviewKey('R', ShiftAlt);

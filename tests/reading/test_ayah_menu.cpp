@@ -134,7 +134,7 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!guard);
         // The ayah is heard, on the library window's player.
-        QVERIFY(due.count() > 0 || due.wait(60000));
+        QVERIFY(due.count() > 0 || due.wait(Waits::Deadline));
         QCOMPARE(library.MP2->AyahAt(due.first().first().toLongLong()), std::optional(RecitedAyah{2, 3}));
         // Closing the search window stops the menu's recitation.
         Forms::Get<frmSearch>().close();

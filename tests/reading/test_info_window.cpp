@@ -30,7 +30,7 @@ namespace {
 // loaded machine may take its time.
 frmInfo *settledInfo()
 {
-    QTest::qWait(20);
+    Waits::Pause(20);
     // The callers check what is left: a pop-up that has gone, or one that
     // never settled, fails their own checks.
     static_cast<void>(Waits::For([] { return !Forms::Exists<frmInfo>() || Forms::Get<frmInfo>().isActiveWindow(); }));
@@ -221,7 +221,7 @@ private slots:
         // Back in front after the notice, it does not fill (nor warn) again:
         // a second notice would be answered and counted.
         ModalAnswer::Next(QString(), answer);
-        QTest::qWait(300);
+        Waits::Pause(300);
         ModalAnswer::CancelAll();
         QCOMPARE(notices, 1);
         QVERIFY(info.isVisible());
@@ -321,7 +321,7 @@ private slots:
         MainModule::ShowTranslation(2, 5, QStringLiteral("Arabic"));
         MainModule::ShowSurathInfo(2, QStringLiteral("english"));
         MainModule::ShowExplanation(1, QString());
-        QTest::qWait(20);
+        Waits::Pause(20);
         QVERIFY(!Forms::Exists<frmInfo>());
         QVERIFY(!InfoFormOpen);
     }

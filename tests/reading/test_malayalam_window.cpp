@@ -884,7 +884,7 @@ private slots:
         QSignalSpy due(w.MP1, &RecitationPlayer::ItemDue);
         w.imgRecitation_Click();
         QVERIFY(w.MP1->Reciting());
-        QVERIFY(due.wait(60000));
+        QVERIFY(due.wait(Waits::Deadline));
         WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 1);
         QPointer<AyahReciter> player = w.MP1;
         QSignalSpy gone(&w, &QObject::destroyed);
@@ -907,7 +907,7 @@ private slots:
     {
         frmMalayalamTranslation &w = open(1, 1);
         WAIT_COMPARE(WindowTest::SoundStreamsOfThisProcess(), 0);
-        for (qint64 afterUs = 0; afterUs <= 60000; afterUs += 500) {
+        for (qint64 afterUs = 0; afterUs <= 60 * 1000; afterUs += 500) {
             w.imgRecitation_Click();
             QVERIFY(w.ReciteActive);
             QElapsedTimer clock;
@@ -940,7 +940,7 @@ private slots:
         QSignalSpy due(w.MP1, &RecitationPlayer::ItemDue);
         w.imgRecitation_Click();
         QVERIFY(w.MP1->Reciting());
-        QVERIFY(due.wait(60000));
+        QVERIFY(due.wait(Waits::Deadline));
         QCOMPARE(w.MP1->AyahAt(1), std::optional(RecitedAyah{1, 2}));
         const QString problem = WindowTest::TearDownProblem(w, [&] {
             if (route == QLatin1String("close"))

@@ -138,8 +138,8 @@ class TestHeardRecitation : public QObject
     {
         const QByteArray recording = recordingToHere();
         AlignOptions options;
-        options.farMs = 30000;   // however late a clip comes, it is found
-        options.firstMs = 60000;
+        options.farMs = Waits::Deadline;   // however late a clip comes, it is found
+        options.firstMs = Waits::Deadline;
         const QList<HeardClip> heard = AlignClips(recording, RecordRate, clips, pausesMs, options);
         const QList<double> holes = HolesMs(heard, clips, RecordRate);
         QStringList what;
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(messages.first(), NoSoundCardText);
         QCOMPARE(w.lblReciting->text().trimmed(), NotRecitingText);
         QVERIFY(!w.picScrollBox->isVisible());
-        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 1000));
+        QVERIFY(Waits::NeverWithin(1000, [&] { return messages.size() > 1; }));
     }
 
     // The sound server goes away in the middle of continuous recitation.
@@ -453,7 +453,7 @@ private slots:
         QCOMPARE(w.lblReciting->text(), NotRecitingText);
         QVERIFY(!TestFiles::LogEntries().isEmpty());
         // Away for longer than a quick restart: nothing more is said meanwhile.
-        QVERIFY(!QTest::qWaitFor([&] { return messages.size() > 1; }, 5000));
+        QVERIFY(Waits::NeverWithin(5000, [&] { return messages.size() > 1; }));
 
         QVERIFY2(server.Start(&why), qPrintable(why));
         QVERIFY2(server.StartRecording(&why), qPrintable(why));

@@ -121,7 +121,7 @@ Recorded record(const QList<Played> &played, bool throughStream)
         timeline.append(samples.mid(split));
         r.endMs << nowMs();
     }
-    timeline.append(QByteArray(qsizetype(at.BytesForUs(300000)), '\0'));
+    timeline.append(QByteArray(qsizetype(at.BytesForUs(300 * 1000)), '\0'));
     if (!throughStream) {
         r.samples = timeline;
         return r;

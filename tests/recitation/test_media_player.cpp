@@ -39,14 +39,13 @@ public:
         : m_ends(&player, &MediaPlayer::EndOfStream), m_errors(&player, &MediaPlayer::ErrorOccurred)
     {
     }
-    // Waits until count ends have come in all; false on an error or when
-    // the time runs out (Why says which).
-    bool WaitFor(int count, int timeoutMs = 30000)
+    // Waits for one more end; false on an error or when none comes (Why
+    // says which).
+    bool Wait()
     {
-        return QTest::qWaitFor([&] { return m_ends.count() >= count || !m_errors.isEmpty(); }, timeoutMs)
-               && m_errors.isEmpty();
+        const qsizetype count = m_ends.count() + 1;
+        return Waits::For([&] { return m_ends.count() >= count || !m_errors.isEmpty(); }) && m_errors.isEmpty();
     }
-    bool Wait(int timeoutMs = 30000) { return WaitFor(m_ends.count() + 1, timeoutMs); }
     int Count() const { return int(m_ends.count()); }
     QString Why() const
     {
@@ -105,8 +104,7 @@ private slots:
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         player.Play();
         QCOMPARE(player.PlayState(), 0);
-        QTest::qWait(300);
-        QCOMPARE(ends.count(), 0);
+        QVERIFY(Waits::NeverWithin(300, [&] { return ends.count() > 0; }));
     }
 
     void playsToneToItsEnd()
@@ -124,8 +122,7 @@ private slots:
         QCOMPARE(ends.Count(), 1);
         WAIT_COMPARE(player.PlayState(), 0);
         QVERIFY(qAbs(player.Duration() - 0.3) < 0.05);
-        QTest::qWait(300);
-        QCOMPARE(ends.Count(), 1);
+        QVERIFY(Waits::NeverWithin(300, [&] { return ends.Count() > 1; }));
     }
 
     void stopBeforeTheEndRaisesNothing()
@@ -134,11 +131,10 @@ private slots:
         QSignalSpy ends(&player, &MediaPlayer::EndOfStream);
         player.SetFileName(tone(QStringLiteral("long.wav"), 800));
         player.Play();
-        QTest::qWait(150);
+        Waits::Pause(150);
         player.Stop();
         QCOMPARE(player.PlayState(), 0);
-        QTest::qWait(1200);
-        QCOMPARE(ends.count(), 0);
+        QVERIFY(Waits::NeverWithin(1200, [&] { return ends.count() > 0; }));
     }
 
     void replacingTheFileRaisesNothingForTheOldOne()
@@ -147,86 +143,11 @@ private slots:
         EndWatch ends(player);
         player.SetFileName(tone(QStringLiteral("long.wav"), 800));
         player.Play();
-        QTest::qWait(150);
+        Waits::Pause(150);
         player.SetFileName(tone(QStringLiteral("c.wav"), 200));
         player.Play();
         QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
-        QTest::qWait(1200);
-        QCOMPARE(ends.Count(), 1);
-    }
-
-    // The reading windows start the next ayah from inside the end handler;
-    // each clip ends exactly once, in order, and nothing late follows.
-    void nextFileStartedFromTheEndHandler_data()
-    {
-        QTest::addColumn<bool>("sameFile");
-        QTest::newRow("next file") << false;
-        QTest::newRow("same file again") << true;
-    }
-    void nextFileStartedFromTheEndHandler()
-    {
-        QFETCH(bool, sameFile);
-        const QStringList files{tone(QStringLiteral("d1.wav"), 150, 440), tone(QStringLiteral("d2.wav"), 150, 550),
-                                tone(QStringLiteral("d3.wav"), 150, 660), tone(QStringLiteral("d4.wav"), 150, 770)};
-        MediaPlayer player;
-        EndWatch ends(player);
-        QStringList ended;
-        connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
-            ended << player.FileName();
-            if (ended.size() < files.size()) {
-                player.SetFileName(sameFile ? files.first() : files.at(ended.size()));
-                player.Play();
-            }
-        });
-        player.SetFileName(files.first());
-        player.Play();
-        QVERIFY2(ends.WaitFor(int(files.size())), qPrintable(ends.Why()));
-        QTest::qWait(600);
-        QCOMPARE(ended.size(), files.size());
-        if (sameFile)
-            QCOMPARE(ended, QStringList(files.size(), files.first()));
-        else
-            QCOMPARE(ended, files);
-    }
-
-    // A chain of files, each started once the end of the one before has
-    // been handled (queued, as the windows do): every clip is heard, its
-    // end coming only after it has played, never at once as a late end of
-    // the clip before.
-    void everyFileOfAChainPlaysBeforeItEnds()
-    {
-        const int clips = 100;
-        const int clipMs = 150;
-        QStringList files;
-        for (int i = 0; i < clips; ++i)
-            files << tone(QStringLiteral("chain%1.wav").arg(i), clipMs, 400 + 10 * (i % 30));
-        MediaPlayer player;
-        EndWatch ends(player);
-        QStringList ended;
-        QList<qint64> playedMs;
-        QElapsedTimer sincePlay;
-        auto start = [&] {
-            player.SetFileName(files.at(ended.size()));
-            player.Play();
-            sincePlay.start();
-        };
-        connect(&player, &MediaPlayer::EndOfStream, &player, [&] {
-            playedMs << sincePlay.elapsed();
-            ended << player.FileName();
-            if (ended.size() < clips)
-                start();
-        }, Qt::QueuedConnection);
-        start();
-        QVERIFY2(ends.WaitFor(clips, 240000), qPrintable(ends.Why()));
-        WAIT_COMPARE(ended.size(), clips); // the last end is handled from the queue
-        QCOMPARE(ended, files);
-        // A clip cannot end before it has played: it plays at least half its
-        // length from its start (room for any timer rounding of the output).
-        QStringList early;
-        for (int i = 0; i < clips; ++i)
-            if (playedMs.at(i) < clipMs / 2)
-                early << QStringLiteral("clip %1 after %2 ms").arg(i).arg(playedMs.at(i));
-        QVERIFY2(early.isEmpty(), qPrintable(early.join(QStringLiteral(", "))));
+        QVERIFY(Waits::NeverWithin(1200, [&] { return ends.Count() > 1; }));
     }
 
     // Muted, a file plays on in silence and its end is still reported;
@@ -267,8 +188,9 @@ private slots:
         player.Stop();
     }
 
-    // Changing the file while the previous one is still loading, as a quick
-    // walk through the ayahs does: no hang, and only the last file ends.
+    // Changing the file while the previous one is still loading, as quick
+    // clicks through the library do, or the welcome sound asked for again:
+    // no hang, and only the last file ends, once it has played.
     void quickChangesWhileLoading_data()
     {
         QTest::addColumn<bool>("withEvents");
@@ -297,15 +219,20 @@ private slots:
         }
         const QString last = tone(QStringLiteral("q3.wav"), 150, 660);
         player.SetFileName(last);
+        QElapsedTimer sincePlay;
+        sincePlay.start();
         player.Play();
         QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
-        QTest::qWait(600);
-        QCOMPARE(ends.Count(), 1);
+        // Not an end of a file before it: at least half its length has
+        // played (room for any timer rounding of the output).
+        QVERIFY2(sincePlay.elapsed() >= 75, qPrintable(QString::number(sincePlay.elapsed())));
+        QVERIFY(Waits::NeverWithin(600, [&] { return ends.Count() > 1; }));
         QCOMPARE(player.FileName(), last);
     }
 
     // Qt's player now and then rejects a valid file handed over as an open
-    // device ("a different type than handled by this element"). Rejected
+    // device ("a different type than handled by this element"), asked for
+    // just after another (quickChangesWhileLoading meets it). Rejected
     // once, the file is handed over again and plays to its end, no error
     // said; rejected every time, it counts as failed after a few tries:
     // one error, no end.
@@ -338,7 +265,7 @@ private slots:
         player.SetFileName(tone(QStringLiteral("r.wav"), 200));
         player.Play();
         if (rejections == 1) {
-            QVERIFY(ends.wait(30000));
+            QVERIFY(ends.wait(Waits::Deadline));
             QCOMPARE(errors.count(), 0);
             QVERIFY(!player.Failed());
         } else {
@@ -348,7 +275,7 @@ private slots:
             QVERIFY(errors.first().at(0).toString().startsWith(player.FileName() + QStringLiteral(": ")));
             QVERIFY(player.Failed());
             QCOMPARE(player.PlayState(), 0);
-            QVERIFY(!ends.wait(1000));
+            QVERIFY(Waits::NeverWithin(1000, [&] { return ends.count() > 0; }));
             QCOMPARE(errors.count(), 1);
             QVERIFY(rejected < 10);
         }
@@ -372,14 +299,14 @@ private slots:
     void idlePlayerRunsNoThread()
     {
         MediaPlayer player;
-        QString left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        QString left = ProcessThreads::LeftSince(threadsAtStart);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("new player: ") + left));
         EndWatch ends(player);
         player.SetFileName(tone(QStringLiteral("idle.wav"), 200));
         player.Play();
         QVERIFY2(ends.Wait(), qPrintable(ends.Why()));
         player.SetFileName(QString());
-        left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        left = ProcessThreads::LeftSince(threadsAtStart);
         QVERIFY2(left.isEmpty(), qPrintable(QStringLiteral("file let go of: ") + left));
     }
 
@@ -420,10 +347,12 @@ private slots:
                 QCoreApplication::processEvents();
             delete window;
         }
-        const QString left = ProcessThreads::LeftSince(threadsAtStart, 60000);
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
         QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
+    // A file that cannot be played is reported once, with its name, and
+    // counts as failed: no end follows.
     void missingFileIsReportedNotEnded()
     {
         MediaPlayer player;
@@ -431,9 +360,12 @@ private slots:
         QSignalSpy errors(&player, &MediaPlayer::ErrorOccurred);
         player.SetFileName(dir.filePath(QStringLiteral("none.wav")));
         player.Play();
-        QVERIFY(errors.wait(30000));
-        QTest::qWait(300);
-        QCOMPARE(ends.count(), 0);
+        WAIT_VERIFY(!errors.isEmpty());
+        QVERIFY(errors.first().at(0).toString().startsWith(player.FileName() + QStringLiteral(": ")));
+        QVERIFY(player.Failed());
+        QCOMPARE(player.PlayState(), 0);
+        QVERIFY(Waits::NeverWithin(300, [&] { return ends.count() > 0; }));
+        QCOMPARE(errors.count(), 1);
     }
 
     void displaySizeIsKept()

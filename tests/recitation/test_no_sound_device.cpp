@@ -9,6 +9,7 @@
 #include "recitation/ToneWav.h"
 #include "PrivateSoundServer.h"
 #include "TestFiles.h"
+#include "Waits.h"
 
 #include <QAudioDevice>
 #include <QBuffer>
@@ -58,9 +59,9 @@ private slots:
         QSignalSpy lost(&player, &RecitationPlayer::OutputLost);
         QSignalSpy due(&player, &RecitationPlayer::ItemDue);
         player.Recite(oneTone());
-        QVERIFY(lost.wait(60000));
+        QVERIFY(lost.wait(Waits::Deadline));
         QVERIFY(!player.Reciting());
-        QVERIFY(!QTest::qWaitFor([&] { return lost.count() > 1 || due.count() > 0; }, 1000));
+        QVERIFY(Waits::NeverWithin(1000, [&] { return lost.count() > 1 || due.count() > 0; }));
     }
 
     // A file plays on the clock: its end comes when it would have been
@@ -76,11 +77,10 @@ private slots:
         clock.start();
         player.Play();
         QCOMPARE(player.PlayState(), 2);
-        QVERIFY(ends.wait(60000));
+        QVERIFY(ends.wait(Waits::Deadline));
         // Not at once: the end comes when the clip would have been heard.
         QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(!ends.wait(600));
-        QCOMPARE(ends.count(), 1);
+        QVERIFY(Waits::NeverWithin(600, [&] { return ends.count() > 1; }));
     }
 
     // A "server" that takes the connection and never says a word (a server
@@ -97,7 +97,7 @@ private slots:
         RecitationPlayer player;
         QSignalSpy lost(&player, &RecitationPlayer::OutputLost);
         player.Recite(oneTone());
-        QVERIFY(lost.wait(60000));
+        QVERIFY(lost.wait(Waits::Deadline));
         QVERIFY2(lost.first().at(0).toString().contains(QStringLiteral("did not answer")),
                  qPrintable(lost.first().at(0).toString()));
         qputenv("PULSE_SERVER", before);

@@ -1,5 +1,6 @@
 #include "core/PagePicture.h"
 #include "recitation/RecitationFixture.h"
+#include "support/Waits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -148,7 +149,7 @@ private slots:
         PagePicture box;
         box.SetPicture(whitePage());
         box.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(Waits::Exposed(&box));
         QSignalSpy down(&box, &PagePicture::MouseDown);
         QSignalSpy up(&box, &PagePicture::MouseUp);
         QTest::mousePress(&box, Qt::LeftButton, {}, QPoint(96, 192));

@@ -120,7 +120,7 @@ struct Reports
     // output is lost instead (Why says which).
     bool WaitForTheEnd(int count = 1)
     {
-        return QTest::qWaitFor([&] { return over.count() >= count || !lost.isEmpty(); }, 60000) && lost.isEmpty();
+        return Waits::For([&] { return over.count() >= count || !lost.isEmpty(); }) && lost.isEmpty();
     }
     QByteArray Why() const
     {
@@ -314,12 +314,12 @@ private slots:
         AyahReciter player;
         Reports reports(player);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QVERIFY(reports.due.wait(60000));
+        QVERIFY(reports.due.wait(Waits::Deadline));
         QCOMPARE(reports.due.last().at(1).toDouble(), 0.2);
         QCOMPARE(player.CurrentSeconds(), 0.2);
         StoreRecitation(2, 5, 400);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
-        QVERIFY(reports.due.wait(60000));
+        QVERIFY(reports.due.wait(Waits::Deadline));
         QCOMPARE(reports.due.last().at(1).toDouble(), 0.4);
         QVERIFY(QFile::remove(StoredRecitationFileName(SoundFolder, 2, 5)));
         QCOMPARE(StartRecite(player, 2, 5, true), QStringLiteral("Not Reciting"));
@@ -343,7 +343,7 @@ private slots:
             QCOMPARE(StartRecite(player, qint16(s), qint16(a), true), englishStarted(s, a));
         }
         QVERIFY(player.Reciting());
-        QVERIFY(reports.due.wait(60000));
+        QVERIFY(reports.due.wait(Waits::Deadline));
         if (byStopRecite) {
             QLabel label(QStringLiteral("Now Reciting Sura 114 Aya 6"));
             QCOMPARE(StopRecite(player, label), false);
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(!player.Reciting());
         QCOMPARE(player.CurrentName(), QString());
         // Nothing more is reported of it, and the stored recitations stay.
-        QVERIFY(!QTest::qWaitFor([&] { return reports.ended.count() + reports.over.count() > 0; }, 2500));
+        QVERIFY(Waits::NeverWithin(2500, [&] { return reports.ended.count() + reports.over.count() > 0; }));
         for (const auto &[s, a] : ayahs)
             QVERIFY(QFile::exists(StoredRecitationFileName(SoundFolder, s, a)));
     }

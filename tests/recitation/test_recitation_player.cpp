@@ -9,6 +9,7 @@
 #include "HeardSound.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
+#include "Waits.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,8 +28,6 @@
 #include <mutex>
 
 namespace {
-
-constexpr int WaitMs = 60000;
 
 QByteArray toneWav(int ms, double frequency, int rate = 22050, int channels = 1)
 {
@@ -126,11 +125,10 @@ struct Reports
             why << w;
         });
     }
-    bool WaitFor(const QString &report) { return QTest::qWaitFor([&] { return said.contains(report); }, WaitMs); }
+    bool WaitFor(const QString &report) { return Waits::For([&] { return said.contains(report); }); }
     bool WaitForTheEnd()
     {
-        return QTest::qWaitFor([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); },
-                               WaitMs)
+        return Waits::For([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); })
                && !said.contains(QStringLiteral("lost"));
     }
     QByteArray What() const { return (said.join(u',') + QStringLiteral(" | ") + why.join(u';')).toUtf8(); }
@@ -216,13 +214,17 @@ private slots:
     {
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
-        threadsAtStart = ProcessThreads::Baseline();
+        // Taken without Qt's sound engine, which the player does not use:
+        // brought up, it connects again after the server outage below, on
+        // threads of its own that run until the process ends. So every
+        // thread started from here on is the players', and must end.
+        threadsAtStart = ProcessThreads::Current();
     }
 
     // Every thread of every player let go of ends on its own.
     void cleanupTestCase()
     {
-        const QString left = ProcessThreads::LeftSince(threadsAtStart, WaitMs);
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
         QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
@@ -269,7 +271,7 @@ private slots:
         }
         // Heard whole and in turn.
         const qsizetype until = server.Recorded().size() + PrivateSoundServer::RecordRate; // half a second more
-        QVERIFY(QTest::qWaitFor([&] { return server.Recorded().size() >= until; }, WaitMs));
+        QVERIFY(Waits::For([&] { return server.Recorded().size() >= until; }));
         QList<QByteArray> heard;
         QList<double> pausesMs;
         for (const Clip &clip : clips) {
@@ -277,7 +279,7 @@ private slots:
             pausesMs << (heard.size() == 1 ? 0.0 : pauseSeconds * 1000);
         }
         AlignOptions options;
-        options.farMs = 30000;
+        options.farMs = Waits::Deadline;
         const QList<HeardClip> found = AlignClips(server.TakeRecording(), PrivateSoundServer::RecordRate, heard, pausesMs, options);
         const QList<double> holes = HolesMs(found, heard, PrivateSoundServer::RecordRate);
         for (int i = 0; i < count; ++i) {
@@ -321,18 +323,18 @@ private slots:
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         QCOMPARE(player.Recite(sequenceOf(clips)), 0);
-        QVERIFY(QTest::qWaitFor([&] { return heldFor.isValid(); }, WaitMs));
+        QVERIFY(Waits::For([&] { return heldFor.isValid(); }));
         QVERIFY2(held->Held(), "the output thread could not be held (ptrace)");
         // The player's own reckoning runs past the end meanwhile.
-        QVERIFY(QTest::qWaitFor([&] { return heldFor.elapsed() >= 600; }, WaitMs));
+        QVERIFY(Waits::For([&] { return heldFor.elapsed() >= 600; }));
         held.reset();
         if (!stopAtTheEnd)
             QVERIFY2(reports.WaitForTheEnd(), reports.What());
         const qsizetype until = server.Recorded().size() + PrivateSoundServer::RecordRate;
-        QVERIFY(QTest::qWaitFor([&] { return server.Recorded().size() >= until; }, WaitMs));
+        QVERIFY(Waits::For([&] { return server.Recorded().size() >= until; }));
         const QList<QByteArray> heard{ConvertedSamples(clips[0].wav, StreamFormat{PrivateSoundServer::RecordRate, 1})};
         AlignOptions options;
-        options.farMs = 30000;
+        options.farMs = Waits::Deadline;
         const QList<HeardClip> found = AlignClips(server.TakeRecording(), PrivateSoundServer::RecordRate, heard, {0.0}, options);
         const QList<double> holes = HolesMs(found, heard, PrivateSoundServer::RecordRate);
         QVERIFY2(found[0].Found() && found[0].endMs >= 0,
@@ -397,7 +399,9 @@ private slots:
     }
 
     // A stop silences the stream and nothing more is reported; the player
-    // recites again afterwards.
+    // recites again afterwards. However late the stop comes (a test thread
+    // held up), the sound ends soon after it, well short of the two seconds
+    // that the server holds ahead.
     void stopEndsEverything()
     {
         const QList<Clip> clips = tones(3, 2000);
@@ -407,16 +411,19 @@ private slots:
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         player.Recite(sequenceOf(clips));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
-        QVERIFY(QTest::qWaitFor([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); },
-                                WaitMs));
+        QVERIFY(Waits::For([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); }));
+        const qint64 stoppedAtNs = server.Clock().nsecsElapsed();
         player.Stop();
         QVERIFY(!player.Reciting());
         QCOMPARE(player.CurrentName(), QString());
-        // Nothing more comes, and what is heard stops long before the clip's end.
-        QVERIFY(!QTest::qWaitFor([&] { return reports.said.size() > 1; }, 3000));
+        // Nothing more comes, and what is heard ends soon after the stop,
+        // both on the recording's own clock.
+        QVERIFY(Waits::NeverWithin(3000, [&] { return reports.said.size() > 1; }));
+        const qint64 recordingStartNs = server.RecordingStartNs();
         const QList<SoundRun> runs = FindSoundRuns(server.TakeRecording(), PrivateSoundServer::RecordRate);
         QCOMPARE(runs.size(), 1);
-        QVERIFY2(runs.first().LengthMs() < 1900, qPrintable(QString::number(runs.first().LengthMs())));
+        const double endAfterStopMs = double(recordingStartNs - stoppedAtNs) / 1e6 + runs.first().endMs;
+        QVERIFY2(endAfterStopMs < 1000, qPrintable(QStringLiteral("heard until %1 ms after the stop").arg(endAfterStopMs)));
         player.Recite(sequenceOf(clips.mid(2)));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
     }
@@ -475,8 +482,9 @@ private slots:
     // ahead, however long it is, and a stop ends the reading at once.
     void longClipsReadOnlyAsNeeded()
     {
-        const QByteArray overlong = MakeWav(int(SoundDecoder::MaxSeconds * 1000) + 60000, 300, 1000, 1, WavForm::Pcm8);
-        const QByteArray nineMinutes = MakeWav(9 * 60000, 300, 8000, 1, WavForm::Pcm16);
+        constexpr int minuteMs = 60 * 1000;
+        const QByteArray overlong = MakeWav(int(SoundDecoder::MaxSeconds * 1000) + minuteMs, 300, 1000, 1, WavForm::Pcm8);
+        const QByteArray nineMinutes = MakeWav(9 * minuteMs, 300, 8000, 1, WavForm::Pcm16);
         QList<Clip> clips{{QStringLiteral("overlong"), overlong}, {QStringLiteral("long"), nineMinutes}};
         RecitationPlayer player;
         Reports reports(player);
@@ -487,10 +495,10 @@ private slots:
         // Read ahead by no more than the loader's bound allows: never the
         // whole clip (8.6 MB), while three seconds of it play.
         const qint64 bound = nineMinutes.size() / 4;
-        QVERIFY(!QTest::qWaitFor([&] { return clips[1].shared->read > bound; }, 3000));
+        QVERIFY(Waits::NeverWithin(3000, [&] { return clips[1].shared->read > bound; }));
         player.Stop();
         const qint64 atStop = clips[1].shared->read;
-        QVERIFY(!QTest::qWaitFor([&] { return clips[1].shared->read > atStop + 64 * 1024; }, 2000));
+        QVERIFY(Waits::NeverWithin(2000, [&] { return clips[1].shared->read > atStop + 64 * 1024; }));
     }
 
     // A player let go of while its loader is held up reading (a slow disk)
@@ -501,7 +509,7 @@ private slots:
         clips[0].shared->held = true;
         auto *player = new RecitationPlayer;
         player->Recite(sequenceOf(clips));
-        QVERIFY(QTest::qWaitFor([&] { return clips[0].shared->reading.load(); }, WaitMs));
+        QVERIFY(Waits::For([&] { return clips[0].shared->reading.load(); }));
         delete player; // would never return if it waited for the loader
         QVERIFY(clips[0].shared->held);
         clips[0].shared->Release();
@@ -544,7 +552,7 @@ private slots:
         Reports reports(player);
         server.Stop();
         player.Recite(sequenceOf(tones(1, 300)));
-        QVERIFY2(QTest::qWaitFor([&] { return reports.said.contains(QStringLiteral("lost")); }, WaitMs), reports.What());
+        QVERIFY2(Waits::For([&] { return reports.said.contains(QStringLiteral("lost")); }), reports.What());
         QVERIFY(!player.Reciting());
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
@@ -553,8 +561,7 @@ private slots:
         player.Recite(sequenceOf(tones(1, 300)));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
         QCOMPARE(reports.said, playedWhole(1));
-        QVERIFY(QTest::qWaitFor([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); },
-                                WaitMs));
+        QVERIFY(Waits::For([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); }));
     }
 };
 

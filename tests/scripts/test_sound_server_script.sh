@@ -37,4 +37,53 @@ for case in set unset; do
   ) || failed=1
 done
 [ "$failed" = 0 ] && echo "PASS: the environment is given back in both cases"
+
+# The daemon's script ends with the process that started it: started as a
+# child, or detached ("(... &)", handed to PID 1 at once), its starter
+# killed, nothing of it (the script, pulseaudio, the listener) runs on.
+# Waits run to the suite's deadline (tests/support/Waits.h): they fail only
+# when the thing never comes.
+deadline_s=60
+left_of() { pgrep -f -- "$1" || true; }
+for start in child detached; do
+  dir="$(mktemp -d)"
+  if [ "$start" = child ]; then
+    launch='bash "$1/scripts/sound-server-daemon.sh" "$2" >"$2/log" 2>&1 &'
+  else
+    launch='(bash "$1/scripts/sound-server-daemon.sh" "$2" >"$2/log" 2>&1 &);'
+  fi
+  # The starter becomes a sleep (same process), so that killing it leaves
+  # nothing of its own.
+  bash -c "$launch exec sleep 600" starter "$source_root" "$dir" &
+  starter=$!
+  # Until the script has answered or given up.
+  waited=0
+  until pactl -s "unix:$dir/native" info >/dev/null 2>&1 || grep -q 'not starting' "$dir/log" 2>/dev/null; do
+    if [ "$waited" -ge $((deadline_s * 10)) ]; then
+      echo "FAIL: started $start, the script neither came up nor said why not; its log:"
+      cat "$dir/log"
+      failed=1
+      break
+    fi
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  kill -KILL "$starter"
+  wait "$starter" 2>/dev/null
+  waited=0
+  while [ -n "$(left_of "$dir")" ] && [ "$waited" -lt $((deadline_s * 10)) ]; do
+    sleep 0.1
+    waited=$((waited + 1))
+  done
+  left="$(left_of "$dir")"
+  if [ -n "$left" ]; then
+    echo "FAIL: started $start, its starter killed: still running after ${deadline_s} s:"
+    ps -o pid,ppid,args -p "$(echo $left | tr ' ' ,)"
+    kill -KILL $left 2>/dev/null
+    failed=1
+  else
+    echo "PASS: started $start, nothing of it runs on once its starter is gone ($((waited * 100)) ms)"
+  fi
+  rm -rf "$dir"
+done
 exit "$failed"

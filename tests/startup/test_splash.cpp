@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(frmSplash::TickCount, 13);
         QVERIFY(!Forms::Exists<frmSplash>()); // unloaded
         WAIT_VERIFY(splash.isNull());
-        QTest::qWait(100);                      // and its timer stopped with it
+        Waits::Pause(100);                      // and its timer stopped with it
         QCOMPARE(events.size(), 1);
         QCOMPARE(frmSplash::TickCount, 13);
     }

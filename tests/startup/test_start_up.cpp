@@ -323,7 +323,7 @@ private slots:
         // Asked for at once, while opening, and at several points of play.
         for (int i = 0; i < 14; ++i) {
             Play(tone, false);
-            QTest::qWait((i * 37) % 250);
+            Waits::Pause((i * 37) % 250);
         }
         ends.clear();
         Play(tone, false);

@@ -1,5 +1,7 @@
 #include "PrivateSoundServer.h"
 
+#include "Waits.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
@@ -10,6 +12,9 @@ namespace {
 // How long the recorder's server may hold captured sound before handing it
 // over: short, so that the arrival of bytes tells when they were heard.
 const QString CaptureLatencyMs = QStringLiteral("10");
+// How long a process asked to end is given before it is killed: no
+// deadline, killed it ends all the same.
+constexpr int GraceMs = 5000;
 }
 
 PrivateSoundServer::PrivateSoundServer()
@@ -23,9 +28,9 @@ PrivateSoundServer::~PrivateSoundServer()
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.terminate(); // by the process's own id
-    if (!m_daemon.waitForFinished(5000)) {
+    if (!m_daemon.waitForFinished(GraceMs)) {
         m_daemon.kill();
-        m_daemon.waitForFinished(5000);
+        m_daemon.waitForFinished(Waits::Deadline);
     }
 }
 
@@ -35,7 +40,7 @@ void PrivateSoundServer::Stop()
     if (m_daemon.state() == QProcess::NotRunning)
         return;
     m_daemon.kill(); // at once, as a crash or a restart takes a server away
-    m_daemon.waitForFinished(5000);
+    m_daemon.waitForFinished(Waits::Deadline);
 }
 
 QString PrivateSoundServer::socket() const
@@ -43,11 +48,11 @@ QString PrivateSoundServer::socket() const
     return m_dir.filePath(QStringLiteral("native"));
 }
 
-bool PrivateSoundServer::pactl(const QStringList &arguments, int timeoutMs) const
+bool PrivateSoundServer::pactl(const QStringList &arguments) const
 {
     QProcess p;
     p.start(QStringLiteral("pactl"), QStringList{QStringLiteral("-s"), QStringLiteral("unix:") + socket()} + arguments);
-    return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return p.waitForFinished(Waits::Deadline) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
 bool PrivateSoundServer::Start(QString *why, const Output &output)
@@ -72,12 +77,12 @@ bool PrivateSoundServer::Start(QString *why, const Output &output)
     m_daemon.setProcessEnvironment(environment);
     m_sinkName = output.sinkName;
     m_daemon.start(QStringLiteral("bash"), {QStringLiteral(MARVENDI_SOUND_SERVER_SCRIPT), m_dir.path()});
-    if (!m_daemon.waitForStarted(10000))
+    if (!m_daemon.waitForStarted(Waits::Deadline))
         return fail(QStringLiteral("pulseaudio did not start"));
     QElapsedTimer waited;
     waited.start();
-    while (!pactl({QStringLiteral("info")}, 2000)) {
-        if (m_daemon.state() == QProcess::NotRunning || waited.elapsed() > 60000) {
+    while (!pactl({QStringLiteral("info")})) {
+        if (m_daemon.state() == QProcess::NotRunning || waited.elapsed() > Waits::Deadline) {
             QFile log(m_dir.filePath(QStringLiteral("daemon.log")));
             log.open(QIODevice::ReadOnly);
             return fail(QStringLiteral("pulseaudio did not come up: ") + QString::fromLocal8Bit(log.readAll()));
@@ -134,7 +139,7 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
             std::lock_guard lock(m_mutex);
             if (m_recorderStarted)
                 return true;
-            if (!m_recorderError.isEmpty() || waited.elapsed() > 10000) {
+            if (!m_recorderError.isEmpty() || waited.elapsed() > Waits::Deadline) {
                 if (why)
                     *why = m_recorderError.isEmpty() ? QStringLiteral("parec gave nothing") : m_recorderError;
                 break;
@@ -151,7 +156,7 @@ void PrivateSoundServer::record(const QStringList &arguments)
     m_recorderTid = qint64(gettid());
     QProcess parec;
     parec.start(QStringLiteral("parec"), arguments);
-    if (!parec.waitForStarted(10000)) {
+    if (!parec.waitForStarted(Waits::Deadline)) {
         std::lock_guard lock(m_mutex);
         m_recorderError = QStringLiteral("parec did not start: ") + parec.errorString();
         return;
@@ -179,9 +184,9 @@ void PrivateSoundServer::record(const QStringList &arguments)
     }
     if (parec.state() != QProcess::NotRunning) {
         parec.terminate(); // by its own process id
-        if (!parec.waitForFinished(5000)) {
+        if (!parec.waitForFinished(GraceMs)) {
             parec.kill();
-            parec.waitForFinished(5000);
+            parec.waitForFinished(Waits::Deadline);
         }
     }
     take();

@@ -80,7 +80,7 @@ public:
     qint64 RecorderThreadId() const { return m_recorderTid; }
 
 private:
-    bool pactl(const QStringList &arguments, int timeoutMs = 5000) const;
+    bool pactl(const QStringList &arguments) const;
     QString socket() const;
 
     // The recorder thread: parec is read until m_stopRecording.

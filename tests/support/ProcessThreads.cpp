@@ -1,5 +1,7 @@
 #include "ProcessThreads.h"
 
+#include "Waits.h"
+
 #include <QAudioDevice>
 #include <QAudioSink>
 #include <QBuffer>
@@ -26,6 +28,14 @@ QList<Thread> Running(const QString &process)
     return threads;
 }
 
+QSet<QString> Current()
+{
+    QSet<QString> ids;
+    for (const Thread &thread : Running())
+        ids.insert(thread.id);
+    return ids;
+}
+
 QSet<QString> Baseline()
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
@@ -37,10 +47,7 @@ QSet<QString> Baseline()
         sink.start(&nothing);
         sink.stop();
     }
-    QSet<QString> ids;
-    for (const Thread &thread : Running())
-        ids.insert(thread.id);
-    return ids;
+    return Current();
 }
 
 namespace {
@@ -57,7 +64,7 @@ QStringList newThreads(const QSet<QString> &baseline)
 
 } // namespace
 
-QString LeftSince(const QSet<QString> &baseline, int waitMs)
+QString LeftSince(const QSet<QString> &baseline)
 {
     // GStreamer's streaming threads come from GLib's thread pool, which
     // keeps up to two of them idle for 15 s after their work has ended,
@@ -66,13 +73,11 @@ QString LeftSince(const QSet<QString> &baseline, int waitMs)
     // Whether they end in time or not, the list below tells.
     // Qt's own pool (used by its image scaling, for one) keeps its threads
     // for 30 s after their work; waited for, they end.
-    (void)QTest::qWaitFor(
-        [&] {
-            QThreadPool::globalInstance()->waitForDone(0);
-            g_thread_pool_stop_unused_threads();
-            return newThreads(baseline).isEmpty();
-        },
-        waitMs);
+    static_cast<void>(Waits::For([&] {
+        QThreadPool::globalInstance()->waitForDone(0);
+        g_thread_pool_stop_unused_threads();
+        return newThreads(baseline).isEmpty();
+    }));
     const QStringList left = newThreads(baseline);
     return left.isEmpty() ? QString() : QStringLiteral("still running: ") + left.join(QStringLiteral(", "));
 }

@@ -2,8 +2,8 @@
 // How long a test waits for something that must come. The sanitizer build on
 // two busy cores runs many times slower than a quiet machine, so the deadline
 // is far beyond what anything takes there: a wait fails only when the thing
-// never comes, never because the machine is slow. (A fixed pause that shows
-// that something does not happen is no deadline and is not made from these.)
+// never comes, never because the machine is slow. A fixed pause that shows
+// that something does not happen is no deadline: Pause and NeverWithin below.
 #include <QDeadlineTimer>
 #include <QTest>
 #include <QTimer>
@@ -61,6 +61,30 @@ template <typename Condition>
     });
     timer->start(10);
     return poll;
+}
+
+// Not deadlines: fixed pauses of the event loop, for a test that shows that
+// something does NOT happen (no second end, no report after a stop), or that
+// lets a player run a moment before the test acts. A slow machine can only
+// make such a pause see less, never fail a test that holds; nothing that
+// must come is ever waited for with one.
+inline void Pause(int ms)
+{
+    QTest::qWait(ms);
+}
+
+// Runs the event loop for ms; true when the condition held at no point
+// meanwhile (checked as events come, and at the end).
+template <typename Condition>
+[[nodiscard]] bool NeverWithin(int ms, Condition condition)
+{
+    const QDeadlineTimer end(ms);
+    while (!end.hasExpired()) {
+        if (condition())
+            return false;
+        QTest::qWait(int(qMin<qint64>(10, qMax<qint64>(1, end.remainingTime()))));
+    }
+    return !condition();
 }
 
 } // namespace Waits

@@ -88,9 +88,9 @@ int SoundStreamsOfThisProcess()
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     pactl.setProcessEnvironment(environment);
     pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
-    if (!pactl.waitForFinished(10000) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
+    if (!pactl.waitForFinished(Waits::Deadline) || pactl.exitStatus() != QProcess::NormalExit || pactl.exitCode() != 0) {
         pactl.kill();
-        pactl.waitForFinished();
+        pactl.waitForFinished(Waits::Deadline);
         return -1;
     }
     const QByteArray ours = "application.process.id = \"" + QByteArray::number(QCoreApplication::applicationPid()) + '"';
@@ -113,7 +113,7 @@ QString TearDownProblem(QWidget &window, const std::function<void()> &tearDown)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (alive)
         return QStringLiteral("the window is still there");
-    QTest::qWait(200);
+    Waits::Pause(200);
     return ranIntoIt ? QStringLiteral("a waiting call ran into the window while it was torn down") : QString();
 }
 

@@ -462,7 +462,7 @@ private slots:
         WAIT_VERIFY(window->Activations >= 1 || ended == 1);
         if (!notice.isEmpty())
             WAIT_COMPARE(ended, 1);
-        QTest::qWait(20);
+        Waits::Pause(20);
         WAIT_COMPARE(window->isMaximized(), maximised);
         QCOMPARE(WindowMovable, !maximised);
         if (!maximised)
