@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -151,15 +152,22 @@ void frmMessageBox::OnActivate()
     for (ImageButton *b : findChildren<ImageButton *>())
         if (b->objectName().startsWith(QLatin1String("img")))
             b->hide();
-    auto place = [](ImageButton *b, int left) {
+    // Each button at its design left; one whose picture outgrew its design
+    // size (Malayalam) moves left as far as 4 pixels of clearance need, from
+    // the frame's inner line (3 pixels in from the edge) and from the button
+    // right of it.
+    int room = width() - 4 - 4;
+    auto place = [&room](ImageButton *b, int left) {
         b->MoveTwips(left, 1890);
+        b->move(std::min(b->x(), room - b->width()), b->y());
         b->show();
+        room = b->x() - 4;
     };
     bool known = true;
     switch (MessageButtons) {
     case 1: place(imgOK, 4900); break;
-    case 2: place(imgYes, 4053); place(imgNo, 4890); break;
-    case 3: place(imgOK, 4053); place(imgCancel, 4890); break;
+    case 2: place(imgNo, 4890); place(imgYes, 4053); break;
+    case 3: place(imgCancel, 4890); place(imgOK, 4053); break;
     case 4: place(imgCancel, 4900); break;
     default: known = false; break;
     }

@@ -609,7 +609,8 @@ void PaintBackground(QPainter &p, const BackgroundArt &art, Language language)
         }
     }
     for (const Panel &panel : art.panels)
-        DrawPanel(p, panel);
+        if (DrawnIn(panel, language))
+            DrawPanel(p, panel);
     for (const Caption &caption : art.captions)
         DrawCaption(p, caption, language);
 
@@ -634,6 +635,11 @@ QPixmap DrawBackground(const BackgroundArt &art, Language language)
 Language LanguageOf(const QString &interfaceLanguage)
 {
     return interfaceLanguage == QLatin1String("Malayalam") ? Language::Malayalam : Language::English;
+}
+
+bool DrawnIn(const Panel &panel, Language language)
+{
+    return !panel.language || *panel.language == language;
 }
 
 bool IsWorded(const ButtonArt &art)

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QPair>
 #include <QVector>
+#include <optional>
 
 namespace Skin {
 
@@ -84,7 +85,13 @@ enum class PanelKind {
 struct Panel {
     QRect twips;
     PanelKind kind = PanelKind::Paper;
+    // Drawn in this language's background only (the ground of a control that
+    // the interface language moves); none: in both.
+    std::optional<Language> language;
 };
+
+// Whether the panel is drawn in the language's background.
+bool DrawnIn(const Panel &panel, Language language);
 
 struct Caption {
     QRect twips;

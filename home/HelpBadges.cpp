@@ -39,10 +39,14 @@ QRectF MiniaturePlace(const QRect &twips)
 
 QVector<QPointF> HelpBadgeCentres(const QVector<QRect> &controls)
 {
-    const QRectF area = HelpMiniature;
-    // Centres within this keep the rim clear of the frame line's inner side.
-    const double keep = MiniatureFrameLine / 2 + BadgeClearance + Outer;
-    const QRectF free = area.adjusted(keep, keep, -keep, -keep);
+    // Centres within this keep BadgeClearance whole pixels clean between the
+    // frame line and the rim: the smoothing of either edge marks every pixel
+    // it touches, so each edge is taken to the pixel it reaches into.
+    const QRectF line = HelpMiniature.adjusted(MiniatureFrameLine / 2, MiniatureFrameLine / 2, -MiniatureFrameLine / 2,
+                                               -MiniatureFrameLine / 2);
+    const double keep = BadgeClearance + Outer;
+    const QRectF free(QPointF(std::ceil(line.left()) + keep, std::ceil(line.top()) + keep),
+                      QPointF(std::floor(line.right()) - keep, std::floor(line.bottom()) - keep));
     const auto inside = [&](QPointF c) {
         return QPointF(std::clamp(c.x(), free.left(), free.right()), std::clamp(c.y(), free.top(), free.bottom()));
     };

@@ -17,7 +17,8 @@ inline constexpr double MiniatureFrameLine = 1.5;
 // A badge: its circle and the rim line drawn on it.
 inline constexpr double BadgeRadius = 8;
 inline constexpr double BadgeRimLine = 1.2;
-// The pixels between a badge's rim and another badge's or the frame line.
+// The pixels between a badge's rim and another badge's or the frame line
+// (whole clean pixels from the frame line).
 inline constexpr double BadgeClearance = 4;
 
 // A control's place (twips of its window) on the small picture, in the

@@ -42,7 +42,7 @@ QPixmap PasswordButton(const QString &word, bool hover)
     return hover ? pictures.after[0] : pictures.before[0];
 }
 
-QPixmap ViewerBackground()
+Skin::BackgroundArt ViewerArt()
 {
     Skin::BackgroundArt art;
     art.key = QStringLiteral("frmViewer");
@@ -52,16 +52,21 @@ QPixmap ViewerBackground()
     art.pattern = false;
     art.panels = {
         {QRect(270, 735, 6945, 4470), Skin::PanelKind::Paper},
-        {QRect(3810, 5340, 930, 510), Skin::PanelKind::Band},
-        {QRect(4965, 5340, 915, 495), Skin::PanelKind::Band},
-        {QRect(6120, 5355, 885, 480), Skin::PanelKind::Band},
+        {ViewerViewPlace, Skin::PanelKind::Band},
+        {ViewerClearPlace, Skin::PanelKind::Band},
+        {ViewerExitPlace, Skin::PanelKind::Band},
     };
     art.captions = {
-        Words(QRect(3810, 5340, 930, 510), QStringLiteral("View"), 13),
-        Words(QRect(4965, 5340, 915, 495), QStringLiteral("Clear"), 13),
-        Words(QRect(6120, 5355, 885, 480), QStringLiteral("Exit"), 13),
+        Words(ViewerViewPlace, QStringLiteral("View"), 13),
+        Words(ViewerClearPlace, QStringLiteral("Clear"), 13),
+        Words(ViewerExitPlace, QStringLiteral("Exit"), 13),
     };
-    return Skin::Background(art, Skin::Language::English);
+    return art;
+}
+
+QPixmap ViewerBackground()
+{
+    return Skin::Background(ViewerArt(), Skin::Language::English);
 }
 
 QPixmap ThanksBackground(const QString &language)

@@ -1,7 +1,10 @@
 #pragma once
 // The pictures of the administrator's dialogs and of the thank-you window,
 // drawn once when a window is built.
+#include "core/Skin.h"
+
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
 namespace HomeSkin {
@@ -11,8 +14,15 @@ namespace HomeSkin {
 QPixmap PasswordBackground();
 // A 49 x 28 button of the password dialog ("OK" or "Cancel"), normal or hover.
 QPixmap PasswordButton(const QString &word, bool hover);
-// The viewer's background (499 x 396): the title band, the white field behind
-// the text and the painted View, Clear and Exit buttons.
+// The places (twips) of the viewer's View, Clear and Exit buttons, painted on
+// its background under its click areas: they end 4 px above the inner frame
+// line.
+inline constexpr QRect ViewerViewPlace{3810, 5310, 930, 510};
+inline constexpr QRect ViewerClearPlace{4965, 5325, 915, 495};
+inline constexpr QRect ViewerExitPlace{6120, 5340, 885, 480};
+// The viewer's background (500 x 396): the title band, the white field behind
+// the text and the painted View, Clear and Exit buttons; drawn from its art.
+Skin::BackgroundArt ViewerArt();
 QPixmap ViewerBackground();
 // The thank-you picture (800 x 600) of "English" or "Malayalam".
 QPixmap ThanksBackground(const QString &language);

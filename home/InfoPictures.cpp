@@ -195,13 +195,20 @@ void DrawKeyCap(QPainter &p, const QRectF &r, const QString &key, int pixelSize)
     p.drawText(r, Qt::AlignCenter, key);
 }
 
+// The small picture's rounded edge, along which its frame line runs.
+QPainterPath MiniatureOutline()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(HelpMiniature, 6, 6);
+    return frame;
+}
+
 // The small picture of the window, its controls outlined and numbered.
 void DrawMiniature(QPainter &p, const HelpContent &content)
 {
     const QRectF area = HelpMiniature;
     const double scale = area.width() / 12000.0;
-    QPainterPath frame;
-    frame.addRoundedRect(area, 6, 6);
+    const QPainterPath frame = MiniatureOutline();
     p.fillPath(frame.translated(3, 4), QColor(0, 0, 0, 90));
     p.save();
     p.setClipPath(frame);
@@ -219,11 +226,9 @@ void DrawMiniature(QPainter &p, const HelpContent &content)
         for (double y = r.top() + 5; y < r.bottom() - 3; y += 5)
             p.drawLine(QPointF(r.left() + 4, y), QPointF(r.right() - 4, y));
     }
-    QVector<QRect> numbered;
     for (const HelpEntry &entry : content.entries) {
         if (entry.twips.isEmpty())
             continue;
-        numbered << entry.twips;
         const QRectF r = MiniaturePlace(entry.twips);
         QColor fill = PaleGold;
         fill.setAlpha(r.width() * r.height() > 2000 ? 40 : 200);
@@ -232,13 +237,8 @@ void DrawMiniature(QPainter &p, const HelpContent &content)
         p.drawRoundedRect(r, 2, 2);
     }
     p.restore();
-    p.setPen(QPen(Gold, MiniatureFrameLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(frame);
-
-    int number = 0;
-    for (const QPointF &centre : HelpBadgeCentres(numbered))
-        DrawBadge(p, centre, BadgeRadius, ++number, false);
+    DrawMiniatureFrame(p);
+    DrawMiniatureBadges(p, content);
 }
 
 // A picture of the size on the skin's surface, painted by `draw` (which
@@ -415,14 +415,15 @@ QPixmap DrawAboutPage(bool malayalam)
 
 QPixmap DrawCredits(bool malayalam)
 {
-    return Paint(QSize(541, 236), [=](QPainter &p) {
+    // As large as the window, so that its frame shows on all four sides.
+    return Paint(QSize(541, 235), [=](QPainter &p) {
         DrawTitleBand(p, 541, 36,
                       Say(QStringLiteral("Historic lands: credits"), QString::fromUtf16(u"ചരിത്ര ഭൂമികൾ: കടപ്പാട്"),
                           malayalam));
         // The thin frame of the dialog.
         p.setPen(QPen(Gold, 1));
         p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(0.5, 0.5, 540, 235));
+        p.drawRect(QRectF(0.5, 0.5, 540, 234));
         const QRectF paper(12, 46, 517, 140);
         DrawPaper(p, paper, 8);
         DrawFitted(p, paper.adjusted(12, 8, -12, -8),
@@ -478,6 +479,24 @@ const QPixmap &Cached(const QString &key, const std::function<QPixmap()> &draw)
 QString MalayalamDisplay(const QString &unicode, QString *unconverted)
 {
     return FontBytesToDisplay(MalayalamToFontText(unicode, unconverted));
+}
+
+void DrawMiniatureFrame(QPainter &p)
+{
+    p.setPen(QPen(Gold, MiniatureFrameLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(MiniatureOutline());
+}
+
+void DrawMiniatureBadges(QPainter &p, const HelpContent &content)
+{
+    QVector<QRect> numbered;
+    for (const HelpEntry &entry : content.entries)
+        if (!entry.twips.isEmpty())
+            numbered << entry.twips;
+    int number = 0;
+    for (const QPointF &centre : HelpBadgeCentres(numbered))
+        DrawBadge(p, centre, BadgeRadius, ++number, false);
 }
 
 const QPixmap &HelpPicture(HelpPage page, bool malayalam)

@@ -11,6 +11,8 @@
 #include <QVector>
 #include <optional>
 
+class QPainter;
+
 namespace InfoPictures {
 
 enum class HelpPage { Home, Translation, Learning, Search, ImagesAndVideos };
@@ -45,9 +47,14 @@ const HelpContent &HelpContentOf(HelpPage page);
 
 // 800 x 600 help page.
 const QPixmap &HelpPicture(HelpPage page, bool malayalam);
+// Two layers of a help page's small picture of its window, each drawn alone
+// as the page draws it (antialiased, in the page's pixels): the picture's
+// frame line, and the number badges of the controls.
+void DrawMiniatureFrame(QPainter &p);
+void DrawMiniatureBadges(QPainter &p, const HelpContent &content);
 // 800 x 600 about page.
 const QPixmap &AboutPicture(bool malayalam);
-// 541 x 236 credits picture of the historic-lands window.
+// 541 x 235 credits picture of the historic-lands window.
 const QPixmap &CreditsPicture(bool malayalam);
 // 800 x 600 preface page, with the white field behind the text box at
 // PrefaceFieldTwips.

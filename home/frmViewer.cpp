@@ -35,16 +35,16 @@ frmViewer::frmViewer(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::Framele
     font.setPointSizeF(11.25);
     txtViewer->setFont(font);
 
-    const auto makeArea = [this](const char *name, int left, int top, int width, int height) {
+    const auto makeArea = [this](const char *name, const QRect &twips) {
         auto *area = new ImageButton(this);
         area->setObjectName(QString::fromLatin1(name));
-        area->SetTwipsGeometry(left, top, width, height);
+        area->SetTwipsGeometry(twips.x(), twips.y(), twips.width(), twips.height());
         return area;
     };
-    imgTitleBar = makeArea("imgTitleBar", 0, 0, 7485, 345);
-    imgViewLog = makeArea("imgViewLog", 3810, 5340, 930, 510);
-    imgClearLog = makeArea("imgClearLog", 4965, 5340, 915, 495);
-    imgExit = makeArea("imgExit", 6120, 5355, 885, 480);
+    imgTitleBar = makeArea("imgTitleBar", {0, 0, 7485, 345});
+    imgViewLog = makeArea("imgViewLog", HomeSkin::ViewerViewPlace);
+    imgClearLog = makeArea("imgClearLog", HomeSkin::ViewerClearPlace);
+    imgExit = makeArea("imgExit", HomeSkin::ViewerExitPlace);
     for (ImageButton *button : {imgViewLog, imgClearLog, imgExit})
         button->setCursor(Qt::PointingHandCursor);
     DragHandle::Attach(imgTitleBar);

@@ -100,7 +100,8 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
     SetBackground({.key = QStringLiteral("frmLearning"),
                    .titleEnglish = QStringLiteral("Learning and Memorising"),
                    .titleMalayalam = MalayalamWords(u"പഠനവും മനഃപാഠവും"),
-                   .panels = {{{2400, 2700, 7200, 4440}, Skin::PanelKind::Well},
+                   // The selection panel lies wholly under the page viewport of a lesson.
+                   .panels = {{{2475, 2700, 7110, 4440}, Skin::PanelKind::Well},
                               {{240, 6900, 2100, 1200}, Skin::PanelKind::Well}}});
 
     FrameType = new QWidget(this);

@@ -184,7 +184,8 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
         {.control = QStringLiteral("imgFullScreen"), .name = QStringLiteral("FullScreen"), .place = {1875, 6405, 435, 315},
          .art = {.glyph = Glyph::Up, .shape = Shape::Round}, .partners = {QStringLiteral("imgPreviousVideo")},
          .click = [this] { imgFullScreen_Click(); }, .tooltip = QStringLiteral("Full Screen ( Alt-F )")},
-        {.control = QStringLiteral("imgPreviousVideo"), .name = QStringLiteral("Previous"), .place = {2355, 6405, 600, 315},
+        // 4 px from Full screen.
+        {.control = QStringLiteral("imgPreviousVideo"), .name = QStringLiteral("Previous"), .place = {2370, 6405, 600, 315},
          .art = {.glyph = Glyph::Previous, .shape = Shape::Round},
          .partners = {QStringLiteral("imgFullScreen"), QStringLiteral("imgPlay")},
          .click = [this] { imgPreviousVideo_Click(); }, .tooltip = QStringLiteral("Previous Item ( Alt-P )")},

@@ -58,7 +58,8 @@ frmQuickMedia::frmQuickMedia() : SkinnedWindow(QStringLiteral("frmQuickMedia"), 
     LitButton = s_litButton;
     SetBackground({.key = QStringLiteral("frmQuickMedia"), .twips = {7290, 6240}, .titleBandTwips = 510,
                    .panels = {{{PlayerLeft - 120, PlayerTop - 60, 6210, 4620}, Skin::PanelKind::Well},
-                              {{3060, 5235, 1140, 435}, Skin::PanelKind::Band}}});
+                              // The band's lines keep 4 px clear of its buttons.
+                              {{3060, 5220, 1140, 465}, Skin::PanelKind::Band}}});
     move(450 / TwipsPerPixel, 1725 / TwipsPerPixel); // the designed place; the opener moves it
 
     // First in the tab order, outside the visible area: it holds the focus.
@@ -80,7 +81,8 @@ frmQuickMedia::frmQuickMedia() : SkinnedWindow(QStringLiteral("frmQuickMedia"), 
             [this](const QString &description) { LogFailure(QStringLiteral("MP1_Error"), description); });
 
     SetButtons({
-        {.control = QStringLiteral("imgExit"), .name = QStringLiteral("Exit"), .place = {105, 5565, 1140, 510},
+        // 4 px from the frame's inner line.
+        {.control = QStringLiteral("imgExit"), .name = QStringLiteral("Exit"), .place = {120, 5565, 1140, 510},
          .art = {.english = QStringLiteral("Close"), .malayalam = MalayalamToFontText(QString::fromUtf16(u"അടയ്ക്കുക"))},
          .click = [this] { imgExit_Click(); }, .tooltip = QStringLiteral("Shortcut : Esc")},
         {.control = QStringLiteral("imgFullScreen"), .name = QStringLiteral("FullScreen"), .place = {3150, 5295, 435, 315},

@@ -17,3 +17,14 @@ QVector<Skin::Caption> FamilyCaptions(const ReadingDesign &d, int marginLeft, co
             {{marginLeft, d.surathNameLabel.y(), d.surathNameLabel.x() - marginLeft - 30, 255}, surathNameWords,
              MalayalamWords(u"സൂറ:"), 14}};
 }
+
+QVector<Skin::Panel> CountGrounds(const ReadingDesign &d)
+{
+    // From 3 px left of the count to past its widest (three digits), 3 px
+    // above and below its line.
+    const auto ground = [](int left, int top, Skin::Language language) {
+        return Skin::Panel{{left - 45, top - 45, 480, 315}, Skin::PanelKind::Paper, language};
+    };
+    return {ground(d.totalAyaths.x(), d.totalAyaths.y(), Skin::Language::English),
+            ground(d.totalAyathsLeftMalayalam, d.totalAyathsTopMalayalam, Skin::Language::Malayalam)};
+}

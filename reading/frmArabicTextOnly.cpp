@@ -40,10 +40,12 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
         .titleEnglish = QStringLiteral("Arabic Text"),
         .titleMalayalam = MalayalamWords(u"അറബി പാഠം"),
         .panels = {{{555, 1845, 6885, 6015}, Skin::PanelKind::Paper},
-                   // The panel reaches above the heading of the surah-number list.
-                   {{7860, 2640, 2400, 3060}, Skin::PanelKind::Well}},
+                   // The panel reaches above the heading of the surah-number list;
+                   // its left line keeps 4 px clear of the check box and Previous.
+                   {{7830, 2640, 2430, 3060}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570);
+    d.background.panels += CountGrounds(d);
     return d;
 }
 

@@ -61,9 +61,11 @@ ReadingDesign frmEnglishMalayalam::EnglishMalayalamDesign()
         .titleMalayalam = MalayalamWords(u"മലയാളവും ഇംഗ്ലീഷും"),
         .panels = {{{705, 1845, 7125, 2895}, Skin::PanelKind::Paper},
                    {{705, 4965, 7140, 2895}, Skin::PanelKind::Paper},
-                   {{7995, WellTop, 3885, 4350}, Skin::PanelKind::Well}},
+                   // Its left line keeps 4 px clear of the check box.
+                   {{7980, WellTop, 3900, 4350}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 735);
+    d.background.panels += CountGrounds(d);
     d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }

@@ -44,9 +44,11 @@ ReadingDesign frmEnglishTranslation::EnglishDesign()
         .titleMalayalam = MalayalamWords(u"ഇംഗ്ലീഷ് പരിഭാഷ"),
         .panels = {{{540, 1845, 7170, 3990}, Skin::PanelKind::Paper},
                    {{525, 5970, 7170, 1905}, Skin::PanelKind::Paper},
-                   {{7860, WellTop, 4020, 3840}, Skin::PanelKind::Well}},
+                   // Its left line keeps 4 px clear of the check box and Previous.
+                   {{7845, WellTop, 4035, 3840}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570);
+    d.background.panels += CountGrounds(d);
     d.background.captions += TranslatorBackgroundCaptions(Translators);
     return d;
 }

@@ -19,7 +19,8 @@ ReadingDesign frmMalayalamTranslation::MalayalamDesign()
     d.recitationCheck = {7935, 5115, 210, 240};
     d.reciteArea = {8205, 5130, 1935, 225};
     d.previousAyath = {7935, 5535, 285, 285};
-    d.recitation = {8265, 5535, 675, 285};
+    // 4 px from Previous and from Next.
+    d.recitation = {8280, 5535, 660, 285};
     d.nextAyath = {9000, 5535, 285, 285};
     d.surathInfo = {9600, 3690, 510, 495};
     d.media = {8535, 6165, 645, 915};
@@ -39,6 +40,7 @@ ReadingDesign frmMalayalamTranslation::MalayalamDesign()
                    {{7860, 2760, 2400, 3150}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570, QStringLiteral("Surah:"));
+    d.background.panels += CountGrounds(d);
     return d;
 }
 

@@ -180,14 +180,14 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     optStartingWithTheWord->setChecked(true);
     FrameTHSO = makeFrame(this, "FrameTHSO", {3315, 4845, 3600, 1815}, true);
     FrameTHSO->hide();
-    Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3375, 360});
-    // The first option's words end where the second option's circle begins.
-    // Both names have room (the Malayalam ones are long): the second option
-    // stands a little further left than designed, and the first one's words
-    // end a little before the second one's circle. The first circle keeps 4
-    // pixels clear of the frame's line.
-    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {75, 30, 1935 - 75 - 30, 315});
-    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1935, 30, 3330 - 1935, 315});
+    // A little wider than designed: both Malayalam names have room, each
+    // ending 4 pixels before what follows it (the second circle, the line).
+    Frame6 = makeFrame(this, "Frame6", {3450, 6930, 3435, 360});
+    // The first option's words end a little before the second option's
+    // circle, which stands a little further left than designed. The first
+    // circle keeps 4 pixels clear of the frame's line.
+    optMerquist = makeOption(Frame6, "optMerquist", "Merquist Vane", {75, 30, 1965 - 75 - 30, 315});
+    optDornavel = makeOption(Frame6, "optDornavel", "Dornavel", {1965, 30, 3390 - 1965, 315});
     optMerquist->setChecked(true);
     FrameTHT = makeFrame(this, "FrameTHT", {3315, 6720, 3600, 570}, true);
 

@@ -7,6 +7,7 @@
 #include "core/FontText.h"
 #include "core/GlobalState.h"
 #include "core/ProgramExit.h"
+#include "home/HomeSkin.h"
 #include "home/frmPassword.h"
 #include "home/frmViewer.h"
 #include "platform/ImageButton.h"
@@ -228,7 +229,8 @@ private slots:
         frmViewer viewer;
         viewer.show();
         ModalAnswer::Click(&viewer, QStringLiteral("imgViewLog"));
-        VERIFY_CAPTIONS(viewer, language);
+        // With its painted art: View, Clear and Exit keep clear of the inner frame line.
+        VERIFY_NO_CAPTION_PROBLEMS(CaptionProblems(viewer, language, HomeSkin::ViewerArt()));
     }
 
     // OK and Cancel stand side by side: their words at one size on one baseline.

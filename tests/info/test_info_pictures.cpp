@@ -7,7 +7,9 @@
 #include "DrawnWords.h"
 
 #include <QFontInfo>
+#include <QImage>
 #include <QPainter>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -128,6 +130,47 @@ private slots:
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
     }
 
+    // As drawn: between every badge's ink and the frame line's ink lie 4
+    // clean pixels across and down (a pixel the smoothing of either edge
+    // touches at all is not clean).
+    void badgesKeepFourCleanPixelsFromTheFrameLine_data()
+    {
+        badgesKeepClearOfOneAnotherAndTheFrame_data();
+    }
+    void badgesKeepFourCleanPixelsFromTheFrameLine()
+    {
+        QFETCH(int, page);
+        const auto layer = [](const std::function<void(QPainter &)> &draw) {
+            QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            draw(p);
+            return image;
+        };
+        const QImage frame = layer([](QPainter &p) { DrawMiniatureFrame(p); });
+        const QImage badges = layer([page](QPainter &p) { DrawMiniatureBadges(p, HelpContentOf(HelpPage(page))); });
+        const auto ink = [](const QImage &image, int x, int y) {
+            return image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) > 0;
+        };
+        QStringList problems;
+        for (int y = 0; y < badges.height(); ++y)
+            for (int x = 0; x < badges.width(); ++x) {
+                if (!ink(badges, x, y))
+                    continue;
+                for (int d = 1; d <= 4; ++d)
+                    if (ink(frame, x - d, y) || ink(frame, x + d, y) || ink(frame, x, y - d) || ink(frame, x, y + d)) {
+                        problems << QStringLiteral("badge ink at %1, %2 has %3 clean pixels to the frame line's")
+                                        .arg(x)
+                                        .arg(y)
+                                        .arg(d - 1);
+                        break;
+                    }
+            }
+        QVERIFY2(problems.isEmpty(), qPrintable(problems.mid(0, 8).join(QStringLiteral("; "))));
+    }
+
     void pageOfWindowName_data()
     {
         QTest::addColumn<QString>("name");
@@ -210,7 +253,7 @@ private slots:
         for (bool malayalam : {false, true}) {
             QCOMPARE(AboutPicture(malayalam).size(), QSize(800, 600));
             QCOMPARE(PrefacePicture(malayalam).size(), QSize(800, 600));
-            QCOMPARE(CreditsPicture(malayalam).size(), QSize(541, 236));
+            QCOMPARE(CreditsPicture(malayalam).size(), QSize(541, 235));
             all << AboutPicture(malayalam) << PrefacePicture(malayalam) << CreditsPicture(malayalam);
             const QString lang = malayalam ? QStringLiteral("Malayalam") : QStringLiteral("English");
             Save(QStringLiteral("about") + lang, AboutPicture(malayalam));

@@ -7,6 +7,7 @@
 #include "core/GlobalState.h"
 #include "core/MalayalamEncoding.h"
 #include "core/ProgramExit.h"
+#include "core/Skin.h"
 #include "core/WindowHooks.h"
 #include "home/InfoPictures.h"
 #include "home/InformationWindows.h"
@@ -526,6 +527,39 @@ private slots:
         QVERIFY(library.isVisible());
         QCOMPARE(ActiveWindow, QStringLiteral("ImagesAndVideos"));
         library.setWindowState(Qt::WindowMaximized);
+    }
+
+    // The thin gold frame shows on all four sides of the window.
+    void historicLandsShowsItsWholeFrame_data()
+    {
+        AddLanguageRows();
+    }
+    void historicLandsShowsItsWholeFrame()
+    {
+        QFETCH(QString, language);
+        InterfaceLanguage = language;
+        AskingWindow &library = Asker(QStringLiteral("ImagesAndVideos"));
+        QVERIFY(Activate(library));
+        frmHistoricLands &credits = frmHistoricLands::ShowOver(&library);
+        WAIT_COMPARE(QApplication::activeWindow(), &credits);
+        const QImage shown = credits.grab().toImage();
+        const int right = shown.width() - 1, bottom = shown.height() - 1;
+        QStringList missing;
+        const auto line = [&](const QString &side, QPoint from, QPoint step, int length) {
+            int off = 0;
+            // The corners are bevelled.
+            for (int i = 1; i < length - 1; ++i)
+                off += QColor(shown.pixel(from + step * i)) != Skin::Colours::Gold;
+            if (off > 0)
+                missing << QStringLiteral("%1: %2 of %3 pixels not gold").arg(side).arg(off).arg(length - 2);
+        };
+        line(QStringLiteral("top"), {0, 0}, {1, 0}, shown.width());
+        line(QStringLiteral("bottom"), {0, bottom}, {1, 0}, shown.width());
+        line(QStringLiteral("left"), {0, 0}, {0, 1}, shown.height());
+        line(QStringLiteral("right"), {right, 0}, {0, 1}, shown.height());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QStringLiteral("; "))));
+        QTest::keyClick(&credits, Qt::Key_Escape);
+        QVERIFY(InfoTest::Gone<frmHistoricLands>());
     }
 
     // Its background drags it whatever WindowMovable holds.

@@ -802,6 +802,32 @@ private slots:
         w.imgRecitation_Click();
     }
 
+    // While a lesson runs, the page viewport covers the selection panel
+    // whole: no strip of it, nor of its line, shows beside the viewport.
+    void lessonViewportCoversTheSelectionPanel()
+    {
+        frmLearning &w = open(1);
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        QCoreApplication::processEvents();
+        const QRect viewport = w.picScrollBox->geometry();
+        const auto said = [](const QRect &r) {
+            return QStringLiteral("%1 x %2 at %3, %4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y());
+        };
+        int under = 0;
+        for (const Skin::Panel &panel : w.BackgroundDesign().panels) {
+            const QRect drawn(panel.twips.x() / 15, panel.twips.y() / 15, panel.twips.width() / 15,
+                              panel.twips.height() / 15);
+            if (!drawn.intersects(viewport))
+                continue;
+            ++under;
+            QVERIFY2(viewport.contains(drawn), qPrintable(QStringLiteral("the panel (%1) shows beside the viewport (%2)")
+                                                              .arg(said(drawn), said(viewport))));
+        }
+        QCOMPARE(under, 1);
+        w.imgRecitation_Click();
+    }
+
     void startButtonShowsTheLessonState()
     {
         frmLearning &w = open(1);

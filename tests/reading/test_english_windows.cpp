@@ -5,6 +5,7 @@
 // the recitation.
 #include "CaptionCheck.h"
 #include "DrawnWords.h"
+#include "GroundContrast.h"
 #include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -44,6 +45,18 @@ W &open(qint16 surath, qint16 ayath)
     w.show();
     w.Form_Activate();
     return w;
+}
+
+// A window of the family by the number the tables' rows give it: 0 English,
+// 1 English and Malayalam, 2 Arabic page, 3 Malayalam.
+ReadingWindow &openNumbered(int window, qint16 surath, qint16 ayath)
+{
+    switch (window) {
+    case 0: return open<frmEnglishTranslation>(surath, ayath);
+    case 1: return open<frmEnglishMalayalam>(surath, ayath);
+    case 2: return open<frmArabicTextOnly>(surath, ayath);
+    default: return open<frmMalayalamTranslation>(surath, ayath);
+    }
 }
 
 QString shown(const ReadingWindow &w)
@@ -359,13 +372,7 @@ private slots:
     {
         QFETCH(int, window);
         QFETCH(QString, route);
-        ReadingWindow *w = nullptr;
-        if (window == 0)
-            w = &open<frmEnglishTranslation>(2, 3);
-        else if (window == 1)
-            w = &open<frmEnglishMalayalam>(2, 3);
-        else
-            w = &open<frmArabicTextOnly>(2, 3);
+        ReadingWindow *w = &openNumbered(window, 2, 3);
         w->imgRecitation_Click();
         QVERIFY(w->ReciteActive);
         QVERIFY(w->MP1->Reciting());
@@ -404,13 +411,7 @@ private slots:
         QFETCH(QPoint, totalAyaths);
         QFETCH(int, surathNameLeft);
         InterfaceLanguage = Malayalam;
-        ReadingWindow *w = nullptr;
-        if (window == 0)
-            w = &open<frmEnglishTranslation>(2, 3);
-        else if (window == 1)
-            w = &open<frmEnglishMalayalam>(2, 3);
-        else
-            w = &open<frmArabicTextOnly>(2, 3);
+        ReadingWindow *w = &openNumbered(window, 2, 3);
         QCOMPARE(w->lblTotalAyaths->pos(), totalAyaths / 15);
         QCOMPARE(w->lblSurathName->x(), surathNameLeft / 15);
         QCOMPARE(w->Button(QStringLiteral("imgExit"))->x(), 9060 / 15);
@@ -436,14 +437,27 @@ private slots:
         QVERIFY(UseInterfaceLanguage(language));
         // The surah with the longest name shows the longest caption.
         const qint16 surath = SurathWithLongestName(language);
-        ReadingWindow *w = nullptr;
-        if (window == 0)
-            w = &open<frmEnglishTranslation>(surath, 1);
-        else if (window == 1)
-            w = &open<frmEnglishMalayalam>(surath, 1);
-        else
-            w = &open<frmArabicTextOnly>(surath, 1);
-        VERIFY_CAPTIONS(*w, language);
+        VERIFY_CAPTIONS(openNumbered(window, surath, 1), language);
+    }
+
+    // The ayah count after "Total Ayas:" stays black and stands on a ground
+    // it reads on (4.5:1 at least), where each interface puts it.
+    void ayahCountStandsOnAReadableGround_data()
+    {
+        captionsAreReadable_data();
+    }
+    void ayahCountStandsOnAReadableGround()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        ReadingWindow &w = openNumbered(window, 2, 1);
+        QVERIFY(!w.lblTotalAyaths->text().isEmpty());
+        // The widest count of the full data: Al-Baqarah's.
+        w.lblTotalAyaths->setText(QStringLiteral("286"));
+        QCOMPARE(w.lblTotalAyaths->palette().color(w.lblTotalAyaths->foregroundRole()), QColor(Qt::black));
+        const double contrast = LowestGroundContrast(w, *w.lblTotalAyaths);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast)));
     }
 
     // Al-Fatihah's name in the closed Malayalam surah-name list stands tall
@@ -461,15 +475,7 @@ private slots:
     {
         QFETCH(int, window);
         QVERIFY(UseInterfaceLanguage(Malayalam));
-        ReadingWindow *w = nullptr;
-        if (window == 0)
-            w = &open<frmEnglishTranslation>(1, 1);
-        else if (window == 1)
-            w = &open<frmEnglishMalayalam>(1, 1);
-        else if (window == 2)
-            w = &open<frmArabicTextOnly>(1, 1);
-        else
-            w = &open<frmMalayalamTranslation>(1, 1);
+        ReadingWindow *w = &openNumbered(window, 1, 1);
         const QVector<DrawnWords> words = WordsDrawnBy(*w->cmbSurathName);
         QCOMPARE(words.size(), 1);
         QCOMPARE(DisplayToFontBytes(words[0].text), GetSurathName(1, Malayalam));

@@ -6,6 +6,7 @@
 // played, samples that start late in the file) and the return to the
 // calling window.
 #include "CaptionCheck.h"
+#include "GroundContrast.h"
 #include "support/ReadingWindowTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
@@ -305,6 +306,25 @@ private slots:
         // The surah with the longest name shows the longest caption.
         frmMalayalamTranslation &w = open(SurathWithLongestName(language), 1);
         VERIFY_CAPTIONS(w, language);
+    }
+
+    // The ayah count after "Total Ayas:" stays black and stands on a ground
+    // it reads on (4.5:1 at least), where each interface puts it.
+    void ayahCountStandsOnAReadableGround_data()
+    {
+        AddLanguageRows();
+    }
+    void ayahCountStandsOnAReadableGround()
+    {
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        frmMalayalamTranslation &w = open(2, 1);
+        QVERIFY(!w.lblTotalAyaths->text().isEmpty());
+        // The widest count of the full data: Al-Baqarah's.
+        w.lblTotalAyaths->setText(QStringLiteral("286"));
+        QCOMPARE(w.lblTotalAyaths->palette().color(w.lblTotalAyaths->foregroundRole()), QColor(Qt::black));
+        const double contrast = LowestGroundContrast(w, *w.lblTotalAyaths);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1:1").arg(contrast)));
     }
 
     // A scroll key scrolls the page and moves no list: pressed to scroll,

@@ -18,6 +18,7 @@
 #include <QHelpEvent>
 #include <QMap>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QToolTip>
 #include <QFile>
@@ -175,46 +176,132 @@ bool Crowd(const QRectF &a, const QRectF &b)
     return a.adjusted(-AimClearance, -AimClearance, AimClearance, AimClearance).intersects(b);
 }
 
-// A box inside a frame that stands within AimClearance pixels of its line.
-bool CrowdsTheLine(const QRectF &box, const QRectF &frame, qreal line)
+// A box inside a frame that stands within AimClearance pixels of its line;
+// words only at their ends, beside the frame's sides (above and below, the
+// line of words keeps the edge clearance of all words).
+bool CrowdsTheLine(const QRectF &box, const QRectF &frame, qreal line, bool words = false)
 {
     const qreal keep = line + AimClearance;
-    return frame.contains(box) && !frame.adjusted(keep, keep, -keep, -keep).contains(box);
+    const qreal down = words ? 0 : keep;
+    return frame.contains(box) && !frame.adjusted(keep, down, -keep, -down).contains(box);
 }
 
-// Buttons side by side on one row form a strip that the design sets close
-// (the frame buttons; Previous, Recite and Next; OK and Cancel); buttons
-// one above the other, as a menu's items, do not.
+// Buttons side by side on one row form a strip (the frame buttons;
+// Previous, Recite and Next; OK and Cancel); buttons one above the other, as
+// a menu's items, do not.
 bool OneStrip(const QRectF &a, const QRectF &b)
 {
     const qreal shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
     return shared >= std::min(a.height(), b.height()) / 2.0;
 }
 
-// Each button's rim, and each option's and check box's indicator, keeps
-// clear of the others: a circle of a button, a menu's item of the next one.
-void AddAimProblems(QWidget &window, const QVector<QWidget *> &shown, QStringList &problems)
+// The two frame buttons stand side by side as a title bar's do.
+bool FrameButtons(const QWidget &a, const QWidget &b)
 {
-    struct Aim {
-        QWidget *control;
-        QRectF box;
-        bool rim;
-        QString Said() const { return Name(*control) + (rim ? QStringLiteral("'s rim (") : QStringLiteral("'s indicator (")) + Describe(box) + u')'; }
-    };
+    const QSet<QString> pair{QStringLiteral("imgMinimize"), QStringLiteral("imgClose")};
+    return a.objectName() != b.objectName() && pair.contains(a.objectName()) && pair.contains(b.objectName());
+}
+
+// What a pointer aims at: a picture button's rim, a bare click area (an
+// image button without a picture, over words or a face the background
+// paints), an option's or check box's indicator.
+struct Aim {
+    enum Kind { Rim, Area, Indicator };
+    QWidget *control;
+    QRectF box;
+    Kind kind;
+    QString Said() const
+    {
+        static const char *const what[] = {"'s rim (", "'s area (", "'s indicator ("};
+        return Name(*control) + QLatin1String(what[kind]) + Describe(box) + u')';
+    }
+};
+
+QVector<Aim> AimsOf(QWidget &window, const QVector<QWidget *> &shown)
+{
     QVector<Aim> aims;
     for (QWidget *control : shown) {
-        if (auto *button = qobject_cast<ImageButton *>(control); button && button->HasPicture())
-            aims.push_back({control, QRectF(button->rect()).translated(button->mapTo(&window, QPoint(0, 0))), true});
+        if (auto *button = qobject_cast<ImageButton *>(control))
+            aims.push_back({control, QRectF(button->rect()).translated(button->mapTo(&window, QPoint(0, 0))),
+                            button->HasPicture() ? Aim::Rim : Aim::Area});
         const QRectF indicator = Indicator(*control, window);
         if (!indicator.isEmpty())
-            aims.push_back({control, indicator, false});
+            aims.push_back({control, indicator, Aim::Indicator});
     }
+    return aims;
+}
+
+// Each button's rim, and each option's and check box's indicator, keeps
+// clear of the others: a circle of a button, a menu's item of the next one,
+// a button of the one beside it (the frame buttons excepted).
+void AddAimProblems(QWidget &window, const QVector<QWidget *> &shown, QStringList &problems)
+{
+    QVector<Aim> aims = AimsOf(window, shown);
+    aims.removeIf([](const Aim &aim) { return aim.kind == Aim::Area; });
     for (int i = 0; i < aims.size(); ++i)
         for (int j = i + 1; j < aims.size(); ++j) {
-            const bool strip = aims[i].rim && aims[j].rim && OneStrip(aims[i].box, aims[j].box);
-            if (Crowd(aims[i].box, aims[j].box) && !strip)
+            const bool titleBar = aims[i].kind == Aim::Rim && aims[j].kind == Aim::Rim
+                                  && OneStrip(aims[i].box, aims[j].box)
+                                  && FrameButtons(*aims[i].control, *aims[j].control);
+            if (Crowd(aims[i].box, aims[j].box) && !titleBar)
                 problems << QStringLiteral("%1 stands within %2 px of %3").arg(aims[i].Said()).arg(AimClearance).arg(aims[j].Said());
         }
+}
+
+// A line the window's background draws around a place: a panel's edge (a
+// band has its top and bottom lines only), or the inner line of the window's
+// frame, 3 pixels in from its edge.
+struct DrawnLine {
+    QRectF box;   // the line runs along this box's edges, one pixel wide, inside it
+    bool sides;   // its left and right edges are lines too
+    QString said;
+};
+
+QVector<DrawnLine> LinesOf(const Skin::BackgroundArt &art, Skin::Language language)
+{
+    QVector<DrawnLine> lines;
+    for (const Skin::Panel &panel : art.panels)
+        if (Skin::DrawnIn(panel, language)) {
+            const QRectF box(panel.twips.x() / 15, panel.twips.y() / 15, panel.twips.width() / 15,
+                             panel.twips.height() / 15);
+            lines.push_back(
+                {box, panel.kind != Skin::PanelKind::Band, QStringLiteral("a panel (") + Describe(box) + u')'});
+        }
+    const QRectF inner(3, 3, art.twips.width() / 15 - 6, art.twips.height() / 15 - 6);
+    lines.push_back({inner, true, QStringLiteral("the window's inner frame (") + Describe(inner) + u')'});
+    return lines;
+}
+
+bool SamePlace(const QRectF &a, const QRectF &b)
+{
+    return std::abs(a.left() - b.left()) < 1 && std::abs(a.top() - b.top()) < 1 && std::abs(a.width() - b.width()) < 1
+           && std::abs(a.height() - b.height()) < 1;
+}
+
+// What a pointer aims at keeps 4 pixels clear of the lines of the panels it
+// stands in and of the window's inner frame line. A bare click area counts
+// where the background paints its face (a panel in its very place); one
+// over painted words is aimed at by its words.
+void AddPanelLineProblems(QWidget &window, const QVector<QWidget *> &shown, const Skin::BackgroundArt &art,
+                          Skin::Language language, QStringList &problems)
+{
+    const QVector<DrawnLine> lines = LinesOf(art, language);
+    for (const Aim &aim : AimsOf(window, shown)) {
+        const auto face = [&aim](const DrawnLine &line) { return SamePlace(aim.box, line.box); };
+        if (aim.kind == Aim::Area && std::none_of(lines.begin(), lines.end(), face))
+            continue;
+        for (const DrawnLine &line : lines) {
+            if (!line.box.contains(aim.box) || face(line))
+                continue;
+            const qreal keep = 1 + AimClearance;
+            const qreal across = line.sides ? keep : 0;
+            if (!line.box.adjusted(across, keep, -across, -keep).contains(aim.box))
+                problems << QStringLiteral("%1 stands within %2 px of the line of %3")
+                                .arg(aim.Said())
+                                .arg(AimClearance)
+                                .arg(line.said);
+        }
+    }
 }
 
 // The checks of the controls against each other and against their frames.
@@ -224,23 +311,32 @@ void AddPlacementProblems(QWidget &window, const QVector<QWidget *> &shown, QStr
         QWidget *control;
         QRectF box;
         const char *what;
+        // An indicator, or the words of an option or check box, which a click takes as well.
+        bool aimed;
     };
     QVector<Taken> taken;
     for (QWidget *control : shown) {
         const QRectF text = DrawnText(*control, window);
-        if (!text.isEmpty())
-            taken.push_back({control, text, "text"});
         const QRectF indicator = Indicator(*control, window);
+        if (!text.isEmpty())
+            taken.push_back({control, text, "text", !indicator.isEmpty()});
         if (!indicator.isEmpty())
-            taken.push_back({control, indicator, "indicator"});
+            taken.push_back({control, indicator, "indicator", true});
     }
     for (int i = 0; i < taken.size(); ++i)
-        for (int j = i + 1; j < taken.size(); ++j)
-            if (taken[i].control != taken[j].control
-                && taken[i].box.adjusted(-Clearance, -0.5, Clearance, 0.5).intersects(taken[j].box))
-                problems << QStringLiteral("%1's %2 (%3) overlaps or touches %4's %5 (%6)")
-                                .arg(Name(*taken[i].control), QLatin1String(taken[i].what), Describe(taken[i].box),
-                                     Name(*taken[j].control), QLatin1String(taken[j].what), Describe(taken[j].box));
+        for (int j = i + 1; j < taken.size(); ++j) {
+            if (taken[i].control == taken[j].control)
+                continue;
+            // The ends of words that a click takes keep an aim's clearance
+            // from another control's indicator beside them.
+            const bool indicator = qstrcmp(taken[i].what, "indicator") == 0 || qstrcmp(taken[j].what, "indicator") == 0;
+            const qreal across = taken[i].aimed && taken[j].aimed && indicator ? AimClearance : Clearance;
+            if (taken[i].box.adjusted(-across, -0.5, across, 0.5).intersects(taken[j].box))
+                problems << QStringLiteral("%1's %2 (%3) overlaps or stands within %4 px of %5's %6 (%7)")
+                                .arg(Name(*taken[i].control), QLatin1String(taken[i].what), Describe(taken[i].box))
+                                .arg(across)
+                                .arg(Name(*taken[j].control), QLatin1String(taken[j].what), Describe(taken[j].box));
+        }
 
     for (QFrame *frame : window.findChildren<QFrame *>()) {
         if (frame->window() != &window || !frame->isVisible() || frame->frameShape() == QFrame::NoFrame
@@ -253,7 +349,7 @@ void AddPlacementProblems(QWidget &window, const QVector<QWidget *> &shown, QStr
                 problems << QStringLiteral("%1's %2 (%3) is crossed by or stands on the edge of %4 (%5)")
                                 .arg(Name(*t.control), QLatin1String(t.what), Describe(t.box), Name(*frame),
                                      Describe(edge));
-            else if (!text && CrowdsTheLine(t.box, edge, frame->frameWidth()))
+            else if (t.aimed && CrowdsTheLine(t.box, edge, frame->frameWidth(), text))
                 problems << QStringLiteral("%1's %2 (%3) stands within %4 px of the line of %5 (%6)")
                                 .arg(Name(*t.control), QLatin1String(t.what), Describe(t.box))
                                 .arg(AimClearance)
@@ -504,9 +600,51 @@ void AddOptionGroupProblems(QWidget &window, const QVector<QWidget *> &shown, co
         }
 }
 
+// The background's painted words fit their places and keep clear of the
+// panels' edges; what a pointer aims at keeps clear of the panels' lines.
+void AddPaintedProblems(QWidget &window, const QVector<QWidget *> &visible, const Skin::BackgroundArt &background,
+                        Skin::Language language, QStringList &problems)
+{
+    AddPanelLineProblems(window, visible, background, language, problems);
+    QVector<Skin::Panel> panels = background.panels;
+    panels.removeIf([language](const Skin::Panel &panel) { return !Skin::DrawnIn(panel, language); });
+    for (const Skin::Caption &caption : background.captions) {
+        const QRect ink = Skin::CaptionInk(caption, language);
+        const auto pixels = [](const Skin::Panel &panel) {
+            return QRectF(panel.twips.x() / 15.0, panel.twips.y() / 15.0, panel.twips.width() / 15.0,
+                          panel.twips.height() / 15.0);
+        };
+        for (qsizetype i = 0; i < panels.size(); ++i) {
+            const QRectF edge = pixels(panels[i]);
+            // A panel painted later covers the edges of those below it.
+            const bool covered = std::any_of(panels.begin() + i + 1, panels.end(),
+                                             [&](const Skin::Panel &above) { return pixels(above).contains(ink); });
+            if (!covered && (CrossedBy(ink, edge) || TooNear(ink, edge)))
+                problems << QStringLiteral("painted caption \"%1\" (%2) is crossed by or stands on the edge of a panel (%3)")
+                                .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
+                                         ? caption.malayalam
+                                         : caption.english,
+                                     Describe(ink), Describe(edge));
+        }
+        if (!Skin::CaptionFits(caption, language))
+            problems << QStringLiteral("painted caption \"%1\" does not fit its %2 x %3 pixels")
+                            .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
+                                     ? caption.malayalam
+                                     : caption.english)
+                            .arg(caption.twips.width() / 15)
+                            .arg(caption.twips.height() / 15);
+    }
+}
+
 } // namespace
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
+{
+    auto *skinned = qobject_cast<SkinnedWindow *>(&window);
+    return CaptionProblems(window, interfaceLanguage, skinned ? skinned->BackgroundDesign() : Skin::BackgroundArt{});
+}
+
+QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage, const Skin::BackgroundArt &background)
 {
     QStringList problems;
     const QString dataFont = QString::fromLatin1(MalayalamFontName);
@@ -546,37 +684,13 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage)
                             .arg(Name(*control), text, QFontInfo(control->font()).family());
     }
 
+    const Skin::Language language = Skin::LanguageOf(interfaceLanguage);
+    // A window without a painted background has no panels and no painted words.
+    if (!background.key.isEmpty())
+        AddPaintedProblems(window, visible, background, language, problems);
     auto *skinned = qobject_cast<SkinnedWindow *>(&window);
     if (!skinned)
         return problems;
-    const Skin::Language language = Skin::LanguageOf(interfaceLanguage);
-    const QVector<Skin::Panel> &panels = skinned->BackgroundDesign().panels;
-    for (const Skin::Caption &caption : skinned->BackgroundDesign().captions) {
-        const QRect ink = Skin::CaptionInk(caption, language);
-        const auto pixels = [](const Skin::Panel &panel) {
-            return QRectF(panel.twips.x() / 15.0, panel.twips.y() / 15.0, panel.twips.width() / 15.0,
-                          panel.twips.height() / 15.0);
-        };
-        for (qsizetype i = 0; i < panels.size(); ++i) {
-            const QRectF edge = pixels(panels[i]);
-            // A panel painted later covers the edges of those below it.
-            const bool covered = std::any_of(panels.begin() + i + 1, panels.end(),
-                                             [&](const Skin::Panel &above) { return pixels(above).contains(ink); });
-            if (!covered && (CrossedBy(ink, edge) || TooNear(ink, edge)))
-                problems << QStringLiteral("painted caption \"%1\" (%2) is crossed by or stands on the edge of a panel (%3)")
-                                .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
-                                         ? caption.malayalam
-                                         : caption.english,
-                                     Describe(ink), Describe(edge));
-        }
-        if (!Skin::CaptionFits(caption, language))
-            problems << QStringLiteral("painted caption \"%1\" does not fit its %2 x %3 pixels")
-                            .arg(language == Skin::Language::Malayalam && !caption.malayalam.isEmpty()
-                                     ? caption.malayalam
-                                     : caption.english)
-                            .arg(caption.twips.width() / 15)
-                            .arg(caption.twips.height() / 15);
-    }
     for (ImageButton *button : window.findChildren<ImageButton *>()) {
         const Skin::ButtonArt *art = skinned->ButtonArtOf(button->objectName());
         if (!art || !button->isVisible())

@@ -10,9 +10,13 @@
 // words keep clear of the window's edges, an option's chosen circle looks
 // unlike its unchosen one, and a button's drawn words stay inside its edge.
 // What a pointer aims at keeps 4 pixels clear: button rims and option or
-// check-box indicators of one another (a menu's items too; buttons side by
-// side on one row form a strip and may stand closer), and indicators of the
-// line of their frame.
+// check-box indicators of one another (a menu's items and the buttons side
+// by side on one row too; only the two frame buttons stand closer, as a
+// title bar's do); indicators of the line of their frame; the ends of an
+// option's or check box's words of the side lines of their frame and of
+// another control's indicator beside them; button rims, indicators and the
+// bare click areas whose face the background paints, of the lines of the
+// painted panels they stand in and of the window's inner frame line.
 // Every word the window draws (labels, options, button and painted words,
 // list rows, each entry of each closed list) is measured by the dark ink of
 // its letters, and none may stand under the readable floor
@@ -21,6 +25,8 @@
 // entries whole; a list's rows wider than the list can be scrolled to; the
 // options of one group are drawn at one size, on one line where they stand
 // side by side. The answer lists the problems, one line each; empty when none.
+#include "core/Skin.h"
+
 #include <QStringList>
 #include <QTest>
 #include <QtGlobal>
@@ -28,6 +34,9 @@
 class QWidget;
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
+// The same for a window whose background is painted from this art (a
+// skinned window's own art is found without it).
+QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage, const Skin::BackgroundArt &background);
 
 // Fails the running test when the list holds problems, each written out.
 #define VERIFY_NO_CAPTION_PROBLEMS(problemList)                                                                    \
