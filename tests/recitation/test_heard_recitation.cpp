@@ -371,7 +371,7 @@ private slots:
             WAIT_VERIFY(!reciting());
         }
         QVERIFY(!reciting());
-        QTest::qWait(restartAfterMs);
+        Waits::Pause(restartAfterMs);
         const qsizetype soundFrom = server.Recorded().size();
         press();
         QVERIFY(reciting());

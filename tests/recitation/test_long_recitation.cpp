@@ -135,7 +135,7 @@ private slots:
         // Heard from its first sample to its last, once ...
         const QList<QByteArray> heard{ConvertedSamples(clips[0].wav, StreamFormat{rate, 1})};
         AlignOptions options;
-        options.farMs = 60000;
+        options.farMs = 60 * 1000; // however late the end comes, it is found
         const QList<HeardClip> found = AlignClips(recording, rate, heard, {0.0}, options);
         QVERIFY2(found[0].Found() && found[0].heads == 1,
                  qPrintable(QStringLiteral("heard %1-%2 ms, its start %3 times")
@@ -169,16 +169,13 @@ private slots:
         // Looked at while the first clip plays; the loader has all the
         // others to convert meanwhile.
         qint64 most = 0;
-        QElapsedTimer watched;
-        watched.start();
-        while (watched.elapsed() < 4000) {
+        const bool withinBudget = Waits::NeverWithin(4000, [&] {
             most = std::max(most, RecitationService::HeldAheadBytes());
-            QTest::qWait(10);
-        }
+            return most > ClipLoader::ReadAheadBytes + ClipLoader::MostPieceBytes;
+        });
         player.Stop();
         QVERIFY2(!reports.said.contains(QStringLiteral("lost")), reports.What());
-        QVERIFY2(most <= ClipLoader::ReadAheadBytes + ClipLoader::MostPieceBytes,
-                 qPrintable(QStringLiteral("%1 bytes held ahead").arg(most)));
+        QVERIFY2(withinBudget, qPrintable(QStringLiteral("%1 bytes held ahead").arg(most)));
     }
 
     // Every hand-over replaces what follows: the player keeps the sequence
@@ -231,7 +228,7 @@ private slots:
         QVERIFY2(reports.WaitFor(QStringLiteral("end 0")), reports.What());
         // As a window does at the end of the ayah it shows.
         player->Stop();
-        QTest::qWait(restartAfterMs);
+        Waits::Pause(restartAfterMs);
         reports.said.clear();
         player->Recite(SequenceOf(second));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
@@ -314,6 +311,28 @@ private slots:
             QVERIFY(!player.Reciting());
         }
         qputenv("PULSE_SERVER", suiteServer);
+    }
+
+    // A program that ends while a recitation's read hangs (a disk that never
+    // answers) ends at once, with the status it was given, and never takes
+    // itself apart beside a recitation thread; one that recited to the end
+    // takes itself apart as usual, its threads gone first.
+    void processEndsWithoutARecitationThread_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("a read held up") << "held";
+        QTest::newRow("a clip played") << "played";
+    }
+    void processEndsWithoutARecitationThread()
+    {
+        QFETCH(QString, mode);
+        QProcess probe;
+        probe.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        probe.start(QStringLiteral(EXIT_PROBE), {mode});
+        QVERIFY(probe.waitForStarted(Waits::Deadline));
+        QVERIFY2(probe.waitForFinished(Waits::Deadline), "the program never ended");
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.exitCode(), 3);
     }
 };
 

@@ -5,7 +5,7 @@
 // player let go of that never waits for its threads.
 #include "platform/RecitationPlayer.h"
 #include "platform/SoundDecoder.h"
-#include "recitation/ToneWav.h"
+#include "recitation/PlayerClips.h"
 #include "HeardSound.h"
 #include "PrivateSoundServer.h"
 #include "ProcessThreads.h"
@@ -27,115 +27,9 @@
 #include <condition_variable>
 #include <mutex>
 
+using namespace PlayerClips;
+
 namespace {
-
-QByteArray toneWav(int ms, double frequency, int rate = 22050, int channels = 1)
-{
-    return MakeWav(ms, frequency, rate, channels, WavForm::Pcm16, false, 0.25, 5);
-}
-
-// A WAV held in memory, read as a file is; it counts what is read of it,
-// and may hold every read until it is let go.
-class ClipBytes : public QBuffer
-{
-public:
-    struct Shared
-    {
-        std::atomic<qint64> read = 0;
-        std::atomic_bool reading = false; // a read has begun
-        std::mutex mutex;
-        std::condition_variable released;
-        bool held = false;
-        void Release()
-        {
-            std::lock_guard lock(mutex);
-            held = false;
-            released.notify_all();
-        }
-    };
-    ClipBytes(const QByteArray &wav, std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) { setData(wav); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        m_shared->reading = true;
-        {
-            std::unique_lock lock(m_shared->mutex);
-            m_shared->released.wait(lock, [this] { return !m_shared->held; });
-        }
-        const qint64 got = QBuffer::readData(data, maxSize);
-        if (got > 0)
-            m_shared->read += got;
-        return got;
-    }
-
-private:
-    std::shared_ptr<Shared> m_shared;
-};
-
-struct Clip
-{
-    QString name;
-    QByteArray wav;
-    double pauseSeconds = 0;
-    std::shared_ptr<ClipBytes::Shared> shared = std::make_shared<ClipBytes::Shared>();
-};
-
-RecitationSequence sequenceOf(const QList<Clip> &clips)
-{
-    return [clips](qint64 index) -> std::optional<RecitationItem> {
-        if (index < 0 || index >= clips.size())
-            return std::nullopt;
-        const Clip clip = clips[qsizetype(index)];
-        return RecitationItem{.name = clip.name,
-                              .open = [clip](QString *) -> std::unique_ptr<QIODevice> {
-                                  return std::make_unique<ClipBytes>(clip.wav, clip.shared);
-                              },
-                              .pauseFactor = 0,
-                              .pauseExtraSeconds = clip.pauseSeconds};
-    };
-}
-
-// A list of short named tones.
-QList<Clip> tones(int count, int ms, const QString &prefix = QStringLiteral("clip"))
-{
-    QList<Clip> clips;
-    for (int i = 0; i < count; ++i)
-        clips << Clip{prefix + QString::number(i), toneWav(ms, 330.0 + 40.0 * (i % 12))};
-    return clips;
-}
-
-// The player's reports in the order they came: "due 0", "end 0", "failed
-// 1", "over", "lost".
-struct Reports
-{
-    explicit Reports(RecitationPlayer &player)
-    {
-        QObject::connect(&player, &RecitationPlayer::ItemDue, &player,
-                         [this](qint64 i, double) { said << QStringLiteral("due %1").arg(i); });
-        QObject::connect(&player, &RecitationPlayer::ItemEnded, &player,
-                         [this](qint64 i) { said << QStringLiteral("end %1").arg(i); });
-        QObject::connect(&player, &RecitationPlayer::ItemFailed, &player, [this](qint64 i, const QString &w) {
-            said << QStringLiteral("failed %1").arg(i);
-            why << w;
-        });
-        QObject::connect(&player, &RecitationPlayer::SequenceEnded, &player, [this] { said << QStringLiteral("over"); });
-        QObject::connect(&player, &RecitationPlayer::OutputLost, &player, [this](const QString &w) {
-            said << QStringLiteral("lost");
-            why << w;
-        });
-    }
-    bool WaitFor(const QString &report) { return Waits::For([&] { return said.contains(report); }); }
-    bool WaitForTheEnd()
-    {
-        return Waits::For([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); })
-               && !said.contains(QStringLiteral("lost"));
-    }
-    QByteArray What() const { return (said.join(u',') + QStringLiteral(" | ") + why.join(u';')).toUtf8(); }
-
-    QStringList said;
-    QStringList why;
-};
 
 // The thread of another process named name (its task id), 0 when none.
 pid_t ThreadOf(pid_t process, const QString &name)
@@ -192,15 +86,6 @@ private:
     bool m_held = false;
 };
 
-// The reports of a sequence of clips played whole.
-QStringList playedWhole(int count)
-{
-    QStringList said;
-    for (int i = 0; i < count; ++i)
-        said << QStringLiteral("due %1").arg(i) << QStringLiteral("end %1").arg(i);
-    return said << QStringLiteral("over");
-}
-
 } // namespace
 
 class TestRecitationPlayer : public QObject
@@ -247,7 +132,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(int, ms);
         QFETCH(double, pauseSeconds);
-        QList<Clip> clips = tones(count, ms);
+        QList<Clip> clips = Tones(count, ms);
         for (Clip &clip : clips)
             clip.pauseSeconds = pauseSeconds;
         RecitationPlayer player;
@@ -258,10 +143,10 @@ private slots:
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         clock.start();
-        QCOMPARE(player.Recite(sequenceOf(clips)), 0);
+        QCOMPARE(player.Recite(SequenceOf(clips)), 0);
         QVERIFY(player.Reciting());
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, playedWhole(count));
+        QCOMPARE(reports.said, PlayedWhole(count));
         QVERIFY(!player.Reciting());
         // An end is reported a little ahead of the listener, never sooner.
         const qint64 leadMs = RecitationPlayer::LeadUs / 1000;
@@ -306,7 +191,7 @@ private slots:
         QFETCH(bool, stopAtTheEnd);
         const pid_t output = ThreadOf(DescendantNamed(pid_t(server.DaemonProcessId()), "pulseaudio"), QStringLiteral("null-sink"));
         QVERIFY2(output > 0, "the sound server's output thread was not found");
-        const QList<Clip> clips = tones(1, 1000, QStringLiteral("lag"));
+        const QList<Clip> clips = Tones(1, 1000, QStringLiteral("lag"));
         RecitationPlayer player;
         Reports reports(player);
         // The end is reported a little ahead of the sound: the output stops
@@ -322,7 +207,7 @@ private slots:
         });
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
-        QCOMPARE(player.Recite(sequenceOf(clips)), 0);
+        QCOMPARE(player.Recite(SequenceOf(clips)), 0);
         QVERIFY(Waits::For([&] { return heldFor.isValid(); }));
         QVERIFY2(held->Held(), "the output thread could not be held (ptrace)");
         // The player's own reckoning runs past the end meanwhile.
@@ -355,24 +240,24 @@ private slots:
     void movedOnOrAskedAgain()
     {
         QFETCH(bool, askForTheNext);
-        const QList<Clip> clips = tones(3, 600);
+        const QList<Clip> clips = Tones(3, 600);
         RecitationPlayer player;
         Reports reports(player);
-        player.Recite(sequenceOf(clips));
+        player.Recite(SequenceOf(clips));
         QVERIFY2(reports.WaitFor(QStringLiteral("end 0")), reports.What());
         if (askForTheNext) {
             QVERIFY2(player.MovedOnToName(clips[1].name), reports.What());
-            QCOMPARE(player.Recite(sequenceOf(clips.mid(1))), 1);
+            QCOMPARE(player.Recite(SequenceOf(clips.mid(1))), 1);
             QVERIFY2(reports.WaitForTheEnd(), reports.What());
-            QCOMPARE(reports.said, playedWhole(3));
+            QCOMPARE(reports.said, PlayedWhole(3));
         } else {
             QVERIFY(!player.MovedOnToName(clips[0].name));
             const qsizetype before = reports.said.size();
-            QCOMPARE(player.Recite(sequenceOf(clips.mid(0, 1))), 0);
+            QCOMPARE(player.Recite(SequenceOf(clips.mid(0, 1))), 0);
             QVERIFY2(reports.WaitForTheEnd(), reports.What());
             // The first run's reports stop where it was left: the new run's
             // are all that come.
-            QCOMPARE(reports.said.mid(before), playedWhole(1));
+            QCOMPARE(reports.said.mid(before), PlayedWhole(1));
         }
     }
 
@@ -387,15 +272,15 @@ private slots:
     void followingReplaced()
     {
         QFETCH(int, following);
-        const QList<Clip> first = tones(4, 800);
-        const QList<Clip> others = tones(following, 300, QStringLiteral("other"));
+        const QList<Clip> first = Tones(4, 800);
+        const QList<Clip> others = Tones(following, 300, QStringLiteral("other"));
         RecitationPlayer player;
         Reports reports(player);
-        player.Recite(sequenceOf(first));
+        player.Recite(SequenceOf(first));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
-        QCOMPARE(player.ReplaceFollowing(sequenceOf(first.mid(0, 1) + others)), 0);
+        QCOMPARE(player.ReplaceFollowing(SequenceOf(first.mid(0, 1) + others)), 0);
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, playedWhole(1 + following));
+        QCOMPARE(reports.said, PlayedWhole(1 + following));
     }
 
     // A stop silences the stream and nothing more is reported; the player
@@ -404,12 +289,12 @@ private slots:
     // that the server holds ahead.
     void stopEndsEverything()
     {
-        const QList<Clip> clips = tones(3, 2000);
+        const QList<Clip> clips = Tones(3, 2000);
         RecitationPlayer player;
         Reports reports(player);
         QString why;
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
-        player.Recite(sequenceOf(clips));
+        player.Recite(SequenceOf(clips));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
         QVERIFY(Waits::For([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); }));
         const qint64 stoppedAtNs = server.Clock().nsecsElapsed();
@@ -424,7 +309,7 @@ private slots:
         QCOMPARE(runs.size(), 1);
         const double endAfterStopMs = double(recordingStartNs - stoppedAtNs) / 1e6 + runs.first().endMs;
         QVERIFY2(endAfterStopMs < 1000, qPrintable(QStringLiteral("heard until %1 ms after the stop").arg(endAfterStopMs)));
-        player.Recite(sequenceOf(clips.mid(2)));
+        player.Recite(SequenceOf(clips.mid(2)));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
     }
 
@@ -442,12 +327,12 @@ private slots:
         Reports reports(player);
         if (muteFirst)
             player.SetMuted(true);
-        player.Recite(sequenceOf(tones(2, 300)));
+        player.Recite(SequenceOf(Tones(2, 300)));
         if (!muteFirst)
             player.SetMuted(true);
         QVERIFY(player.Muted());
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, playedWhole(2));
+        QCOMPARE(reports.said, PlayedWhole(2));
     }
 
     // A clip that cannot be played is reported failed in its turn, with
@@ -465,11 +350,11 @@ private slots:
     void unplayableClipReportedInItsTurn()
     {
         QFETCH(QByteArray, bytes);
-        QList<Clip> clips = tones(3, 300);
+        QList<Clip> clips = Tones(3, 300);
         clips[1].wav = bytes;
         RecitationPlayer player;
         Reports reports(player);
-        player.Recite(sequenceOf(clips));
+        player.Recite(SequenceOf(clips));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
         QCOMPARE(reports.said, (QStringList{QStringLiteral("due 0"), QStringLiteral("end 0"), QStringLiteral("failed 1"),
                                             QStringLiteral("due 2"), QStringLiteral("end 2"), QStringLiteral("over")}));
@@ -488,31 +373,31 @@ private slots:
         QList<Clip> clips{{QStringLiteral("overlong"), overlong}, {QStringLiteral("long"), nineMinutes}};
         RecitationPlayer player;
         Reports reports(player);
-        player.Recite(sequenceOf(clips));
+        player.Recite(SequenceOf(clips));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 1")), reports.What());
         QCOMPARE(reports.said.first(), QStringLiteral("failed 0"));
-        QVERIFY2(clips[0].shared->read < 64 * 1024, qPrintable(QString::number(clips[0].shared->read)));
+        QVERIFY2(clips[0].state->read < 64 * 1024, qPrintable(QString::number(clips[0].state->read)));
         // Read ahead by no more than the loader's bound allows: never the
         // whole clip (8.6 MB), while three seconds of it play.
         const qint64 bound = nineMinutes.size() / 4;
-        QVERIFY(Waits::NeverWithin(3000, [&] { return clips[1].shared->read > bound; }));
+        QVERIFY(Waits::NeverWithin(3000, [&] { return clips[1].state->read > bound; }));
         player.Stop();
-        const qint64 atStop = clips[1].shared->read;
-        QVERIFY(Waits::NeverWithin(2000, [&] { return clips[1].shared->read > atStop + 64 * 1024; }));
+        const qint64 atStop = clips[1].state->read;
+        QVERIFY(Waits::NeverWithin(2000, [&] { return clips[1].state->read > atStop + 64 * 1024; }));
     }
 
     // A player let go of while its loader is held up reading (a slow disk)
     // returns at once; its threads finish once the read comes back.
     void letGoWithoutWaiting()
     {
-        QList<Clip> clips = tones(1, 300);
-        clips[0].shared->held = true;
+        QList<Clip> clips = Tones(1, 300);
+        clips[0].state->held = true;
         auto *player = new RecitationPlayer;
-        player->Recite(sequenceOf(clips));
-        QVERIFY(Waits::For([&] { return clips[0].shared->reading.load(); }));
+        player->Recite(SequenceOf(clips));
+        QVERIFY(Waits::For([&] { return clips[0].state->reading.load(); }));
         delete player; // would never return if it waited for the loader
-        QVERIFY(clips[0].shared->held);
-        clips[0].shared->Release();
+        QVERIFY(clips[0].state->held);
+        clips[0].state->Release();
     }
 
     // Destroyed while reciting, on its own or with the window that holds
@@ -533,7 +418,7 @@ private slots:
             QPointer<QWidget> alive(window);
             auto *player = new RecitationPlayer(inWindow ? window : nullptr);
             connect(player, &RecitationPlayer::ItemDue, window, [&] { ranIntoTheGoneWindow = !alive; });
-            player->Recite(sequenceOf(tones(2, 400)));
+            player->Recite(SequenceOf(Tones(2, 400)));
             if (i % 2)
                 QCoreApplication::processEvents();
             if (!inWindow)
@@ -551,16 +436,16 @@ private slots:
         RecitationPlayer player;
         Reports reports(player);
         server.Stop();
-        player.Recite(sequenceOf(tones(1, 300)));
+        player.Recite(SequenceOf(Tones(1, 300)));
         QVERIFY2(Waits::For([&] { return reports.said.contains(QStringLiteral("lost")); }), reports.What());
         QVERIFY(!player.Reciting());
         QString why;
         QVERIFY2(server.Start(&why), qPrintable(why));
         QVERIFY2(server.StartRecording(&why), qPrintable(why));
         reports.said.clear();
-        player.Recite(sequenceOf(tones(1, 300)));
+        player.Recite(SequenceOf(Tones(1, 300)));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, playedWhole(1));
+        QCOMPARE(reports.said, PlayedWhole(1));
         QVERIFY(Waits::For([&] { return !FindSoundRuns(server.Recorded(), PrivateSoundServer::RecordRate).isEmpty(); }));
     }
 };
