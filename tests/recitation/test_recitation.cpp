@@ -15,6 +15,8 @@
 #include "platform/PlatformFacts.h"
 
 #include <QDir>
+
+#include <atomic>
 #include <QDirIterator>
 #include <QPointer>
 #include <QWidget>
@@ -694,6 +696,39 @@ private slots:
             QCOMPARE(TestFiles::LogField(log.first(), QStringLiteral("Ayath Number")), QStringLiteral("6"));
         }
         QVERIFY(!player.Reciting());
+    }
+
+    // The window hands over what follows at every ayah (continuous
+    // recitation, the box ticked and cleared): the player keeps the last
+    // hand-over only, and lets it go at a stop.
+    void handOversKeepOneSequence()
+    {
+        StoreRecitation(2, 5, 3000);
+        StoreRecitation(2, 6, 300);
+        auto alive = std::make_shared<std::atomic_int>(0);
+        struct Counted
+        {
+            std::shared_ptr<std::atomic_int> alive;
+            explicit Counted(std::shared_ptr<std::atomic_int> a) : alive(std::move(a)) { ++*alive; }
+            Counted(const Counted &other) : alive(other.alive) { ++*alive; }
+            Counted &operator=(const Counted &) = delete;
+            ~Counted() { --*alive; }
+            std::optional<RecitedAyah> operator()(qint64 index) const
+            {
+                return index < 2 ? std::optional(RecitedAyah{2, qint16(5 + index)}) : std::nullopt;
+            }
+        };
+        AyahReciter player;
+        Reports reports(player);
+        QCOMPARE(StartRecite(player, 2, 5, true, Counted(alive)), englishStarted(2, 5));
+        QVERIFY(reports.due.wait(Waits::Deadline));
+        for (int i = 0; i < 2000; ++i)
+            player.ReplaceFollowingAyahs(Counted(alive));
+        QVERIFY2(*alive <= 2, qPrintable(QStringLiteral("%1 sequences kept").arg(alive->load())));
+        QCOMPARE(player.CurrentAyah(), std::optional(RecitedAyah{2, 5}));
+        QCOMPARE(player.AyahAt(player.CurrentIndex() + 1), std::optional(RecitedAyah{2, 6}));
+        StartRecite(player, 0, 0, false);
+        QCOMPARE(alive->load(), 0);
     }
 
     // A quick walk through many ayahs, stopping between them, while each
