@@ -375,10 +375,11 @@ private slots:
         const qsizetype soundFrom = server.Recorded().size();
         press();
         QVERIFY(reciting());
-        // A second and a half into the ayah, as the listener hears it.
+        // A second and a half into the ayah, as the listener hears it (the
+        // end of the ayah before may still be heard first).
         WAIT_VERIFY([&] {
             const QList<SoundRun> runs = runsIn(server.Recorded().mid(soundFrom));
-            return !runs.isEmpty() && runs.first().LengthMs() > 1500;
+            return !runs.isEmpty() && runs.last().LengthMs() > 1500;
         }());
         const qint64 stoppedNs = server.Clock().nsecsElapsed();
         if (close)

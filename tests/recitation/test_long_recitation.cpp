@@ -232,10 +232,13 @@ private slots:
         reports.said.clear();
         player->Recite(SequenceOf(second));
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
-        // A while into the clip, once the listener hears it.
+        // A while into the clip, once the listener hears it (the end of the
+        // first may still be heard before it).
         const qsizetype soundFrom = server.Recorded().size();
-        WAIT_VERIFY(FindSoundRuns(server.Recorded().mid(soundFrom), PrivateSoundServer::RecordRate).size() == 1
-                    && FindSoundRuns(server.Recorded().mid(soundFrom), PrivateSoundServer::RecordRate).first().LengthMs() > 1500);
+        WAIT_VERIFY([&] {
+            const QList<SoundRun> runs = FindSoundRuns(server.Recorded().mid(soundFrom), PrivateSoundServer::RecordRate);
+            return !runs.isEmpty() && runs.last().LengthMs() > 1500;
+        }());
         const qint64 stoppedNs = server.Clock().nsecsElapsed();
         if (letGo)
             delete player;
