@@ -45,16 +45,6 @@
 
 namespace {
 
-class Facts : public PlatformFacts
-{
-public:
-    explicit Facts(bool sound = true) : m_sound(sound) {}
-    bool HasSoundOutput() const override { return m_sound; }
-
-private:
-    bool m_sound;
-};
-
 QString Place(const DropDownList *surath, const DropDownList *ayath)
 {
     return surath->Text() + u':' + ayath->Text();
@@ -109,7 +99,7 @@ private slots:
         LogFolder = logDir.path() + QLatin1Char('/');
         QFile::remove(LogFilePath());
         QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        SetPlatform(std::make_unique<Facts>());
+        SetPlatform(nullptr);
         ends.clear();
         SetEndProgramHandler([this](int code) { ends << code; });
         homeShown = 0;

@@ -49,16 +49,6 @@
 
 namespace {
 
-class Facts : public PlatformFacts
-{
-public:
-    explicit Facts(bool sound) : m_sound(sound) {}
-    bool HasSoundOutput() const override { return m_sound; }
-
-private:
-    bool m_sound;
-};
-
 // Stores a recitation as the data folder keeps it: the WAV with its header
 // scrambled.
 bool StoreRecitation(const QString &folder, qint16 surath, qint16 ayath, QByteArray wav)
@@ -132,7 +122,7 @@ private slots:
         LogFolder = logDir.path() + QLatin1Char('/');
         QFile::remove(LogFilePath());
         QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        SetPlatform(std::make_unique<Facts>(true));
+        SetPlatform(nullptr);
         ends.clear();
         SetEndProgramHandler([this](int code) { ends << code; });
         homeShown = 0;

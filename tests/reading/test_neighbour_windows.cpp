@@ -27,15 +27,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-struct SoundOutput : PlatformFacts
-{
-    bool HasSoundOutput() const override { return true; }
-};
-
-} // namespace
-
 class TestNeighbourWindows : public QObject
 {
     Q_OBJECT
@@ -126,7 +117,7 @@ private slots:
             ScrambleHeader(wav, ScrambledKind::Wav);
             QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, ayath), wav));
         }
-        SetPlatform(std::make_unique<SoundOutput>());
+        SetPlatform(nullptr);
         frmImagesAndVideos &media = Forms::Get<frmImagesAndVideos>();
         QVERIFY(!media.Label1->isVisible());
         media.Label1->setText(StartRecite(*media.MP2, 1, 1, true));

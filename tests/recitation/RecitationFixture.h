@@ -14,22 +14,6 @@
 
 namespace RecitationFixture {
 
-// Answers whether a sound output exists as the test says.
-class SoundFacts : public PlatformFacts
-{
-public:
-    explicit SoundFacts(bool sound) : m_sound(sound) {}
-    bool HasSoundOutput() const override { return m_sound; }
-
-private:
-    bool m_sound;
-};
-
-inline void SetSoundOutput(bool present)
-{
-    SetPlatform(std::make_unique<SoundFacts>(present));
-}
-
 // The stored recitation of an ayah: a tone, stored with its header scrambled.
 inline QByteArray StoreRecitation(int surath, int ayath, int milliseconds = 200, int sampleRate = 8000)
 {

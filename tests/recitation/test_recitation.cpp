@@ -186,7 +186,6 @@ private slots:
         dir = std::make_unique<QTemporaryDir>();
         LogFolder = dir->path() + QStringLiteral("/log-");
         QVERIFY(Install(dir->path()));
-        SetSoundOutput(true);
         messages.clear();
         messageButtons.clear();
         SetMessageBoxHook([this](frmMessageBox &box) {

@@ -24,16 +24,6 @@
 #include <QProcess>
 #include <QTest>
 
-namespace {
-
-class SoundFacts : public PlatformFacts
-{
-public:
-    bool HasSoundOutput() const override { return true; }
-};
-
-} // namespace
-
 namespace WindowTest {
 
 QString TinyProgramFolder()
@@ -54,7 +44,7 @@ bool Start(Session &session, const QString &programFolder, const QString &logFol
     SoundFolder = DataFolder;
     MainDatabase = OpenMainDatabase(DataFolder + QStringLiteral("xlhq.qvd"));
     InitialiseSurathNameArray(InterfaceLanguage);
-    SetPlatform(std::make_unique<SoundFacts>());
+    SetPlatform(nullptr);
     session.ends.clear();
     session.homeShown = 0;
     SetEndProgramHandler([&session](int code) { session.ends << code; });
