@@ -25,13 +25,17 @@
 //  - the whole process while reciting (every thread but the recorder's):
 //    at most 2 % of a core and 40 wake-ups (voluntary and involuntary
 //    context switches) a second.
+// The time from an ayah shown to its sound is a goal for a quiet machine.
 // BM_Stop: a 10 s tone stopped with the recitation button at ten places:
 // the last sound heard at most 100 ms after the click.
 // BM_EscapeHome: Escape pressed in the reading window 1.5 s after Recite
 // (0.3 s too with a stopped server), with a clip playing, with the sound
-// server stopped (SIGSTOP) just before or just after Recite, and with a
-// clip of the longest length taken converting: the home window painted at
-// most 1.5 s after the key. The key goes through the X server (xdotool), so
+// server stopped (SIGSTOP) just before or just after Recite, with a clip
+// of the longest length taken converting, and with a server that takes the
+// connection and never answers (Escape 0.3, 1.5 and 6 s after Recite): the
+// home window painted at most 1.5 s after the key; with the silent server,
+// the window thread never held up more than 50 ms from Recite to the key
+// (the longest time between the ticks of a 5 ms timer). The key goes through the X server (xdotool), so
 // a modal message box takes it as it would a user's: the box is answered at
 // once and Escape pressed again, the time still counted from the first key.
 // BM_LargeClipMemory: peak resident memory while reciting the largest clips
@@ -43,6 +47,26 @@
 // BM_OversizedRecitation: 2:1 to 2:3 with 2:3 a 200 MB recitation file:
 // 2:3 is refused and logged (with its surah's name), 2:2 before it plays
 // whole and on time, and memory does not grow.
+// BM_HeldRead: the full data's recitations of real length (36:1 to 36:4,
+// 20 to 150 s) recited alone in the reading window, the loader thread
+// ("recitation load") held 1.5 s or slowed to a crawl for 4 s (let run
+// 2 ms in every 300 ms) by bench_hold_thread, at the start of 36:2 (45 s)
+// or once the listener is at the middle of 36:3 (90 s), beside a run not
+// held: each heard to its end, every run of its sound placed in the clip
+// going on where the one before stopped, no message, and its end heard at
+// most the time held later than the unheld run's.
+// BM_ReadAheadBudget: 20 clips of 34 s in continuous recitation: the
+// converted sound held ahead (RecitationService::HeldAheadBytes, sampled
+// every 2 ms for 10 s, MARVENDI_BENCH_BUDGET_MS) at most
+// ClipLoader::ReadAheadBytes + ClipLoader::MostPieceBytes.
+// BM_RealLengthRecitation: a reading window open and not reciting runs no
+// recitation thread; then 10 minutes (MARVENDI_BENCH_LONG_SECONDS) of
+// continuous recitation of the real-length clips in turn: the reader's
+// resident memory every 30 s, the last sample within 1 MB of the second;
+// the whole process at most 1 % of a core and 25 wake-ups a second.
+// BM_HandOversThroughTheBook: continuous recitation through the whole book
+// (MARVENDI_BENCH_PASS_AYAHS), every ayah a 20 ms clip, the window handing
+// over what follows at each: less than 1 MB of resident memory kept.
 //
 // The busy runs put bench/busy.sh around it (3 busy loops per core and a
 // parallel build of the project). MARVENDI_BENCH_DEBUG prints each clip's
@@ -64,9 +88,12 @@
 #include "core/ScrambledFiles.h"
 #include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
+#include "platform/ClipLoader.h"
 #include "platform/DropDownList.h"
+#include "platform/RecitationService.h"
 #include "platform/SoundDecoder.h"
 #include "reading/frmMalayalamTranslation.h"
+#include "tools/datagen/RealLengthRecitations.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -91,9 +118,15 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
+#include <spawn.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -114,6 +147,12 @@ constexpr double WakeupGoal = 40;
 constexpr double StopGoalMs = 100;
 constexpr double EscapeGoalMs = 1500;
 constexpr double MemoryGoalMb = 150;
+// Goals of the recitations of real length.
+constexpr double LongCpuGoalPct = 1;
+constexpr double LongWakeupGoal = 25;
+constexpr double StallGoalMs = 50;
+constexpr qint64 FlatGoalKb = 1024;
+constexpr qint64 HandOverGoalKb = 1024;
 
 PrivateSoundServer *server = nullptr;
 int recordRate = PrivateSoundServer::RecordRate;
@@ -140,6 +179,15 @@ double loadAverage()
 {
     double load[1] = {0};
     return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// The load, and the converted sound the process's recitation service still
+// holds before a benchmark recites anything (0 unless something of an
+// earlier recitation was kept).
+void printStart()
+{
+    std::printf("load average at the start: %.2f; converted sound held before reciting: %lld bytes\n", loadAverage(),
+                qlonglong(RecitationService::HeldAheadBytes()));
 }
 
 // Runs the event loop for a while.
@@ -189,6 +237,44 @@ void showExposed(QWidget &window)
     waitFor([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
     waitMs(200);
 }
+
+// What a window's player last said: a recitation is stalled when it has
+// said nothing for the length of the clip now due and StallMs more (a
+// recitation that goes silent and stays so, where the benchmark would
+// otherwise wait for an end that never comes).
+class PlayerWatch
+{
+public:
+    static constexpr qint64 StallMs = 20000;
+
+    explicit PlayerWatch(RecitationPlayer *player)
+    {
+        m_since.start();
+        QObject::connect(player, &RecitationPlayer::ItemDue, &m_context, [this](qint64, double seconds) {
+            m_since.restart();
+            m_dueMs = qint64(seconds * 1000);
+        });
+        auto over = [this] {
+            m_since.restart();
+            m_dueMs = 0;
+        };
+        QObject::connect(player, &RecitationPlayer::ItemEnded, &m_context, over);
+        QObject::connect(player, &RecitationPlayer::ItemFailed, &m_context, over);
+    }
+    bool Stalled() const { return m_since.elapsed() > m_dueMs + StallMs; }
+    // Said once stalled: for how long, and the converted sound held then.
+    QString What() const
+    {
+        return QStringLiteral("the recitation STALLED: nothing from the player for %1 s (converted sound held: %2 bytes)")
+            .arg(m_since.elapsed() / 1000)
+            .arg(RecitationService::HeldAheadBytes());
+    }
+
+private:
+    QObject m_context;
+    QElapsedTimer m_since;
+    qint64 m_dueMs = 0;
+};
 
 double percentile(std::vector<double> values, double p)
 {
@@ -279,8 +365,13 @@ public:
     QString PathOf(Ayah a) const { return StoredRecitationFileName(m_folder, qint16(a.surah), qint16(a.ayah)); }
     void Link(Ayah a, const QString &dataFolder)
     {
+        LinkFile(a, StoredRecitationFileName(dataFolder, qint16(a.surah), qint16(a.ayah)));
+    }
+    // The ayah's recitation is the file at target.
+    bool LinkFile(Ayah a, const QString &target)
+    {
         QFile::remove(PathOf(a));
-        QFile::link(StoredRecitationFileName(dataFolder, qint16(a.surah), qint16(a.ayah)), PathOf(a));
+        return QFile::link(target, PathOf(a));
     }
     bool Tone(Ayah a, int rate, int channels, int bits, double seconds)
     {
@@ -443,7 +534,8 @@ struct Usage
 
 // What the process did between two samples, the recorder's thread left
 // out, printed thread by thread.
-Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint64 recorderTid)
+Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint64 recorderTid,
+                   double wakeupGoal = WakeupGoal, double cpuGoalPct = CpuGoalPct)
 {
     Usage usage;
     usage.seconds = double(after.atNs - before.atNs) / 1e9;
@@ -494,7 +586,7 @@ Usage usageBetween(const ProcessSample &before, const ProcessSample &after, qint
     if (goneSwitches > 0 || goneCpu > 0.0005)
         std::printf("    %-20s %7.1f %7s %6.2f\n", "(threads ended)", double(goneSwitches) / s, "", 100 * goneCpu / s);
     std::printf("    %-20s %7.1f a second, %.2f %% (goals: <= %.0f, <= %.0f %%)\n", "(whole process)", usage.wakeups,
-                usage.cpuPct, WakeupGoal, CpuGoalPct);
+                usage.cpuPct, wakeupGoal, cpuGoalPct);
     return usage;
 }
 
@@ -810,12 +902,21 @@ Recited recite(Stretch stretch, Hold hold, const std::function<void()> &atStart 
         return r;
     }
     PaintTally tally;
+    PlayerWatch watch(window.MP1);
+    QTimer stallCheck;
+    QObject::connect(&stallCheck, &QTimer::timeout, &context, [&] {
+        if (!watch.Stalled())
+            return;
+        std::printf("  %s, %zu ayahs shown\n", qPrintable(watch.What()), shown + 1);
+        loop.quit();
+    });
+    stallCheck.start(5000); // seldom: the window thread's wake-ups are measured
     r.before = sampleProcess();
     stampShown(0);
     if (atStart)
         atStart();
     window.imgRecitation_Click();
-    r.inTime = runLoop(loop, 1800000);
+    r.inTime = runLoop(loop, 1800000) && !watch.Stalled();
     r.after = sampleProcess();
     clips.resize(std::min(clips.size(), shown + 1));
     // Everything heard is looked for, in the order of the book: the clips
@@ -832,7 +933,7 @@ Recited recite(Stretch stretch, Hold hold, const std::function<void()> &atStart 
 void continuousRecitation(benchmark::State &state, Hold hold)
 {
     const bool held = hold.every > 0;
-    std::printf("load average at the start: %.2f\n", loadAverage());
+    printStart();
     if (held)
         std::printf("the window thread held %d ms at every %d ayah ends\n", hold.ms, hold.every);
     Figures figures;
@@ -882,7 +983,7 @@ void lesson(benchmark::State &state, Hold hold)
 {
     const bool held = hold.every > 0;
     const char *what = held ? "Lesson, factor 0 and 0 seconds, the window held up" : "Lesson, factor 0 and 0 seconds";
-    std::printf("load average at the start: %.2f\n", loadAverage());
+    printStart();
     frmLearning::ResetFields();
     StartSurathNumber = 3;
     StartAyathNumber = 1;
@@ -923,10 +1024,19 @@ void lesson(benchmark::State &state, Hold hold)
         state.SkipWithError(qPrintable(why));
         return;
     }
+    PlayerWatch watch(window.MP1);
+    QTimer stallCheck;
+    QObject::connect(&stallCheck, &QTimer::timeout, &context, [&] {
+        if (!watch.Stalled())
+            return;
+        std::printf("  %s, %zu recitations reported\n", qPrintable(watch.What()), clips.size());
+        loop.quit();
+    });
+    stallCheck.start(5000); // seldom: the window thread's wake-ups are measured
     std::optional<PaintTally> tally(std::in_place);
     const ProcessSample before = sampleProcess();
     window.imgRecitation_Click();
-    const bool inTime = runLoop(loop, 1800000);
+    const bool inTime = runLoop(loop, 1800000) && !watch.Stalled();
     tally.reset();
     const ProcessSample after = sampleProcess();
     Figures figures;
@@ -996,7 +1106,7 @@ bool soundBefore(const QByteArray &recording, qint64 atNs, int ms, int threshold
 void BM_Stop(benchmark::State &state)
 {
     for (auto _ : state) {
-        std::printf("load average at the start: %.2f\n", loadAverage());
+        printStart();
         OwnSounds sounds;
         if (!sounds.Valid() || !sounds.Tone({2, 1}, 22050, 1, 16, 10)) {
             state.SkipWithError("the tone could not be written");
@@ -1091,7 +1201,75 @@ struct EscapeCase
     QString what;
     Ayah ayah;
     int escapeAfterMs = 1500;
-    enum { Playing, ServerStoppedBefore, ServerStoppedAfter } server = Playing;
+    // SilentServer: the process is pointed at a server that takes the
+    // connection and never answers.
+    enum { Playing, ServerStoppedBefore, ServerStoppedAfter, SilentServer } server = Playing;
+};
+
+// A socket where a sound server would listen, whose connections the system
+// takes (up to its backlog) and nobody ever answers: a server that hangs.
+class SilentSocket
+{
+public:
+    SilentSocket() : m_path(m_dir.filePath(QStringLiteral("silent")))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(m_path).constData(), sizeof address.sun_path);
+        m_fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        m_listening = m_dir.isValid() && m_fd >= 0
+                      && bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && listen(m_fd, 16) == 0;
+    }
+    ~SilentSocket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    SilentSocket(const SilentSocket &) = delete;
+    SilentSocket &operator=(const SilentSocket &) = delete;
+    bool Listening() const { return m_listening; }
+    QByteArray Address() const { return "unix:" + QFile::encodeName(m_path); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
+// The window thread's longest stall: the longest time between the ticks
+// of a 5 ms timer (a handler that blocks holds up the next tick).
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { Tick(); });
+    }
+    void Start()
+    {
+        m_longestMs = 0;
+        m_since.start();
+        m_ticks.start(5);
+    }
+    // Counts the time since the last tick too.
+    qint64 LongestMs()
+    {
+        Tick();
+        return m_longestMs;
+    }
+    void Stop() { m_ticks.stop(); }
+
+private:
+    void Tick()
+    {
+        if (m_since.isValid())
+            m_longestMs = std::max(m_longestMs, m_since.restart());
+    }
+    QTimer m_ticks;
+    QElapsedTimer m_since;
+    qint64 m_longestMs = 0;
 };
 
 struct EscapeResult
@@ -1103,6 +1281,9 @@ struct EscapeResult
     bool heard = false;       // sound before the key
     int keys = 1;             // Escapes pressed (a message box in the way takes one)
     QStringList boxes;        // messages shown meanwhile
+    QStringList lateBoxes;    // messages shown once home was back
+    qint64 stallBeforeKeyMs = -1; // the window thread's longest stall from Recite to the first key
+    qint64 stallMs = -1;          // ... and from Recite to home painted
 };
 
 // The keyboard of the private display: xdotool reading commands, each
@@ -1155,6 +1336,19 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
     const pid_t daemon = pid_t(server->DaemonProcessId());
     if (c.server == EscapeCase::ServerStoppedBefore)
         kill(daemon, SIGSTOP);
+    // A live connection keeps the server it has: the silent one is taken
+    // once the last recitation's threads have ended.
+    std::optional<SilentSocket> silent;
+    const QByteArray soundServer = qgetenv("PULSE_SERVER");
+    if (c.server == EscapeCase::SilentServer) {
+        if (!waitFor([] { return playerThreads().isEmpty(); }, 60000))
+            std::printf("  the recitation threads still run: the silent server may not be asked\n");
+        silent.emplace();
+        if (!silent->Listening())
+            std::printf("  the silent server does not listen\n");
+        qputenv("PULSE_SERVER", silent->Address());
+    }
+    StallWatch stalls;
     // The key is pressed at its time whatever the window thread is doing.
     const qint64 startNs = server->Clock().nsecsElapsed();
     std::atomic<qint64> escapeNs = -1;
@@ -1163,6 +1357,7 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
         escapeNs = server->Clock().nsecsElapsed();
         keyboardCommand(QStringLiteral("key Escape"));
     });
+    stalls.Start();
     window->imgRecitation_Click();
     result.reciteMs = double(server->Clock().nsecsElapsed() - startNs) / 1e6;
     if (c.server == EscapeCase::ServerStoppedAfter)
@@ -1174,6 +1369,10 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
         return home.paintedNs >= 0 && closedNs >= 0;
     };
     waitFor([&] { return escapeNs >= 0; }, 60000);
+    result.stallBeforeKeyMs = stalls.LongestMs();
+    // A box shown and answered before the key took none.
+    boxes << shownBoxes;
+    shownBoxes.clear();
     // A key that a message box took (a modal box takes the keys of the
     // window under it): the box is answered at once (the hook), and Escape
     // is pressed again in the reading window as soon as the box is gone, as
@@ -1194,8 +1393,11 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
         keyboardCommand(QStringLiteral("key Escape"));
     }
     waitFor(homeAndClosed, 10000);
+    result.stallMs = stalls.LongestMs();
+    stalls.Stop();
     key.join();
     result.boxes = boxes + shownBoxes;
+    shownBoxes.clear();
     if (home.paintedNs >= 0)
         result.homeMs = double(home.paintedNs - escapeNs) / 1e6;
     if (closedNs >= 0)
@@ -1207,6 +1409,12 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
     // The player's threads finish on their own.
     if (waitFor([] { return playerThreads().isEmpty(); }, 60000))
         result.threadsEndMs = double(server->Clock().nsecsElapsed() - escapeNs) / 1e6;
+    if (silent) {
+        // Long enough for any answer the player waits for to be given up.
+        waitMs(6000);
+        qputenv("PULSE_SERVER", soundServer);
+    }
+    result.lateBoxes = shownBoxes;
     const QByteArray recording = server->TakeRecording();
     result.heard = soundBefore(recording, escapeNs, 200);
     waitMs(300);
@@ -1216,7 +1424,7 @@ EscapeResult escapeHome(frmHomeWindow &homeWindow, const EscapeCase &c)
 void BM_EscapeHome(benchmark::State &state)
 {
     for (auto _ : state) {
-        std::printf("load average at the start: %.2f\n", loadAverage());
+        printStart();
         OwnSounds sounds;
         const int longest = int(SoundDecoder::MaxSeconds);
         if (!sounds.Valid() || !sounds.Tone({2, 1}, 22050, 1, 16, 10)
@@ -1233,6 +1441,10 @@ void BM_EscapeHome(benchmark::State &state)
             {QStringLiteral("the server stopped just after Recite"), {2, 1}, 1500, EscapeCase::ServerStoppedAfter},
             {QStringLiteral("a %1 s 48 kHz stereo clip converting").arg(longest), {2, 2}},
             {QStringLiteral("a %1 s 1 kHz 8-bit clip converting").arg(longest), {2, 3}},
+            {QStringLiteral("a server that never answers"), {2, 1}, 300, EscapeCase::SilentServer},
+            {QStringLiteral("a server that never answers"), {2, 1}, 1500, EscapeCase::SilentServer},
+            // After the player has given up on the server and said so.
+            {QStringLiteral("a server that never answers"), {2, 1}, 6000, EscapeCase::SilentServer},
         };
         // The home window, and its welcome sound over, before any case.
         Forms::DestroyAll();
@@ -1240,25 +1452,49 @@ void BM_EscapeHome(benchmark::State &state)
         frmHomeWindow &homeWindow = Forms::Get<frmHomeWindow>();
         showExposed(homeWindow);
         waitMs(2000);
-        double worst = 0;
+        double worst = 0, worstSilent = 0;
+        qint64 silentStall = 0, silentStallInAll = 0;
         for (const EscapeCase &c : cases) {
             const EscapeResult r = escapeHome(homeWindow, c);
+            const bool silent = c.server == EscapeCase::SilentServer;
             std::printf("  %s, Escape %d ms after Recite: home painted %.0f ms after the key (goal: <= %.0f ms): %s; "
                         "the window gone after %.0f ms; %d Escape(s)%s; Recite took %.0f ms; %s; the player's threads "
-                        "ended %s\n",
+                        "ended %s\n"
+                        "    the window thread's longest stall: %lld ms from Recite to the key%s, %lld ms from Recite "
+                        "to home painted%s\n",
                         qPrintable(c.what), c.escapeAfterMs, r.homeMs, EscapeGoalMs,
                         verdict(r.homeMs >= 0 && r.homeMs <= EscapeGoalMs), r.closedMs, r.keys,
                         r.boxes.isEmpty() ? "" : qPrintable(QStringLiteral(" (message box: ") + r.boxes.join(QStringLiteral("; ")) + QLatin1Char(')')),
                         r.reciteMs, r.heard ? "sound heard before the key" : "no sound before the key",
                         r.threadsEndMs < 0 ? "not within 60 s"
-                                           : qPrintable(QStringLiteral("%1 ms after the key").arg(r.threadsEndMs, 0, 'f', 0)));
-            worst = r.homeMs < 0 ? 1e9 : std::max(worst, r.homeMs);
+                                           : qPrintable(QStringLiteral("%1 ms after the key").arg(r.threadsEndMs, 0, 'f', 0)),
+                        qlonglong(r.stallBeforeKeyMs),
+                        silent ? qPrintable(QStringLiteral(" (goal: <= %1 ms): %2")
+                                                .arg(StallGoalMs).arg(QLatin1String(verdict(r.stallBeforeKeyMs <= StallGoalMs))))
+                               : "",
+                        qlonglong(r.stallMs),
+                        r.lateBoxes.isEmpty() ? ""
+                                              : qPrintable(QStringLiteral("; a message shown after home was back: ")
+                                                           + r.lateBoxes.join(QStringLiteral("; "))));
+            const double home = r.homeMs < 0 ? 1e9 : r.homeMs;
+            worst = std::max(worst, home);
+            if (silent) {
+                worstSilent = std::max(worstSilent, home);
+                silentStall = std::max(silentStall, r.stallBeforeKeyMs);
+                silentStallInAll = std::max(silentStallInAll, r.stallMs);
+            }
         }
         Forms::DestroyAll();
         std::printf("== Escape back home: the slowest %.0f ms (goal: <= %.0f ms): %s\n", worst, EscapeGoalMs,
                     verdict(worst <= EscapeGoalMs));
+        std::printf("== Recite with a server that never answers: the window thread's longest stall %lld ms "
+                    "(goal: <= %.0f ms): %s (%lld ms with the Escape and home's paint); Escape back home at most "
+                    "%.0f ms (goal: <= %.0f ms): %s\n",
+                    qlonglong(silentStall), StallGoalMs, verdict(silentStall <= StallGoalMs),
+                    qlonglong(silentStallInAll), worstSilent, EscapeGoalMs, verdict(worstSilent <= EscapeGoalMs));
         std::printf("load average at the end: %.2f\n", loadAverage());
         state.counters["escape_home_max_ms"] = worst;
+        state.counters["silent_server_stall_ms"] = double(silentStall);
     }
 }
 BENCHMARK(BM_EscapeHome)->Iterations(1)->Unit(benchmark::kSecond);
@@ -1325,7 +1561,7 @@ MemoryRun reciteFor(Ayah from, bool continuous, int ms)
 void BM_LargeClipMemory(benchmark::State &state)
 {
     for (auto _ : state) {
-        std::printf("load average at the start: %.2f\n", loadAverage());
+        printStart();
         const int ms = envInt("MARVENDI_BENCH_MEMORY_MS", 20000);
         const MemoryRun base = reciteFor({1, 1}, true, ms);
         std::printf("  the sample data (continuous from 1:1), %d s: resident %lld KB before, peak %lld KB\n", ms / 1000,
@@ -1450,6 +1686,615 @@ void BM_OversizedRecitation(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OversizedRecitation)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- recitations of real length ----------------------------------------------------------
+
+// What went wrong with the player's recitation, into failed: the output
+// lost, or a clip that could not be played.
+void sayFailures(RecitationPlayer *player, QObject &context, QString &failed)
+{
+    QObject::connect(player, &RecitationPlayer::OutputLost, &context,
+                     [&failed](const QString &why) { failed = QStringLiteral("output lost: ") + why; });
+    QObject::connect(player, &RecitationPlayer::ItemFailed, &context,
+                     [&failed](qint64, const QString &why) { failed = QStringLiteral("failed: ") + why; });
+}
+
+// A thread of this process by its name (its task id), 0 when none runs.
+pid_t threadNamed(const QString &name)
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && QString::fromUtf8(comm.readAll().trimmed()) == name)
+            return pid_t(tid.toInt());
+    }
+    return 0;
+}
+
+// How a thread is held up: stopped for forMs, or (runMs > 0) slowed to a
+// crawl for forMs, let run runMs in every cycleMs.
+struct HoldPlan
+{
+    int forMs = 0;
+    int runMs = 0;
+    int cycleMs = 0;
+    bool Crawl() const { return runMs > 0; }
+};
+
+struct HoldReport
+{
+    bool held = false;
+    qint64 fromNs = -1, untilNs = -1; // on the server's clock
+    int runs = 0;                     // times it was let run meanwhile
+    QString why;                      // why it was not held
+    double HeldMs() const { return held ? double(untilNs - fromNs) / 1e6 : 0; }
+};
+
+// Holds a thread of this process as planned, with bench_hold_thread (no
+// thread may trace a thread of its own process), and answers when it was
+// held. Blocks until the thread is let go: called off the window thread.
+HoldReport holdThread(pid_t tid, HoldPlan plan)
+{
+    HoldReport report;
+    const QByteArray program = QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_hold_thread"));
+    QList<QByteArray> arguments{program, QByteArray::number(tid), QByteArray::number(plan.forMs)};
+    if (plan.Crawl())
+        arguments << QByteArray::number(plan.runMs) << QByteArray::number(plan.cycleMs);
+    std::vector<char *> argv;
+    for (QByteArray &a : arguments)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+        report.why = QStringLiteral("no pipe");
+        return report;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    pid_t child = 0;
+    const int failed = posix_spawn(&child, program.constData(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    FILE *said = fdopen(ends[0], "r");
+    if (failed != 0 || !said) {
+        if (said)
+            std::fclose(said);
+        else
+            close(ends[0]);
+        report.why = QStringLiteral("bench_hold_thread did not start: ") + QString::fromLocal8Bit(strerror(failed));
+        return report;
+    }
+    char line[256] = {};
+    if (std::fgets(line, sizeof line, said) && qstrcmp(line, "held\n") == 0) {
+        report.held = true;
+        report.fromNs = server->Clock().nsecsElapsed();
+        if (std::fgets(line, sizeof line, said))
+            std::sscanf(line, "runs %d", &report.runs);
+    } else {
+        report.why = QString::fromLocal8Bit(line).trimmed();
+    }
+    report.untilNs = server->Clock().nsecsElapsed();
+    std::fclose(said);
+    waitpid(child, nullptr, 0);
+    return report;
+}
+
+// Holds the recitation's loader ("recitation load") as planned, on a thread
+// of its own: as soon as it runs and due() says its time has come, and
+// only within giveUpMs of that time.
+class LoaderHold
+{
+public:
+    LoaderHold(HoldPlan plan, std::function<bool()> due, int giveUpMs)
+        : m_thread([this, plan, due = std::move(due), giveUpMs] {
+              QElapsedTimer sinceDue;
+              while (!m_cancel) {
+                  if (!sinceDue.isValid() && due())
+                      sinceDue.start();
+                  if (sinceDue.isValid()) {
+                      if (const pid_t tid = threadNamed(QStringLiteral("recitation load"))) {
+                          m_report = holdThread(tid, plan);
+                          return;
+                      }
+                      if (sinceDue.elapsed() > giveUpMs) {
+                          m_report.why = QStringLiteral("the loader did not run then");
+                          return;
+                      }
+                  }
+                  std::this_thread::sleep_for(std::chrono::microseconds(200));
+              }
+              m_report.why = QStringLiteral("never due");
+          })
+    {
+    }
+    // Waits for a hold under way to end.
+    HoldReport Finish()
+    {
+        m_cancel = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_report;
+    }
+    ~LoaderHold() { Finish(); }
+
+private:
+    std::atomic_bool m_cancel = false;
+    HoldReport m_report;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
+// A long clip as heard, each run of its sound placed in it by its own
+// samples: what of it came, in which order, and the silence added.
+struct LongClipHeard
+{
+    int pieces = 0, unplaced = 0;
+    bool fromItsStart = false, toItsEnd = false;
+    double holesMs = 0, largestHoleMs = 0; // silence added inside it
+    double skippedMs = 0, repeatedMs = 0;  // of the clip: never heard, heard twice
+    double zeroMs = -1;                    // where its first sample was heard (ms of the recording)
+    double endMs = -1;                     // where its last sample was heard
+    bool Whole() const { return pieces > 0 && unplaced == 0 && fromItsStart && toItsEnd && skippedMs == 0 && repeatedMs == 0; }
+};
+
+LongClipHeard heardLong(const QByteArray &recording, const QByteArray &clip)
+{
+    // Runs split at silences of 200 ms or more (a speech-like clip's own
+    // pauses between words stay inside a run); a shorter hole shows as a
+    // run heard longer than the part of the clip it holds.
+    constexpr int Threshold = 1000;
+    constexpr double SplitMs = 200, SlackMs = 2;
+    LongClipHeard h;
+    const QList<SoundRun> own = FindSoundRuns(clip, recordRate, Threshold, SplitMs);
+    const double lengthMs = 1000.0 * double(clip.size() / 2) / recordRate;
+    QList<HeardPiece> pieces = PiecesOfClip(recording, recordRate, clip, Threshold, SplitMs);
+    h.pieces = int(pieces.size());
+    h.unplaced = int(pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; }));
+    if (pieces.isEmpty() || own.isEmpty())
+        return h;
+    h.fromItsStart = pieces.first().clipStartMs <= own.first().startMs + SlackMs;
+    h.toItsEnd = pieces.last().clipEndMs >= own.last().endMs - SlackMs;
+    auto added = [&h](double ms) {
+        if (ms > SlackMs) {
+            h.holesMs += ms;
+            h.largestHoleMs = std::max(h.largestHoleMs, ms);
+        } else if (ms < -SlackMs) {
+            h.skippedMs += -ms;
+        }
+    };
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        const HeardPiece &p = pieces[i];
+        added((p.endMs - p.startMs) - (p.clipEndMs - p.clipStartMs));
+        if (i == 0)
+            continue;
+        const HeardPiece &before = pieces[i - 1];
+        const double clipGap = p.clipStartMs - before.clipEndMs;
+        if (clipGap < -SlackMs)
+            h.repeatedMs += -clipGap;
+        else
+            added((p.startMs - before.endMs) - clipGap);
+    }
+    h.zeroMs = pieces.first().startMs - pieces.first().clipStartMs;
+    h.endMs = pieces.last().endMs + (lengthMs - pieces.last().clipEndMs);
+    return h;
+}
+
+struct HeldReadCase
+{
+    QString what;
+    Ayah ayah;
+    bool middle = false; // held once the listener is at the middle of the clip, else from its start
+    HoldPlan plan;       // forMs 0: not held
+};
+
+struct HeldReadResult
+{
+    LongClipHeard heard;
+    HoldReport hold;
+    double clickMs = 0;  // Recite, in ms of the recording
+    double lengthMs = 0;
+    double dueMs = -1;   // when the clip's sound was due to begin, in ms of the recording
+    QStringList boxes;
+    QString lost;        // OutputLost or ItemFailed
+    qint64 stallMs = 0;  // the window thread's longest stall
+    bool ended = false;
+};
+
+// Recites one ayah in the Malayalam reading window (continuous recitation
+// cleared), its loader held as the case says.
+HeldReadResult heldRead(const HeldReadCase &c, const Clip &clip)
+{
+    HeldReadResult r;
+    r.lengthMs = 1000.0 * double(clip.samples.size() / 2) / recordRate;
+    if (!waitFor([] { return playerThreads().isEmpty(); }, 60000))
+        std::printf("  the recitation threads of before still run\n");
+    frmMalayalamTranslation &window = openReadingWindow(c.ayah);
+    std::atomic<qint64> dueNs = -1;
+    QObject context;
+    QObject::connect(window.MP1, &RecitationPlayer::ItemDue, &context, [&] {
+        if (dueNs < 0)
+            dueNs = server->Clock().nsecsElapsed();
+    });
+    QObject::connect(window.MP1, &RecitationPlayer::ItemEnded, &context, [&] { r.ended = true; });
+    sayFailures(window.MP1, context, r.lost);
+    QString why;
+    if (!server->StartRecording(&why, recordRate)) {
+        r.lost = QStringLiteral("no recording: ") + why;
+        Forms::DestroyAll();
+        return r;
+    }
+    shownBoxes.clear();
+    const qint64 middleNs = qint64(r.lengthMs / 2 * 1e6) + RecitationPlayer::LeadUs * 1000;
+    std::optional<LoaderHold> hold;
+    if (c.plan.forMs > 0) {
+        if (c.middle)
+            hold.emplace(c.plan, [&dueNs, middleNs] {
+                return dueNs >= 0 && server->Clock().nsecsElapsed() >= dueNs + middleNs;
+            }, 1000);
+        else
+            hold.emplace(c.plan, [] { return true; }, 10000);
+    }
+    StallWatch stalls;
+    PlayerWatch watch(window.MP1);
+    stalls.Start();
+    const qint64 clickNs = server->Clock().nsecsElapsed();
+    window.imgRecitation_Click();
+    waitFor([&] { return r.ended || !r.lost.isEmpty() || !window.ReciteActive || watch.Stalled(); },
+            int(r.lengthMs) + 60000);
+    if (watch.Stalled())
+        r.lost = watch.What();
+    r.stallMs = stalls.LongestMs();
+    stalls.Stop();
+    if (hold)
+        r.hold = hold->Finish();
+    const QByteArray recording = takeRecording(1500);
+    r.clickMs = double(clickNs - server->RecordingStartNs()) / 1e6;
+    if (dueNs >= 0)
+        r.dueMs = double(dueNs - server->RecordingStartNs()) / 1e6 + RecitationPlayer::LeadUs / 1000.0;
+    r.heard = heardLong(recording, clip.samples);
+    r.boxes = shownBoxes;
+    Forms::DestroyAll();
+    waitMs(500);
+    return r;
+}
+
+void BM_HeldRead(benchmark::State &state)
+{
+    for (auto _ : state) {
+        printStart();
+        const HoldPlan held{1500};
+        const HoldPlan crawl{4000, 2, 300};
+        // 36:2 (45 s) converts to more than the read-ahead budget holds;
+        // 36:3 (90 s) has its loader still at work at its middle.
+        const QList<HeldReadCase> cases{
+            {QStringLiteral("not held (the reference)"), {36, 2}},
+            {QStringLiteral("held 1.5 s at its start"), {36, 2}, false, held},
+            {QStringLiteral("slowed to a crawl for 4 s at its start"), {36, 2}, false, crawl},
+            {QStringLiteral("held 1.5 s in its middle"), {36, 3}, true, held},
+            {QStringLiteral("slowed to a crawl for 4 s in its middle"), {36, 3}, true, crawl},
+        };
+        double referenceStartMs = std::nan("");
+        int whole = 0, quiet = 0, inTime = 0, judged = 0;
+        for (const HeldReadCase &c : cases) {
+            const Clip clip = clipOf(c.ayah);
+            if (clip.samples.isEmpty()) {
+                state.SkipWithError("a real-length recitation of the data folder could not be read");
+                return;
+            }
+            const HeldReadResult r = heldRead(c, clip);
+            const LongClipHeard &h = r.heard;
+            const double startMs = h.zeroMs - r.clickMs; // Recite to its first sample heard
+            if (c.plan.forMs == 0)
+                referenceStartMs = startMs;
+            // Recite to its last sample heard, beyond its length and the
+            // reference's start.
+            const double lostMs = (h.endMs - r.clickMs) - r.lengthMs - referenceStartMs;
+            const bool noMessage = r.boxes.isEmpty() && r.lost.isEmpty();
+            const double allowedMs = r.hold.HeldMs();
+            const bool lostInTime = h.endMs >= 0 && lostMs <= std::max(allowedMs, 0.0) + (c.plan.forMs == 0 ? 20 : 0);
+            std::printf("  %s %s (%.0f s): ", qPrintable(nameOf(c.ayah)), qPrintable(c.what), r.lengthMs / 1000);
+            if (c.plan.forMs > 0) {
+                if (r.hold.held)
+                    std::printf("held %.0f ms (let run %d times) from %.0f ms after Recite, %.0f ms into its sound\n",
+                                r.hold.HeldMs(), r.hold.runs,
+                                double(r.hold.fromNs - server->RecordingStartNs()) / 1e6 - r.clickMs,
+                                double(r.hold.fromNs - server->RecordingStartNs()) / 1e6 - r.dueMs);
+                else
+                    std::printf("NOT held (%s)\n", qPrintable(r.hold.why));
+            } else {
+                std::printf("\n");
+            }
+            std::printf("    heard in %d runs%s; from its start: %s, to its end: %s; silence added inside it %.0f ms "
+                        "(largest %.0f ms); of it skipped %.0f ms, repeated %.0f ms: %s\n"
+                        "    its first sample heard %.0f ms after Recite, its last %.0f ms after Recite; lost %.0f ms "
+                        "(goal: <= the time held, %.0f ms): %s\n"
+                        "    messages: %s%s: %s; the window thread's longest stall %lld ms\n",
+                        h.pieces, h.unplaced ? qPrintable(QStringLiteral(" (%1 not of the clip)").arg(h.unplaced)) : "",
+                        h.fromItsStart ? "yes" : "NO", h.toItsEnd ? "yes" : "NO", h.holesMs, h.largestHoleMs,
+                        h.skippedMs, h.repeatedMs, verdict(h.Whole()), startMs, h.endMs - r.clickMs, lostMs, allowedMs,
+                        verdict(lostInTime), r.boxes.isEmpty() ? "none" : qPrintable(r.boxes.join(QStringLiteral("; "))),
+                        r.lost.isEmpty() ? "" : qPrintable(QStringLiteral(", ") + r.lost), verdict(noMessage),
+                        qlonglong(r.stallMs));
+            if (c.plan.forMs > 0 && r.hold.held) {
+                ++judged;
+                whole += h.Whole();
+                quiet += noMessage;
+                inTime += lostInTime;
+            }
+        }
+        std::printf("== A long recitation whose reading is held or slowed: heard to its end, the rest after the hole, "
+                    "in %d of %d: %s; no message in %d of %d: %s; at most the time held lost in %d of %d: %s\n",
+                    whole, judged, verdict(judged == 4 && whole == judged), quiet, judged,
+                    verdict(judged == 4 && quiet == judged), inTime, judged, verdict(judged == 4 && inTime == judged));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["held_heard_whole"] = whole;
+        state.counters["held_in_time"] = inTime;
+    }
+}
+BENCHMARK(BM_HeldRead)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ReadAheadBudget(benchmark::State &state)
+{
+    for (auto _ : state) {
+        printStart();
+        constexpr int Clips = 20;
+        constexpr double ClipSeconds = 34;
+        OwnSounds sounds;
+        bool written = sounds.Valid() && sounds.Tone({2, 1}, 44100, 2, 16, ClipSeconds);
+        for (int i = 2; written && i <= Clips; ++i)
+            written = sounds.LinkFile({2, i}, sounds.PathOf({2, 1}));
+        if (!written) {
+            state.SkipWithError("the clips could not be written");
+            break;
+        }
+        SoundFolderFor folder(sounds.Folder());
+        waitFor([] { return playerThreads().isEmpty(); }, 60000);
+        frmMalayalamTranslation &window = openReadingWindow({2, 1});
+        window.chkRecitation->setChecked(true);
+        QString failed;
+        QObject context;
+        sayFailures(window.MP1, context, failed);
+        waitMs(200);
+        resetPeak();
+        const qint64 rssBefore = statusKb("VmRSS:");
+        const int ms = envInt("MARVENDI_BENCH_BUDGET_MS", 10000);
+        // Sampled off the window thread, every 2 ms.
+        std::atomic_bool done = false;
+        qint64 most = 0, mostAtNs = 0, samples = 0;
+        const qint64 startNs = server->Clock().nsecsElapsed();
+        std::thread sampler([&] {
+            while (!done) {
+                const qint64 held = RecitationService::HeldAheadBytes();
+                if (held > most) {
+                    most = held;
+                    mostAtNs = server->Clock().nsecsElapsed();
+                }
+                ++samples;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        window.imgRecitation_Click();
+        waitMs(ms);
+        done = true;
+        sampler.join();
+        const qint64 peakKb = statusKb("VmHWM:");
+        if (window.ReciteActive)
+            window.imgRecitation_Click();
+        Forms::DestroyAll();
+        waitMs(500);
+        const qint64 keptBytes = RecitationService::HeldAheadBytes();
+        const qint64 budget = ClipLoader::ReadAheadBytes + ClipLoader::MostPieceBytes;
+        std::printf("== Converted sound held ahead, %d clips of %.0f s (44.1 kHz stereo) in continuous recitation, "
+                    "%d s from Recite (%lld samples): at most %lld bytes (%.2f MB), %.1f s after Recite (goal: <= the "
+                    "budget %lld + a piece %lld = %lld bytes): %s%s\n"
+                    "  reader RSS %lld KB before Recite, peak %lld KB (%.1f MB above); converted sound still held "
+                    "once stopped and the window closed: %lld bytes\n",
+                    Clips, ClipSeconds, ms / 1000, qlonglong(samples), qlonglong(most), double(most) / 1048576,
+                    double(mostAtNs - startNs) / 1e9, qlonglong(ClipLoader::ReadAheadBytes),
+                    qlonglong(ClipLoader::MostPieceBytes), qlonglong(budget), verdict(most > 0 && most <= budget),
+                    failed.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + failed + QLatin1Char(')')),
+                    qlonglong(rssBefore), qlonglong(peakKb), double(peakKb - rssBefore) / 1024, qlonglong(keptBytes));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["held_ahead_max_bytes"] = double(most);
+    }
+}
+BENCHMARK(BM_ReadAheadBudget)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The window open and not reciting runs no recitation thread; then ten
+// minutes (MARVENDI_BENCH_LONG_SECONDS) of continuous recitation of the
+// real-length clips in turn: the reader's memory every 30 s and the whole
+// process's cost.
+void BM_RealLengthRecitation(benchmark::State &state)
+{
+    for (auto _ : state) {
+        printStart();
+        Forms::DestroyAll();
+        QElapsedTimer sinceClosed;
+        sinceClosed.start();
+        const bool ended = waitFor([] { return playerThreads().isEmpty(); }, 60000);
+        const qint64 endedMs = sinceClosed.elapsed();
+        frmMalayalamTranslation &window = openReadingWindow({36, 1});
+        waitMs(3000);
+        const QStringList idleThreads = playerThreads();
+        std::printf("== A window open and not reciting: recitation threads %s (goal: none): %s (those of the "
+                    "recitations before had ended %s)\n",
+                    idleThreads.isEmpty() ? "none" : qPrintable(idleThreads.join(QStringLiteral(", "))),
+                    verdict(idleThreads.isEmpty()),
+                    ended ? qPrintable(QStringLiteral("%1 ms after their window closed").arg(endedMs))
+                          : "NOT within 60 s of their window closing");
+        const int seconds = std::max(60, envInt("MARVENDI_BENCH_LONG_SECONDS", 600));
+        constexpr int SampleMs = 30000;
+        // 36:1, 36:2, ... recite the four real-length recitations in turn.
+        OwnSounds sounds;
+        QList<double> lengths;
+        for (double total = 0; total < seconds + 60;) {
+            const RealLengthRecitation &r = RealLengthRecitations[size_t(lengths.size()) % RealLengthRecitations.size()];
+            if (!sounds.LinkFile({36, int(lengths.size()) + 1},
+                                 StoredRecitationFileName(SoundFolder, qint16(r.surah), qint16(r.ayah))))
+                break;
+            lengths << r.seconds;
+            total += r.seconds;
+        }
+        SoundFolderFor folder(sounds.Folder());
+        window.chkRecitation->setChecked(true);
+        QString failed;
+        std::vector<std::pair<qint64, double>> dues; // when each was due, and its length
+        QObject context;
+        QObject::connect(window.MP1, &RecitationPlayer::ItemDue, &context, [&](qint64, double s) {
+            dues.emplace_back(server->Clock().nsecsElapsed(), s);
+        });
+        sayFailures(window.MP1, context, failed);
+        std::vector<qint64> rss{statusKb("VmRSS:")};
+        QEventLoop loop;
+        QTimer sampler;
+        PlayerWatch watch(window.MP1);
+        QObject::connect(&sampler, &QTimer::timeout, &loop, [&] {
+            rss.push_back(statusKb("VmRSS:"));
+            if (qint64(rss.size() - 1) * SampleMs >= qint64(seconds) * 1000)
+                loop.quit();
+            if (watch.Stalled()) {
+                failed = watch.What();
+                loop.quit();
+            }
+        });
+        shownBoxes.clear();
+        const ProcessSample before = sampleProcess();
+        window.imgRecitation_Click();
+        sampler.start(SampleMs);
+        runLoop(loop, seconds * 1000 + 60000);
+        const ProcessSample after = sampleProcess();
+        const bool reciting = window.ReciteActive;
+        if (reciting)
+            window.imgRecitation_Click();
+        std::printf("Continuous recitation of real-length clips (%s), %d s:\n",
+                    qPrintable(QStringLiteral("20, 45, 90, 150 s in turn")), seconds);
+        const Usage usage = usageBetween(before, after, server->RecorderThreadId(), LongWakeupGoal, LongCpuGoalPct);
+        // Each clip due once the one before has had its length.
+        double worstMs = 0;
+        for (size_t i = 1; i < dues.size(); ++i)
+            worstMs = std::max(worstMs, std::abs(double(dues[i].first - dues[i - 1].first) / 1e6 - 1000 * dues[i - 1].second));
+        QStringList samples;
+        for (const qint64 kb : rss)
+            samples << QString::number(kb);
+        const qint64 grownKb = rss.size() >= 3 ? rss.back() - rss[1] : 0;
+        // Judged only over a recitation that went on to the end.
+        const bool whole = failed.isEmpty() && reciting && qint64(rss.size() - 1) * SampleMs >= qint64(seconds) * 1000;
+        std::printf("  %zu clips due, each %.0f ms at most from the end of the one before%s%s; still reciting at the "
+                    "end: %s\n"
+                    "  reader RSS every 30 s (KB): %s\n"
+                    "== Reader RSS over %d s of continuous recitation of real-length clips: the last sample %+lld KB "
+                    "from the second (goal: within %lld KB): %s\n"
+                    "== The whole process reciting real-length clips (%.0f s): %.2f %% of a core (goal: <= %.0f %%): "
+                    "%s, %.1f wake-ups a second (goal: <= %.0f): %s\n",
+                    dues.size(), worstMs, failed.isEmpty() ? "" : qPrintable(QStringLiteral("; ") + failed),
+                    shownBoxes.isEmpty() ? "" : qPrintable(QStringLiteral("; message: ") + shownBoxes.join(QStringLiteral("; "))),
+                    reciting ? "yes" : "NO", qPrintable(samples.join(QStringLiteral(" "))), seconds, qlonglong(grownKb),
+                    qlonglong(FlatGoalKb), verdict(whole && std::abs(grownKb) <= FlatGoalKb), usage.seconds,
+                    usage.cpuPct, LongCpuGoalPct, verdict(whole && usage.cpuPct <= LongCpuGoalPct), usage.wakeups,
+                    LongWakeupGoal, verdict(whole && usage.wakeups <= LongWakeupGoal));
+        Forms::DestroyAll();
+        waitMs(1000);
+        std::printf("  reader RSS with the window closed: %lld KB; converted sound still held: %lld bytes\n",
+                    qlonglong(statusKb("VmRSS:")), qlonglong(RecitationService::HeldAheadBytes()));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["rss_grown_kb"] = double(grownKb);
+        state.counters["process_cpu_pct"] = usage.cpuPct;
+        state.counters["process_wakeups_per_s"] = usage.wakeups;
+    }
+}
+BENCHMARK(BM_RealLengthRecitation)->Iterations(1)->Unit(benchmark::kSecond);
+
+// A whole pass through the book in continuous recitation, every ayah a
+// 20 ms clip: the window hands over what follows at each ayah it shows,
+// as it does with clips of any length. The same pass without recitation
+// comes first, and one ayah recited, so that what the window's pages and a
+// first recitation leave behind is not counted.
+void BM_HandOversThroughTheBook(benchmark::State &state)
+{
+    for (auto _ : state) {
+        printStart();
+        const QList<Ayah> book = ayahsFrom({1, 1}, envInt("MARVENDI_BENCH_PASS_AYAHS", 6236));
+        OwnSounds sounds;
+        bool written = sounds.Valid() && !book.isEmpty() && sounds.Tone(book.first(), 22050, 1, 16, 0.02);
+        for (qsizetype i = 1; written && i < book.size(); ++i)
+            written = sounds.LinkFile(book[i], sounds.PathOf(book.first()));
+        if (!written) {
+            state.SkipWithError("the clips could not be written");
+            break;
+        }
+        SoundFolderFor folder(sounds.Folder());
+        waitFor([] { return playerThreads().isEmpty(); }, 60000);
+        QElapsedTimer took;
+        {
+            frmMalayalamTranslation &window = openReadingWindow(book.first());
+            const qint64 startKb = statusKb("VmRSS:");
+            took.start();
+            for (qsizetype i = 1; i < book.size(); ++i) {
+                window.imgNextAyath_Click();
+                QCoreApplication::processEvents();
+            }
+            std::printf("  the pass without recitation: %lld ayahs shown in %.0f s, reader RSS %lld -> %lld KB\n",
+                        qlonglong(book.size()), double(took.elapsed()) / 1000, qlonglong(startKb),
+                        qlonglong(statusKb("VmRSS:")));
+            Forms::DestroyAll();
+            waitMs(500);
+        }
+        frmMalayalamTranslation &window = openReadingWindow(book.first());
+        window.imgRecitation_Click();
+        waitFor([&] { return !window.ReciteActive; }, 10000);
+        waitFor([] { return playerThreads().isEmpty(); }, 60000);
+        window.chkRecitation->setChecked(true);
+        QString failed;
+        int ended = 0;
+        std::vector<qint64> every1000;
+        QObject context;
+        QObject::connect(window.MP1, &RecitationPlayer::ItemEnded, &context, [&] {
+            if (++ended % 1000 == 0)
+                every1000.push_back(statusKb("VmRSS:"));
+            // A shorter pass ends where its clips do.
+            if (ended + 1 >= int(book.size()) && window.ReciteActive)
+                window.imgRecitation_Click();
+        });
+        sayFailures(window.MP1, context, failed);
+        waitMs(500);
+        const qint64 beforeKb = statusKb("VmRSS:");
+        PlayerWatch watch(window.MP1);
+        took.start();
+        window.imgRecitation_Click();
+        bool inTime = waitFor([&] { return !window.ReciteActive || watch.Stalled(); }, int(book.size()) * 500);
+        if (watch.Stalled()) {
+            failed = watch.What();
+            inTime = false;
+        }
+        const double passS = double(took.elapsed()) / 1000;
+        const Ayah reached{window.CurrentSurath, window.CurrentAyath};
+        if (window.ReciteActive)
+            window.imgRecitation_Click();
+        waitFor([] { return playerThreads().isEmpty(); }, 60000);
+        waitMs(500);
+        const qint64 afterKb = statusKb("VmRSS:");
+        Forms::DestroyAll();
+        waitMs(1000);
+        const qint64 closedKb = statusKb("VmRSS:");
+        const qint64 keptBytes = RecitationService::HeldAheadBytes();
+        QStringList samples;
+        for (const qint64 kb : every1000)
+            samples << QString::number(kb);
+        std::printf("  the pass with recitation: %d ayahs ended in %.0f s, the window at %s at the end%s%s\n"
+                    "  reader RSS (KB): %lld before Recite; every 1000 ayahs %s; %lld after the pass (its threads "
+                    "ended), %lld with the window closed; converted sound still held: %lld bytes\n"
+                    "== A whole pass of hand-overs through the book (%lld ayahs): reader RSS %+lld KB after it (goal: "
+                    "< %lld KB): %s\n",
+                    ended, passS, qPrintable(nameOf(reached)), inTime ? "" : " (NOT ended in time)",
+                    failed.isEmpty() ? "" : qPrintable(QStringLiteral("; ") + failed), qlonglong(beforeKb),
+                    qPrintable(samples.join(QStringLiteral(" "))), qlonglong(afterKb), qlonglong(closedKb),
+                    qlonglong(keptBytes), qlonglong(book.size()), qlonglong(afterKb - beforeKb), qlonglong(HandOverGoalKb),
+                    verdict(inTime && ended + 1 >= int(book.size()) && afterKb - beforeKb < HandOverGoalKb));
+        std::printf("load average at the end: %.2f\n", loadAverage());
+        state.counters["handover_pass_kb"] = double(afterKb - beforeKb);
+    }
+}
+BENCHMARK(BM_HandOversThroughTheBook)->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- the display and the sound server ------------------------------------------------------
 
