@@ -790,12 +790,16 @@ void RecitationEngine::check()
             post(Event::SequenceEnded, nullptr);
         }
         // An entry whose end is reported is done with; the next one is
-        // placed after its end and pause.
+        // placed after its end and pause. Its clip goes from the loader
+        // too: the last piece read stays in it, and would count against
+        // the read-ahead budget for as long as the loader kept it.
         if (entry && entry->endSaid) {
             m_tail = true;
             m_tailEnd = entry->end;
             m_tailPause = pauseBytes(*entry);
+            entry->clip->Cancel();
             m_entries.pop_front();
+            m_loader.Wake();
             fillAhead();
             place();
         }

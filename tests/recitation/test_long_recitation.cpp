@@ -178,6 +178,33 @@ private slots:
         QVERIFY2(withinBudget, qPrintable(QStringLiteral("%1 bytes held ahead").arg(most)));
     }
 
+    // Sound heard is let go of: once a clip has ended, nothing of it counts
+    // against the budget any more, or a long continuous recitation would
+    // fill the budget with the last pieces of the clips behind it and then
+    // wait for room for ever.
+    void heardSoundIsLetGo_data()
+    {
+        QTest::addColumn<bool>("stopInThird");
+        QTest::newRow("recited to the end") << false;
+        QTest::newRow("stopped in the third clip") << true;
+    }
+    void heardSoundIsLetGo()
+    {
+        QFETCH(bool, stopInThird);
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(SequenceOf(Tones(4, stopInThird ? 3000 : 700)));
+        if (stopInThird) {
+            QVERIFY2(reports.WaitFor(QStringLiteral("due 2")), reports.What());
+            player.Stop();
+        } else {
+            QVERIFY2(reports.WaitForTheEnd(), reports.What());
+            QCOMPARE(reports.said, PlayedWhole(4));
+        }
+        QVERIFY2(Waits::For([] { return RecitationService::HeldAheadBytes() == 0; }),
+                 qPrintable(QStringLiteral("%1 bytes still held").arg(RecitationService::HeldAheadBytes())));
+    }
+
     // Every hand-over replaces what follows: the player keeps the sequence
     // handed over last, not each one before it, and lets it go at a stop.
     void handOversKeepOneSequence()
