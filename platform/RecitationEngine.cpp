@@ -33,8 +33,15 @@ constexpr qint64 OwedTickUs = 50000;
 // A clip whose sound is not converted in time goes silent (a gap in it)
 // once the server holds less than this beyond what it may still take back:
 // the server never runs dry itself, as its own restart after running dry
-// drops some milliseconds of what comes next.
-constexpr qint64 StarveCushionUs = 300000;
+// drops some milliseconds of what comes next. Half of what the server
+// holds: on a machine full of other work this thread may be late by a good
+// part of a second.
+constexpr qint64 StarveCushionUs = 1000000;
+// A clip whose sound comes after a gap goes on at least this far beyond
+// what the server may still take back by the last report, so that the
+// server, which plays on meanwhile, has not passed it when the sound gets
+// there: what is written behind the server's read is dropped unheard.
+constexpr qint64 ResumeMarginUs = 200000;
 // The output is lost when the server has all it asked for and asks for
 // nothing more for this long (more at the start: a server whose output was
 // idle may first finish the long block it was playing). A server waiting
@@ -138,7 +145,7 @@ void RecitationEngine::Splice(quint64 run, SharedRunItems items)
     m_nextIndex = std::max(next, at);
     m_sequenceDone = false;
     m_sequenceEndSaid = false;
-    m_confirming = false; // the stream goes on: no end to confirm
+    cancelConfirm(); // the stream goes on: no end to confirm
     // Where the dropped clips were written, silence, until what replaces
     // them is ready.
     if (writtenFrom >= 0 && m_stream)
@@ -366,6 +373,7 @@ void RecitationEngine::openStream()
 
 void RecitationEngine::closeStream()
 {
+    cancelConfirm();
     if (m_timer) {
         if (pa_mainloop_api *api = m_connection.Api())
             api->time_free(m_timer);
@@ -392,7 +400,6 @@ void RecitationEngine::closeStream()
     m_written = 0;
     m_owed = false;
     m_drainTo = -1;
-    m_confirming = false;
 }
 
 void RecitationEngine::closeOnceHeard(qint64 end)
@@ -405,26 +412,35 @@ void RecitationEngine::closeOnceHeard(qint64 end)
     // drained once its output has taken the last sample, which may be a
     // long block before anyone hears it, and a stream that leaves then has
     // its sound taken back from the output.)
-    if (m_confirming)
+    if (m_confirm)
         return;
-    pa_operation *o = pa_stream_update_timing_info(m_stream, &RecitationEngine::onTimingUpdated, this);
-    if (!o) {
+    m_confirm = pa_stream_update_timing_info(m_stream, &RecitationEngine::onTimingUpdated, this);
+    if (!m_confirm) {
         closeStream();
         becomeIdle();
         return;
     }
-    pa_operation_unref(o);
-    m_confirming = true;
     m_confirmEnd = end;
+}
+
+void RecitationEngine::cancelConfirm()
+{
+    // The answer may still be on its way when the stream leaves, or the
+    // engine goes: cancelled, it never calls back.
+    if (!m_confirm)
+        return;
+    pa_operation_cancel(m_confirm);
+    pa_operation_unref(m_confirm);
+    m_confirm = nullptr;
 }
 
 void RecitationEngine::onTimingUpdated(pa_stream *stream, int success, void *self)
 {
-    // Not called once the stream has left: leaving cancels the question.
     auto *engine = static_cast<RecitationEngine *>(self);
-    if (stream != engine->m_stream || !engine->m_confirming)
+    pa_operation_unref(engine->m_confirm);
+    engine->m_confirm = nullptr;
+    if (stream != engine->m_stream)
         return;
-    engine->m_confirming = false;
     const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
     qint64 played = engine->m_confirmEnd; // no report: taken as played
     if (timing && !timing->read_index_corrupt)
@@ -656,7 +672,8 @@ void RecitationEngine::endGaps()
         }
         // Its sound goes on where the server still takes it; the silence
         // before that stays, as heard.
-        const qint64 on = std::min(m_written, std::max(e.gapFrom, alignDown(rewritableFrom(), frame)));
+        const qint64 on = std::min(
+            m_written, std::max(e.gapFrom, alignDown(rewritableFrom() + m_format.BytesForUs(ResumeMarginUs), frame)));
         if (on > e.gapFrom)
             e.gaps.push_back({e.gapFrom, on});
         e.gapFrom = -1;

@@ -33,6 +33,7 @@
 #include <memory>
 #include <vector>
 
+struct pa_operation;
 struct pa_stream;
 struct pa_time_event;
 
@@ -144,6 +145,7 @@ private:
     static void onAbandonedStreamState(pa_stream *stream, void *);
     // Closes the stream once the server says it has played up to end.
     void closeOnceHeard(qint64 end);
+    void cancelConfirm();
     static void onTimingUpdated(pa_stream *stream, int success, void *self);
     static void onWrite(pa_stream *stream, size_t bytes, void *self);
     static void onUnderflow(pa_stream *stream, void *self);
@@ -172,7 +174,7 @@ private:
     bool m_owed = false;   // the server asked for sound that could not be given yet
     HeardClock m_heard;
     qint64 m_drainTo = -1; // stopping: the end of the clip let play out
-    bool m_confirming = false; // the server is asked whether it played up to m_confirmEnd
+    pa_operation *m_confirm = nullptr; // the server is asked whether it played up to m_confirmEnd
     qint64 m_confirmEnd = 0;
     pa_time_event *m_timer = nullptr;
     static constexpr quint64 NoTimer = ~quint64(0);
