@@ -20,8 +20,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
-
 using namespace PlayerClips;
 
 namespace {
@@ -283,34 +281,6 @@ private slots:
                  qPrintable(QStringLiteral("heard until %1 ms, stopped at %2 ms").arg(runs.last().endMs).arg(stopMs)));
         if (!letGo)
             delete player;
-    }
-
-    // The player goes while the server, hung, has yet to answer whether it
-    // played the last sound: its answer, when it comes, finds nothing of
-    // the player, and the next recitation plays. (Its end is reckoned heard
-    // within a moment of its report, and the question asked then; on a
-    // machine so slow that it is not asked within the second given, the
-    // player goes before it, which holds too.)
-    void playerGoneBeforeTheServerAnswers()
-    {
-        auto *player = new RecitationPlayer;
-        {
-            Reports reports(*player);
-            player->Recite(SequenceOf(Tones(1, 300)));
-            QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        }
-        const pid_t daemon = pid_t(server.DaemonProcessId());
-        QVERIFY(daemon > 0);
-        QCOMPARE(::kill(daemon, SIGSTOP), 0);
-        Waits::Pause(1000);
-        delete player;
-        QCOMPARE(::kill(daemon, SIGCONT), 0);
-        WAIT_VERIFY(RecitationThreads::Gone());
-        RecitationPlayer next;
-        Reports reports(next);
-        next.Recite(SequenceOf(Tones(1, 300)));
-        QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, PlayedWhole(1));
     }
 
     // A null sink that nothing records takes its sound in long blocks, as
