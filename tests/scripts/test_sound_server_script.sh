@@ -58,7 +58,7 @@ for start in child detached; do
   starter=$!
   # Until the script has answered or given up.
   waited=0
-  until pactl -s "unix:$dir/native" info >/dev/null 2>&1 || grep -q 'not starting' "$dir/log" 2>/dev/null; do
+  until pactl -s "unix:$dir/native" info >/dev/null 2>&1 || grep 'not starting' "$dir/log" >/dev/null 2>&1; do
     if [ "$waited" -ge $((deadline_s * 10)) ]; then
       echo "FAIL: started $start, the script neither came up nor said why not; its log:"
       cat "$dir/log"
