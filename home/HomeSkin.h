@@ -15,10 +15,10 @@ QPixmap PasswordBackground();
 // A 49 x 28 button of the password dialog ("OK" or "Cancel"), normal or hover.
 QPixmap PasswordButton(const QString &word, bool hover);
 // The places (twips) of the viewer's View, Clear and Exit buttons, painted on
-// its background under its click areas: they end 4 px above the inner frame
-// line.
-inline constexpr QRect ViewerViewPlace{3810, 5310, 930, 510};
-inline constexpr QRect ViewerClearPlace{4965, 5325, 915, 495};
+// its background under its click areas: one row of one height, ending 4 px
+// above the inner frame line.
+inline constexpr QRect ViewerViewPlace{3810, 5340, 930, 480};
+inline constexpr QRect ViewerClearPlace{4965, 5340, 915, 480};
 inline constexpr QRect ViewerExitPlace{6120, 5340, 885, 480};
 // The viewer's background (500 x 396): the title band, the white field behind
 // the text and the painted View, Clear and Exit buttons; drawn from its art.

@@ -233,6 +233,25 @@ private slots:
         VERIFY_NO_CAPTION_PROBLEMS(CaptionProblems(viewer, language, HomeSkin::ViewerArt()));
     }
 
+    // View, Clear and Exit stand in one row at one height, each on the
+    // button the background paints for it: no stair between them.
+    void viewerButtonsStandInOneRowOfOneHeight()
+    {
+        frmViewer viewer;
+        viewer.show();
+        QVector<QRect> painted;
+        for (const Skin::Panel &panel : HomeSkin::ViewerArt().panels)
+            if (panel.kind == Skin::PanelKind::Band)
+                painted << QRect(panel.twips.topLeft() / 15, panel.twips.size() / 15);
+        const QRect view = viewer.imgViewLog->geometry();
+        for (ImageButton *button : {viewer.imgViewLog, viewer.imgClearLog, viewer.imgExit}) {
+            const QRect place = button->geometry();
+            QVERIFY2(painted.contains(place), qPrintable(button->objectName() + QStringLiteral(" has no painted face")));
+            QCOMPARE(place.top(), view.top());
+            QCOMPARE(place.height(), view.height());
+        }
+    }
+
     // OK and Cancel stand side by side: their words at one size on one baseline.
     void okAndCancelShareOneSizeAndBaseline()
     {
