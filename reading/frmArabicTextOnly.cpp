@@ -14,11 +14,13 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
     d.surathNumber = {7920, 3000, 795, 360};
     d.surathName = {7920, 3750, 1545, 360};
     d.ayathNumber = {7920, 4530, 795, 360};
-    d.recitationCheck = {7905, 4950, 210, 240};
-    d.reciteArea = {8145, 4980, 1995, 225};
-    d.previousAyath = {7905, 5310, 285, 285};
-    d.recitation = {8250, 5310, 675, 285};
-    d.nextAyath = {9000, 5310, 285, 285};
+    // The check box row 13 px under the ayah list and its words 4 px after
+    // the box, as in the other reading windows; the buttons follow it down.
+    d.recitationCheck = {7905, 5085, 210, 240};
+    d.reciteArea = {8175, 5100, 1965, 225};
+    d.previousAyath = {7905, 5445, 285, 285};
+    d.recitation = {8250, 5445, 675, 285};
+    d.nextAyath = {9000, 5445, 285, 285};
     d.surathInfo = {9600, 3690, 510, 495};
     d.media = {8265, 6225, 645, 915};
     d.totalAyaths = {1635, 1380, 990, 225};
@@ -42,7 +44,7 @@ ReadingDesign frmArabicTextOnly::ArabicDesign()
         .panels = {{{555, 1845, 6885, 6015}, Skin::PanelKind::Paper},
                    // The panel reaches above the heading of the surah-number list;
                    // its left line keeps 4 px clear of the check box and Previous.
-                   {{7830, 2640, 2430, 3060}, Skin::PanelKind::Well}},
+                   {{7830, 2640, 2430, 3180}, Skin::PanelKind::Well}},
     };
     d.background.captions = FamilyCaptions(d, 570);
     d.background.panels += CountGrounds(d);

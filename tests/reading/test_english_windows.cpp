@@ -28,6 +28,7 @@
 #include "support/Waits.h"
 
 #include <QRegularExpression>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -481,6 +482,41 @@ private slots:
         QCOMPARE(DisplayToFontBytes(words[0].text), GetSurathName(1, Malayalam));
         const int ink = DarkInkRows(words[0].font, words[0].text);
         QVERIFY2(ink >= 10, qPrintable(QStringLiteral("%1 px of dark ink").arg(ink)));
+    }
+
+    // The continuous-recitation check box stands as in the Malayalam window:
+    // its words start as far after the box, and the row keeps at least as
+    // far under the ayah list.
+    void recitationCheckRowAsInTheFamily_data()
+    {
+        captionsAreReadable_data();
+    }
+    void recitationCheckRowAsInTheFamily()
+    {
+        QFETCH(int, window);
+        QFETCH(QString, language);
+        QVERIFY(UseInterfaceLanguage(language));
+        // Pixels from the box to its words' ink, and from the ayah list down to the box.
+        const auto measure = [&language](ReadingWindow &w) {
+            QStyleOptionButton style;
+            style.initFrom(w.chkRecitation);
+            const QRect box = w.chkRecitation->style()
+                                  ->subElementRect(QStyle::SE_CheckBoxIndicator, &style, w.chkRecitation)
+                                  .translated(w.chkRecitation->pos());
+            QRect words;
+            for (const Skin::Caption &caption : w.BackgroundDesign().captions)
+                if (caption.english == QLatin1String("Continuous Recitation"))
+                    words = Skin::CaptionInk(caption, Skin::LanguageOf(language));
+            const int listBottom = w.cmbAyathNumber->geometry().bottom();
+            return std::pair{words.left() - box.right(), box.top() - listBottom};
+        };
+        const auto [familyGap, familyRow] = measure(openNumbered(3, 2, 1));
+        Forms::DestroyAll();
+        const auto [gap, row] = measure(openNumbered(window, 2, 1));
+        QVERIFY2(std::abs(gap - familyGap) <= 1,
+                 qPrintable(QStringLiteral("words %1 px after the box, %2 px in the Malayalam window").arg(gap).arg(familyGap)));
+        QVERIFY2(row >= familyRow - 1,
+                 qPrintable(QStringLiteral("the box %1 px under the ayah list, %2 px in the Malayalam window").arg(row).arg(familyRow)));
     }
 
     // The translator names painted beside the options read as the data
