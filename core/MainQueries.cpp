@@ -37,6 +37,13 @@ QString surathLanguageColumn(const LogContext &c, qint16 surah, const char *stem
     return surathColumn(c, surah, QString::fromLatin1(stem) + *lang);
 }
 
+// A closed list shows a wide entry whole by shrinking it alone, down to the
+// readable floor of the list's font: its other entries keep their size.
+void FitEntriesAlone(DropDownList &list, bool malayalam)
+{
+    list.SetSmallestFont(SmallestReadableFont(list.font(), malayalam, LetterFloor(malayalam)));
+}
+
 void setListFont(DropDownList &list, const QString &language, int englishSize, int malayalamSize)
 {
     const bool malayalam = language == QLatin1String("Malayalam");
@@ -45,7 +52,7 @@ void setListFont(DropDownList &list, const QString &language, int englishSize, i
     else if (malayalam)
         list.SetFont(QString::fromLatin1(MalayalamFontName), malayalamSize);
     // A long name shrinks alone in the closed list, never under the readable floor.
-    list.SetSmallestFont(SmallestReadableFont(list.font(), malayalam, LetterFloor(malayalam)));
+    FitEntriesAlone(list, malayalam);
 }
 
 const QString LineBreaks = QStringLiteral("\r\n\r\n");
@@ -65,6 +72,8 @@ void FillAyathCombo(qint16 surathNumber, DropDownList &list)
 {
     const qint16 total = GetTotalAyaths(surathNumber);
     list.Clear();
+    // A three-digit ayah in a narrow list.
+    FitEntriesAlone(list, false);
     for (int i = 1; i <= total; ++i)
         list.AddItem(QString::number(i));
     if (!list.SetListIndex(0))

@@ -18,8 +18,9 @@ class DropDownList;
 QString EnglishInvocationLine(const QString &translatorKey);
 
 // Clears the list, adds "1" to the surah's total and selects the first item,
-// which raises the list's Click. A surah without a row leaves the list empty
-// (the failing selection is logged).
+// which raises the list's Click. An entry wider than the closed list shrinks
+// alone, down to the readable floor of the list's font. A surah without a
+// row leaves the list empty (the failing selection is logged).
 void FillAyathCombo(qint16 surathNumber, DropDownList &list);
 // Clears the list and adds the 114 names in surah order, apostrophes restored;
 // font "Arial" 10 (English) or the Malayalam font 13 (Malayalam). Nothing selected.

@@ -24,6 +24,9 @@ namespace {
 
 using namespace Colours;
 
+// The lit top of a button's normal face, a shade under Light.
+const QColor NormalFaceTop(0x1b, 0x64, 0x5c);
+
 // A cached picture remembers whether its Malayalam words were drawn in a
 // fallback face because the data font was not installed yet (a message box
 // made at start-up, before the splash installs the font, draws the Malayalam
@@ -345,7 +348,8 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
     QColor border, text;
     switch (face) {
     case Face::Normal:
-        fill.setColorAt(0, Light);
+        // Cream words read at 4.5:1 or more down to the face's lit top.
+        fill.setColorAt(0, NormalFaceTop);
         fill.setColorAt(0.5, Mid);
         fill.setColorAt(1, Deep);
         border = Gold;
@@ -370,7 +374,7 @@ void DrawButtonFace(QPainter &p, const ButtonArt &art, QSize size, Face face, La
     if (face != Face::Held) {
         // A soft highlight on the upper half.
         QLinearGradient shine(0, 0, 0, size.height() / 2.0);
-        shine.setColorAt(0, QColor(255, 255, 255, face == Face::Hover ? 110 : 45));
+        shine.setColorAt(0, QColor(255, 255, 255, face == Face::Hover ? 110 : 20));
         shine.setColorAt(1, QColor(255, 255, 255, 0));
         p.save();
         p.setClipPath(shape);

@@ -14,8 +14,9 @@ inline constexpr QRectF HelpMiniature{20, 140, 360, 270};
 // The width of that picture's frame line, drawn on its edge.
 inline constexpr double MiniatureFrameLine = 1.5;
 
-// A badge: its circle and the rim line drawn on it.
-inline constexpr double BadgeRadius = 8;
+// A badge: its circle and the rim line drawn on it. Two digits need the
+// width to keep clear of the rim.
+inline constexpr double BadgeRadius = 9;
 inline constexpr double BadgeRimLine = 1.2;
 // The pixels between a badge's rim and another badge's or the frame line
 // (whole clean pixels from the frame line).

@@ -161,15 +161,20 @@ void DrawHeading(QPainter &p, const QRectF &r, const Words &words)
 void DrawBadge(QPainter &p, const QPointF &centre, double radius, int number, bool onPaper)
 {
     QRadialGradient g(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
-    g.setColorAt(0, QColor(0xe8, 0x55, 0x44));
+    // White numbers read at 4.5:1 or more on the lit side too.
+    g.setColorAt(0, QColor(0xc0, 0x39, 0x2b));
     g.setColorAt(1, Marker);
     p.setBrush(g);
     p.setPen(QPen(onPaper ? QColor(0x6a, 0x14, 0x10) : PaleGold, BadgeRimLine));
     p.drawEllipse(centre, radius, radius);
     p.setPen(Qt::white);
-    p.setFont(EnglishFont(int(radius * (number > 9 ? 1.05 : 1.25)), true));
-    p.drawText(QRectF(centre.x() - radius, centre.y() - radius, 2 * radius, 2 * radius), Qt::AlignCenter,
-               QString::number(number));
+    const QFont font = EnglishFont(int(radius * (number > 9 ? 1.05 : 1.25)), true);
+    p.setFont(font);
+    // Centred on their ink, not on the font's line: two digits fill the
+    // circle's width and keep clear of its rim only in its middle.
+    const QString digits = QString::number(number);
+    const QRectF ink = QFontMetricsF(font).tightBoundingRect(digits);
+    p.drawText(centre - ink.center(), digits);
 }
 
 // A key drawn as a small gold key cap; returns its width.

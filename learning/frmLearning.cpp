@@ -102,7 +102,8 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
                    .titleMalayalam = MalayalamWords(u"പഠനവും മനഃപാഠവും"),
                    // The selection panel lies wholly under the page viewport of a lesson.
                    .panels = {{{2475, 2700, 7110, 4440}, Skin::PanelKind::Well},
-                              {{240, 6900, 2100, 1200}, Skin::PanelKind::Well}}});
+                              // The red name and count read only on a light ground.
+                              {{240, 6900, 2100, 1200}, Skin::PanelKind::Paper}}});
 
     FrameType = new QWidget(this);
     FrameType->setObjectName(QStringLiteral("FrameType"));
@@ -170,8 +171,9 @@ frmLearning::frmLearning() : SkinnedWindow(QStringLiteral("frmLearning"))
                              QStringLiteral("Surath Name"));
     lblTotalAyaths = NewLabel(this, QStringLiteral("lblTotalAyaths"), {345, 7725, 1050, 225},
                               QStringLiteral("Total Ayaths"));
+    // A deep red: the pure one reads at under 4.5:1 on the skin's grounds, dark or light.
     for (QLabel *label : {lblSurathName, lblTotalAyaths})
-        label->setStyleSheet(QStringLiteral("color: red; background: transparent"));
+        label->setStyleSheet(QStringLiteral("color: #b00000; background: transparent"));
     lblReciting = NewLabel(this, QStringLiteral("lblReciting"), {3510, 8010, 7800, 285}, QString(28, u' '));
     lblReciting->setFont(QFont(QStringLiteral("Times New Roman"), 9));
 

@@ -63,7 +63,8 @@ frmImagesAndVideos::frmImagesAndVideos() : SkinnedWindow(QStringLiteral("frmImag
     SetBackground({.key = QStringLiteral("frmImagesAndVideos"),
                    .titleEnglish = QStringLiteral("Images and Videos"),
                    .titleMalayalam = ml(u"ചിത്രങ്ങളും വീഡിയോകളും"),
-                   .panels = {{{PlayerLeft - 120, PlayerTop - 600, 6450, 5250}, PanelKind::Well},
+                   // The player's well ends 5 px above the button band's line.
+                   .panels = {{{PlayerLeft - 120, PlayerTop - 600, 6450, 5145}, PanelKind::Well},
                               {{1755, 6330, 3540, 465}, PanelKind::Band},
                               {{RelatedLeft - 60, 1560, 4740, 2250}, PanelKind::Well},
                               {{RelatedLeft - 60, 3900, 4740, 1845}, PanelKind::Well},

@@ -112,6 +112,9 @@ frmSearch::frmSearch() : SkinnedWindow(QStringLiteral("frmSearch"))
     optSubjectSearching = makeOption(Frame3, "optSubjectSearching", "Subject Searching", {150, 675, 2450, 405});
     optNameSearching = makeOption(Frame3, "optNameSearching", "Name Searching", {150, 1185, 2450, 315});
     optWordSearching->setChecked(true);
+    // The language and kind options stand on the window's dark surface.
+    for (QRadioButton *option : {optMalayalam, optEnglish, optWordSearching, optSubjectSearching, optNameSearching})
+        SetCaptionColour(*option, Qt::white);
 
     FrameEnglish = makeFrame(this, "FrameEnglish", {390, 5145, 2625, 3405});
     for (int i = 0; i < 27; ++i) {

@@ -523,7 +523,11 @@ private slots:
         if (state == QLatin1String("surah"))
             w.optSurath->setChecked(true);
         QTemporaryDir sounds;
-        if (state == QLatin1String("lesson")) {
+        if (state != QLatin1String("lesson")) {
+            // Al-Baqarah's last ayah in both ayah lists: three digits whole.
+            HoldTheLongestSurahsAyahs(*w.cmbAyathNumberFrom);
+            HoldTheLongestSurahsAyahs(*w.cmbAyathNumberTo);
+        } else {
             // A recitation of three seconds: the second one's status stands
             // that long.
             SoundFolder = sounds.path() + QLatin1Char('/');

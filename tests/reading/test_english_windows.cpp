@@ -438,7 +438,10 @@ private slots:
         QVERIFY(UseInterfaceLanguage(language));
         // The surah with the longest name shows the longest caption.
         const qint16 surath = SurathWithLongestName(language);
-        VERIFY_CAPTIONS(openNumbered(window, surath, 1), language);
+        ReadingWindow &w = openNumbered(window, surath, 1);
+        // And the widest ayah number, Al-Baqarah's last.
+        HoldTheLongestSurahsAyahs(*w.cmbAyathNumber);
+        VERIFY_CAPTIONS(w, language);
     }
 
     // The ayah count after "Total Ayas:" stays black and stands on a ground

@@ -295,6 +295,8 @@ private slots:
         QVERIFY(UseInterfaceLanguage(language));
         // The surah with the longest name shows the longest caption.
         frmMalayalamTranslation &w = open(SurathWithLongestName(language), 1);
+        // And the widest ayah number, Al-Baqarah's last.
+        HoldTheLongestSurahsAyahs(*w.cmbAyathNumber);
         VERIFY_CAPTIONS(w, language);
     }
 

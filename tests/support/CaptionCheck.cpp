@@ -1,6 +1,7 @@
 #include "CaptionCheck.h"
 
 #include "DrawnWords.h"
+#include "GroundContrast.h"
 
 #include "core/CaptionFit.h"
 #include "core/FileServices.h"
@@ -13,14 +14,13 @@
 #include "platform/ImageButton.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QLineEdit>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QHelpEvent>
 #include <QMap>
 #include <QScrollBar>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QToolTip>
 #include <QFile>
 #include <QFrame>
 #include <QListWidget>
@@ -278,10 +278,21 @@ bool SamePlace(const QRectF &a, const QRectF &b)
            && std::abs(a.height() - b.height()) < 1;
 }
 
+// The strokes of the line, each a box one pixel thick.
+QVector<QRectF> Strokes(const DrawnLine &line)
+{
+    const QRectF &b = line.box;
+    QVector<QRectF> strokes{{b.left(), b.top(), b.width(), 1}, {b.left(), b.bottom() - 1, b.width(), 1}};
+    if (line.sides)
+        strokes += {{b.left(), b.top(), 1, b.height()}, {b.right() - 1, b.top(), 1, b.height()}};
+    return strokes;
+}
+
 // What a pointer aims at keeps 4 pixels clear of the lines of the panels it
-// stands in and of the window's inner frame line. A bare click area counts
-// where the background paints its face (a panel in its very place); one
-// over painted words is aimed at by its words.
+// stands in, of the lines of the panels beside it and of the window's inner
+// frame line. A bare click area counts where the background paints its face
+// (a panel in its very place); one over painted words is aimed at by its
+// words.
 void AddPanelLineProblems(QWidget &window, const QVector<QWidget *> &shown, const Skin::BackgroundArt &art,
                           Skin::Language language, QStringList &problems)
 {
@@ -291,8 +302,18 @@ void AddPanelLineProblems(QWidget &window, const QVector<QWidget *> &shown, cons
         if (aim.kind == Aim::Area && std::none_of(lines.begin(), lines.end(), face))
             continue;
         for (const DrawnLine &line : lines) {
-            if (!line.box.contains(aim.box) || face(line))
+            if (face(line))
                 continue;
+            if (!line.box.contains(aim.box)) {
+                const QRectF near = aim.box.adjusted(-AimClearance, -AimClearance, AimClearance, AimClearance);
+                const QVector<QRectF> strokes = Strokes(line);
+                if (std::any_of(strokes.begin(), strokes.end(), [&](const QRectF &s) { return near.intersects(s); }))
+                    problems << QStringLiteral("%1 stands within %2 px of the line of %3 beside it")
+                                    .arg(aim.Said())
+                                    .arg(AimClearance)
+                                    .arg(line.said);
+                continue;
+            }
             const qreal keep = 1 + AimClearance;
             const qreal across = line.sides ? keep : 0;
             if (!line.box.adjusted(across, keep, -across, -keep).contains(aim.box))
@@ -434,8 +455,39 @@ void AddWindowEdgeProblems(QWidget &window, const QVector<DrawnWords> &drawn, QS
     }
 }
 
-// The words a closed list shows for its current entry, as one run: a cut
-// entry's "\u2026" may come from another face, drawn as a run of its own.
+// Words inside a text box or a list's rows: the reader's texts and results,
+// not captions.
+bool InsideRows(QWidget &window, const DrawnWords &words)
+{
+    for (QWidget *w = window.childAt((words.baseline + QPointF(1, -1)).toPoint()); w && w != &window;
+         w = w->parentWidget())
+        if (qobject_cast<QAbstractScrollArea *>(w) || qobject_cast<QLineEdit *>(w))
+            return true;
+    return false;
+}
+
+// Every caption the window draws (labels, options, button and painted
+// words, closed lists) reads on its ground at the readable contrast.
+void AddContrastProblems(QWidget &window, const QVector<DrawnWords> &drawn, QStringList &problems)
+{
+    const QImage shown = window.grab().toImage();
+    for (const DrawnWords &words : drawn) {
+        if (!HoldsLetters(words.text) || InsideRows(window, words))
+            continue;
+        const WeakestGround ground = WeakestGroundOf(shown, words);
+        if (ground.contrast > 0 && ground.contrast < ReadableContrast)
+            problems << QStringLiteral("%1 \"%2\": %3 on %4 at %5, %6 (%7:1), under %8:1")
+                            .arg(PlaceOf(window, words), Shown(words), words.colour.name(), ground.colour.name())
+                            .arg(ground.at.x())
+                            .arg(ground.at.y())
+                            .arg(ground.contrast, 0, 'f', 2)
+                            .arg(ReadableContrast);
+    }
+}
+
+// The words a closed list shows for its current entry, as one run: a
+// shortened entry's "\u2026" may come from another face, drawn as a run of
+// its own.
 QVector<DrawnWords> ClosedListWords(QComboBox &list)
 {
     QVector<DrawnWords> runs = WordsDrawnBy(list);
@@ -449,20 +501,8 @@ QVector<DrawnWords> ClosedListWords(QComboBox &list)
     return {whole};
 }
 
-// What a tooltip of the list says, asked as the pointer asks it; empty when none shows.
-QString ListToolTip(QComboBox &list)
-{
-    QToolTip::hideText();
-    const QPoint at = ListTextField(list).center();
-    QHelpEvent ask(QEvent::ToolTip, at, list.mapToGlobal(at));
-    QCoreApplication::sendEvent(&list, &ask);
-    const QString text = QToolTip::isVisible() ? QToolTip::text() : QString();
-    QToolTip::hideText();
-    return text;
-}
-
-// A closed list shows each entry at the floor or above: whole, or cut with
-// "…" and then whole in a tooltip; the open list shows every entry whole.
+// A closed list shows each entry whole, at the floor or above, inside its
+// field; the open list shows every entry whole.
 void AddClosedListProblems(QComboBox &list, QStringList &problems)
 {
     const QRect field = ListTextField(list);
@@ -497,18 +537,11 @@ void AddClosedListProblems(QComboBox &list, QStringList &problems)
                             .arg(right)
                             .arg(field.left())
                             .arg(field.left() + field.width());
-        if (words.text != entry) {
-            // Cut with an ellipsis: its own character, or three dots where the face has none.
-            const QString kept = words.text.endsWith(QChar(0x2026))        ? words.text.chopped(1)
-                                 : words.text.endsWith(QLatin1String("...")) ? words.text.chopped(3)
-                                                                             : QString();
-            if (kept.isEmpty() || !entry.startsWith(kept))
-                problems << QStringLiteral("%1 closed: shows \"%2\" for \"%3\"")
-                                .arg(Name(list), DisplayToFontBytes(words.text), DisplayToFontBytes(entry));
-            else if (ListToolTip(list) != entry)
-                problems << QStringLiteral("%1 closed: \"%2\" is cut and no tooltip shows it whole")
-                                .arg(Name(list), DisplayToFontBytes(entry));
-        }
+        // Shortened ("…", or letters left out) is not whole: a number or a
+        // name read in part is read wrong.
+        if (words.text != entry)
+            problems << QStringLiteral("%1 closed: shows \"%2\" for \"%3\"")
+                            .arg(Name(list), DisplayToFontBytes(words.text), DisplayToFontBytes(entry));
     }
     {
         const QSignalBlocker quiet(&list);
@@ -659,6 +692,7 @@ QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage, c
     AddListProblems(visible, problems);
     AddLetterProblems(window, drawn, problems);
     AddWindowEdgeProblems(window, drawn, problems);
+    AddContrastProblems(window, drawn, problems);
     AddOptionGroupProblems(window, visible, drawn, problems);
     for (QWidget *control : visible) {
         const CaptionLayout shown = CaptionLayoutOf(*control);
@@ -735,6 +769,15 @@ qint16 SurathWithLongestName(const QString &language)
         }
     }
     return longest;
+}
+
+void HoldTheLongestSurahsAyahs(QComboBox &list)
+{
+    const QSignalBlocker quiet(&list);
+    list.clear();
+    for (int ayah = 1; ayah <= LongestSurahAyahs; ++ayah)
+        list.addItem(QString::number(ayah));
+    list.setCurrentIndex(list.count() - 1);
 }
 
 void AddLanguageRows()

@@ -20,8 +20,10 @@
 // Every word the window draws (labels, options, button and painted words,
 // list rows, each entry of each closed list) is measured by the dark ink of
 // its letters, and none may stand under the readable floor
-// (core/ReadableLetters.h). A closed list shows each entry whole or cut
-// with an ellipsis and then whole in a tooltip; an open list shows its
+// (core/ReadableLetters.h), and every caption (all of those but list rows)
+// reads on the ground around its letters at a contrast of 4.5:1 or more
+// (GroundContrast.h). A closed list shows each entry whole, never shortened
+// with an ellipsis or cut at its field's edge; an open list shows its
 // entries whole; a list's rows wider than the list can be scrolled to; the
 // options of one group are drawn at one size, on one line where they stand
 // side by side. The answer lists the problems, one line each; empty when none.
@@ -31,6 +33,7 @@
 #include <QTest>
 #include <QtGlobal>
 
+class QComboBox;
 class QWidget;
 
 QStringList CaptionProblems(QWidget &window, const QString &interfaceLanguage);
@@ -60,6 +63,14 @@ bool UseInterfaceLanguage(const QString &language);
 // The surah whose name with its meaning makes the longest caption in the
 // language (the reading and learning windows show it under their lists).
 qint16 SurathWithLongestName(const QString &language);
+
+// The ayahs of the full data's longest surah, Al-Baqarah: the widest number
+// an ayah list shows. The tiny data folder keeps five ayahs a surah.
+inline constexpr int LongestSurahAyahs = 286;
+// Fills the list with the ayah numbers 1 to LongestSurahAyahs, as the full
+// data fills an ayah list of that surah, and shows the last; quietly, so that
+// the window's handlers see nothing of it.
+void HoldTheLongestSurahsAyahs(QComboBox &list);
 
 // Installs the data font as the reader does (restored in memory from the
 // tiny data folder's font file, or from the committed font when that folder

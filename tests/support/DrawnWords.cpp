@@ -41,6 +41,8 @@ public:
             m_brush = state.brush();
         if (state.state() & DirtyBrushOrigin)
             m_brushOrigin = state.brushOrigin();
+        if (state.state() & DirtyPen)
+            m_pen = state.pen();
     }
     // A surface filled with a picture (a window's background brush).
     void drawPath(const QPainterPath &path) override { FilledWith(path.boundingRect()); }
@@ -70,7 +72,8 @@ public:
         QRectF clip;
         if (painter() && painter()->hasClipping())
             clip = painter()->transform().mapRect(painter()->clipBoundingRect());
-        words.push_back({item.text(), item.font(), m_transform.map(at), m_transform.m22(), pictureArea, clip});
+        words.push_back({item.text(), item.font(), m_transform.map(at), m_transform.m22(), pictureArea, clip,
+                         m_pen.color(), at, m_transform});
     }
 
 private:
@@ -85,6 +88,7 @@ private:
 
     QTransform m_transform;
     QBrush m_brush;
+    QPen m_pen;
     QPointF m_brushOrigin;
 };
 
@@ -135,16 +139,19 @@ void DrawPicturesAgain(WordsSurface &surface)
     engine.pictureArea = QRectF();
 }
 
-// Words drawn twice a pixel apart are one word with its shadow.
+// Words drawn twice a pixel apart are one word with its shadow: the words
+// are the run drawn last, over the shadow.
 QVector<DrawnWords> WithoutShadows(const QVector<DrawnWords> &drawn)
 {
     QVector<DrawnWords> words;
     for (const DrawnWords &w : drawn) {
-        const bool shadow = std::any_of(words.begin(), words.end(), [&](const DrawnWords &kept) {
+        const auto shadow = std::find_if(words.begin(), words.end(), [&](const DrawnWords &kept) {
             return kept.text == w.text && kept.font == w.font && (kept.baseline - w.baseline).manhattanLength() <= 2.0;
         });
-        if (!shadow)
+        if (shadow == words.end())
             words.push_back(w);
+        else
+            *shadow = w;
     }
     return words;
 }

@@ -4,10 +4,12 @@
 // its baseline. Pictures made by DrawnPicture (core/DrawnPicture.h) are
 // drawn there again, so the words painted into backgrounds and button
 // pictures are found as well as those of labels, lists and text boxes.
+#include <QColor>
 #include <QFont>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 #include <QVector>
 #include <functional>
 
@@ -21,6 +23,9 @@ struct DrawnWords {
     qreal scale = 1.0;     // the painter's vertical scale
     QRectF picture;        // the picture the words are painted in (widget pixels); empty for a control's own words
     QRectF clip;           // what of them can be seen (widget pixels); empty: no clip
+    QColor colour;         // the pen they are drawn with
+    QPointF at;            // where the drawing put their baseline, in its own units
+    QTransform placed;     // those units -> the widget's pixels
     // Words drawn in the data font: Malayalam.
     bool Malayalam() const;
 };
