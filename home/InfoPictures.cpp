@@ -499,9 +499,19 @@ void DrawMiniatureBadges(QPainter &p, const HelpContent &content)
     for (const HelpEntry &entry : content.entries)
         if (!entry.twips.isEmpty())
             numbered << entry.twips;
+    const QVector<HelpBadge> badges = HelpBadges(numbered);
+    // Leaders first: a badge lies over the line that leads from it.
+    for (const HelpBadge &badge : badges)
+        if (!badge.leader.isNull()) {
+            p.setPen(QPen(PaleGold, 1.2));
+            p.drawLine(badge.leader);
+            p.setPen(Qt::NoPen);
+            p.setBrush(PaleGold);
+            p.drawEllipse(badge.leader.p2(), 1.8, 1.8);
+        }
     int number = 0;
-    for (const QPointF &centre : HelpBadgeCentres(numbered))
-        DrawBadge(p, centre, BadgeRadius, ++number, false);
+    for (const HelpBadge &badge : badges)
+        DrawBadge(p, badge.centre, BadgeRadius, ++number, false);
 }
 
 const QPixmap &HelpPicture(HelpPage page, bool malayalam)

@@ -88,15 +88,18 @@ private slots:
     }
 
     // The badges that number the controls on a page's small picture of its
-    // window stand beside their controls, 4 pixels clear of one another and
-    // of the picture's frame line, so that each number reads whole.
-    void badgesKeepClearOfOneAnotherAndTheFrame_data()
+    // window stand each on the control it numbers (or, where the control is
+    // too small to carry it beside a neighbour's, beside it with a leader
+    // line that ends on it), hide no other small control, and keep 4 pixels
+    // clear of one another and of the picture's frame line, so that each
+    // number reads whole and names one control.
+    void badgesStandOnWhatTheyNameClearOfOneAnotherAndTheFrame_data()
     {
         QTest::addColumn<int>("page");
         for (HelpPage page : AllPages)
             QTest::addRow("%s", qPrintable(HelpContentOf(page).titleEnglish)) << int(page);
     }
-    void badgesKeepClearOfOneAnotherAndTheFrame()
+    void badgesStandOnWhatTheyNameClearOfOneAnotherAndTheFrame()
     {
         QFETCH(int, page);
         constexpr double Clearance = 4;
@@ -108,23 +111,34 @@ private slots:
                 numbered << entry.twips;
                 controls << MiniaturePlace(entry.twips);
             }
-        const QVector<QPointF> centres = HelpBadgeCentres(numbered);
-        QCOMPARE(centres.size(), controls.size());
+        const QVector<HelpBadge> badges = HelpBadges(numbered);
+        QCOMPARE(badges.size(), controls.size());
         const double outer = BadgeRadius + BadgeRimLine / 2;
         const double line = MiniatureFrameLine / 2 + Clearance;
         const QRectF clear = HelpMiniature.adjusted(line, line, -line, -line);
+        const auto covers = [outer](const QPointF &centre, const QRectF &box) {
+            const QPointF nearest(std::clamp(centre.x(), box.left(), box.right()),
+                                  std::clamp(centre.y(), box.top(), box.bottom()));
+            return QLineF(centre, nearest).length() < outer;
+        };
         QStringList problems;
-        for (qsizetype i = 0; i < centres.size(); ++i) {
-            const QRectF badge(centres[i] - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
-            const QString said = QStringLiteral("badge %1 at %2, %3").arg(i + 1).arg(centres[i].x()).arg(centres[i].y());
+        for (qsizetype i = 0; i < badges.size(); ++i) {
+            const QPointF centre = badges[i].centre;
+            const QString said = QStringLiteral("badge %1 at %2, %3").arg(i + 1).arg(centre.x()).arg(centre.y());
+            const QRectF badge(centre - QPointF(outer, outer), QSizeF(2 * outer, 2 * outer));
             if (!clear.contains(badge))
                 problems << said + QStringLiteral(" stands within 4 px of the frame line");
-            const QRectF beside = controls[i].adjusted(-2 * outer - Clearance, -2 * outer - Clearance,
-                                                       2 * outer + Clearance, 2 * outer + Clearance);
-            if (!beside.contains(centres[i]))
-                problems << said + QStringLiteral(" stands away from its control");
+            const QLineF leader = badges[i].leader;
+            if (!covers(centre, controls[i])
+                && (leader.isNull() || !controls[i].contains(leader.p2())
+                    || std::abs(QLineF(centre, leader.p1()).length() - outer) > 0.5))
+                problems << said + QStringLiteral(" stands off its control with no leader from its rim to it");
+            for (qsizetype j = 0; j < controls.size(); ++j)
+                if (j != i && controls[j].width() * controls[j].height() <= LargeControlArea
+                    && covers(centre, controls[j]))
+                    problems << said + QStringLiteral(" hides a part of control %1").arg(j + 1);
             for (qsizetype j = 0; j < i; ++j)
-                if (QLineF(centres[i], centres[j]).length() - 2 * outer < Clearance)
+                if (QLineF(centre, badges[j].centre).length() - 2 * outer < Clearance)
                     problems << said + QStringLiteral(" stands within 4 px of badge %1").arg(j + 1);
         }
         QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
@@ -135,7 +149,7 @@ private slots:
     // touches at all is not clean).
     void badgesKeepFourCleanPixelsFromTheFrameLine_data()
     {
-        badgesKeepClearOfOneAnotherAndTheFrame_data();
+        badgesStandOnWhatTheyNameClearOfOneAnotherAndTheFrame_data();
     }
     void badgesKeepFourCleanPixelsFromTheFrameLine()
     {
