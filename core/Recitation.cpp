@@ -50,11 +50,6 @@ void showNoSoundDevice()
 }
 }
 
-QString RecitationName(qint16 surathNumber, qint16 ayathNumber)
-{
-    return AyahReciter::NameOf({surathNumber, ayathNumber});
-}
-
 QString NotRecitingStatus()
 {
     return english() ? NotRecitingText : GetMessage(32);

@@ -52,8 +52,6 @@ QString NotRecitingStatus();
 // guard state.
 void WatchRecitation(AyahReciter &player, QWidget &window, HandlerState &state,
                      std::function<void(const QString &status)> stop);
-// The name of an ayah's recitation: its stored file.
-QString RecitationName(qint16 surathNumber, qint16 ayathNumber);
 
 // The fixed English texts.
 inline const QString NotRecitingText = QStringLiteral("Not Reciting");

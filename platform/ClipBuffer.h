@@ -12,19 +12,21 @@
 #include <deque>
 #include <mutex>
 
+// The player a clip is read for: the loader shares its work out among
+// players by it, and tells each of its progress.
+enum class ClipOwner : quint64 {};
+
 class ClipBuffer
 {
 public:
-    // owner: the player whose stream takes the clip (the loader shares its
-    // work out among players by it).
-    ClipBuffer(RecitationItem item, StreamFormat format, const void *owner = nullptr)
+    ClipBuffer(RecitationItem item, StreamFormat format, ClipOwner owner = ClipOwner{})
         : m_item(std::move(item)), m_format(format), m_owner(owner)
     {
     }
 
     const RecitationItem &Item() const { return m_item; }
     const StreamFormat &Format() const { return m_format; }
-    const void *Owner() const { return m_owner; }
+    ClipOwner Owner() const { return m_owner; }
 
     // The loader's side.
     void Opened(double seconds);
@@ -62,7 +64,7 @@ public:
 private:
     const RecitationItem m_item;
     const StreamFormat m_format;
-    const void *const m_owner;
+    const ClipOwner m_owner;
     std::atomic_bool m_cancelled = false;
     mutable std::mutex m_mutex; // guards what follows
     State m_state;

@@ -8,56 +8,6 @@
 #include <new>
 #include <vector>
 
-// A clip's file as the decoder reads it: each call into the file is marked,
-// so that the end of the process knows whether the thread may be held up
-// in one, and once the process ends, no new call is begun.
-class ClipLoader::WatchedDevice final : public QIODevice
-{
-public:
-    WatchedDevice(std::unique_ptr<QIODevice> file, ClipLoader &loader) : m_file(std::move(file)), m_loader(loader) {}
-
-    bool isSequential() const override { return m_file->isSequential(); }
-    qint64 size() const override { return m_file->size(); }
-
-    bool open(OpenMode mode) override
-    {
-        bool opened = false;
-        if (!m_loader.enterFile()) {
-            setErrorString(QStringLiteral("the program is ending"));
-            return false;
-        }
-        opened = m_file->isOpen() || m_file->open(mode);
-        m_loader.leaveFile();
-        if (!opened) {
-            setErrorString(m_file->errorString());
-            return false;
-        }
-        // The file buffers what it needs: a second buffer here would only copy.
-        return QIODevice::open(mode | QIODevice::Unbuffered);
-    }
-
-    bool seek(qint64 position) override { return QIODevice::seek(position) && m_file->seek(position); }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (!m_loader.enterFile()) {
-            setErrorString(QStringLiteral("the program is ending"));
-            return -1;
-        }
-        const qint64 got = m_file->read(data, maxSize);
-        m_loader.leaveFile();
-        if (got < 0)
-            setErrorString(m_file->errorString());
-        return got;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    std::unique_ptr<QIODevice> m_file;
-    ClipLoader &m_loader;
-};
-
 // A clip being converted: its decoder, kept from piece to piece.
 struct ClipLoader::Open
 {
@@ -67,7 +17,7 @@ struct ClipLoader::Open
     bool anyPiece = false;
 };
 
-ClipLoader::ClipLoader(std::function<void(const void *)> progressed) : m_progressed(std::move(progressed)) {}
+ClipLoader::ClipLoader(std::function<void(ClipOwner)> progressed) : m_progressed(std::move(progressed)) {}
 
 ClipLoader::~ClipLoader()
 {
@@ -119,39 +69,6 @@ qint64 ClipLoader::HeldBytes() const
     return held;
 }
 
-bool ClipLoader::enterFile()
-{
-    // Marked before the end is looked at, as the end is set before the mark
-    // is looked at (EndForExit): one of the two always sees the other.
-    m_inFile = true;
-    if (!m_ending)
-        return true;
-    m_inFile = false;
-    return false;
-}
-
-void ClipLoader::leaveFile()
-{
-    m_inFile = false;
-}
-
-bool ClipLoader::EndForExit()
-{
-    m_ending = true;
-    {
-        std::lock_guard lock(m_mutex);
-        m_quit = true;
-        m_wake.notify_one();
-    }
-    if (m_inFile)
-        return false;
-    // Any step under way ends within a piece; a call into a file begun from
-    // now on fails at once.
-    if (m_thread.joinable())
-        m_thread.join();
-    return true;
-}
-
 std::shared_ptr<ClipBuffer> ClipLoader::nextClip()
 {
     // Clips dropped, or done and taken whole, are forgotten.
@@ -161,7 +78,7 @@ std::shared_ptr<ClipBuffer> ClipLoader::nextClip()
     // Each player's sound held ahead, and its first clip left to convert.
     struct Share
     {
-        const void *owner;
+        ClipOwner owner;
         qint64 held = 0;
         std::shared_ptr<ClipBuffer> next;
     };
@@ -228,17 +145,11 @@ void ClipLoader::work(Open &step)
         if (!step.opened) {
             step.opened = true;
             QString why;
-            std::unique_ptr<QIODevice> file;
-            if (enterFile()) {
-                file = clip.Item().open ? clip.Item().open(&why) : nullptr;
-                leaveFile();
-            } else {
-                why = QStringLiteral("the program is ending");
-            }
+            std::unique_ptr<QIODevice> file = clip.Item().open ? clip.Item().open(&why) : nullptr;
             if (!file && why.isEmpty())
                 why = QStringLiteral("nothing to read");
             if (file)
-                step.decoder = SoundDecoder::Open(std::make_unique<WatchedDevice>(std::move(file), *this), clip.Format(), &why);
+                step.decoder = SoundDecoder::Open(std::move(file), clip.Format(), &why);
             if (!step.decoder)
                 clip.Fail(why);
             else

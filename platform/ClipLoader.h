@@ -1,14 +1,13 @@
 #pragma once
-// The loader of every recitation player of the process: a thread of its own,
-// running only while there is something to convert, that opens each clip, decodes it and converts it to its stream's format a
-// piece at a time, in the order each player needs its clips, within one
-// budget of converted sound held ahead for all clips of all players
-// together. A piece is a fraction of a second of sound: a clip dropped
-// (Cancel on its buffer) or a loader asked to quit stops within a piece,
-// whatever the clip's length.
+// The loader of every recitation player of the process: a thread of its
+// own, running only while there is something to convert, that opens each
+// clip, decodes it and converts it to its stream's format a piece at a
+// time, in the order each player needs its clips, within one budget of
+// converted sound held ahead for all clips of all players together. A
+// piece is a fraction of a second of sound: a clip dropped (Cancel on its
+// buffer) stops within a piece, whatever the clip's length.
 #include "platform/ClipBuffer.h"
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -33,7 +32,7 @@ public:
     // progressed is called on the loader's thread, no lock held, with the
     // owner of the clip, whenever a clip has opened, failed, got a piece or
     // finished.
-    explicit ClipLoader(std::function<void(const void *owner)> progressed);
+    explicit ClipLoader(std::function<void(ClipOwner owner)> progressed);
     // Joins the thread (a piece at most).
     ~ClipLoader();
     ClipLoader(const ClipLoader &) = delete;
@@ -47,26 +46,14 @@ public:
     // The converted sound held now, not yet taken, of all clips.
     qint64 HeldBytes() const;
 
-    // The process ends: no more work is begun, and a read not yet under way
-    // fails at once. True once the thread has ended; false when it is inside
-    // a read of a clip's file that has not come back (a disk that hangs),
-    // which nobody can end: the caller must then not take apart what the
-    // thread may still touch.
-    bool EndForExit();
-
 private:
-    class WatchedDevice;
     struct Open;
     void run();
     // The clip to work on next, or none; under m_mutex.
     std::shared_ptr<ClipBuffer> nextClip();
     void work(Open &step);
-    // Around every call into a clip's file: false (and nothing to leave)
-    // once the process is ending.
-    bool enterFile();
-    void leaveFile();
 
-    std::function<void(const void *)> m_progressed;
+    std::function<void(ClipOwner)> m_progressed;
     mutable std::mutex m_mutex; // guards what follows
     std::condition_variable m_wake;
     // The clips in the order they were given, converted or not, until they
@@ -76,9 +63,5 @@ private:
     bool m_running = false; // the thread runs (started by the first clip given after it ended)
     bool m_woken = false;
     bool m_waitingForRoom = false; // a clip is left to convert, but the sound held ahead is at its bound
-    // The process is ending; a call into a clip's file is under way. Each
-    // is set before the other is looked at.
-    std::atomic_bool m_ending = false;
-    std::atomic_bool m_inFile = false;
     std::thread m_thread;
 };

@@ -1,6 +1,6 @@
 #include "platform/PlatformFacts.h"
 
-#include "platform/SoundOutputProbe.h"
+#include "platform/RecitationService.h"
 
 #include <QSettings>
 
@@ -42,9 +42,11 @@ QString PlatformFacts::WindowsFolder() const
 
 bool PlatformFacts::HasSoundOutput() const
 {
-    // The server that runs now, asked now: not Qt's list of devices, which
-    // is read once and never sees a server that starts later.
-    return SoundServerHasOutput();
+    // The server that runs now, asked now on the recitation service's
+    // connection: not Qt's list of devices, which is read once and never
+    // sees a server that starts later. A server that does not answer
+    // within a couple of seconds counts as none.
+    return RecitationService::Get().HasOutput(nullptr, 2000);
 }
 
 PlatformFacts &Platform()

@@ -1,13 +1,8 @@
 #include "platform/PulseConnection.h"
 
-#include "platform/SoundOutputProbe.h"
-
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-
-#include <poll.h>
-#include <pthread.h>
 
 namespace {
 // How long a question may wait for the server: one that hangs (stopped, or
@@ -18,71 +13,19 @@ QString text(const char *s)
 {
     return QString::fromUtf8(s ? s : "");
 }
+
+// The dummy output a sound server offers on a machine without a sound card
+// ("auto_null"): it takes sound as fast as it is given and nobody hears it.
+bool isDummyOutput(const char *sinkName)
+{
+    return sinkName && qstrcmp(sinkName, "auto_null") == 0;
+}
 }
 
 PulseConnection::~PulseConnection()
 {
-    StopIf([] { return true; });
-}
-
-pa_mainloop_api *PulseConnection::Api() const
-{
-    return m_loop ? pa_mainloop_get_api(m_loop) : nullptr;
-}
-
-void PulseConnection::startLoop()
-{
-    if (m_loop)
-        return;
-    m_loop = pa_mainloop_new();
-    if (!m_loop)
-        return;
-    // The lock is let go of while the loop waits, as libpulse's own
-    // threaded loop does, so that other threads may use the connection.
-    pa_mainloop_set_poll_func(
-        m_loop,
-        [](pollfd *fds, unsigned long count, int timeout, void *self) {
-            auto *connection = static_cast<PulseConnection *>(self);
-            connection->m_mutex.unlock();
-            const int ready = ::poll(fds, nfds_t(count), timeout);
-            connection->m_mutex.lock();
-            return ready;
-        },
-        this);
-    m_stopping = false;
-    pa_mainloop *loop = m_loop;
-    m_thread = std::thread([this, loop] {
-        std::lock_guard lock(m_mutex);
-        while (!m_stopping)
-            if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
-                break;
-    });
-    // Named here, so that it bears its name from its first moment.
-    pthread_setname_np(m_thread.native_handle(), "recitation out");
-}
-
-void PulseConnection::StopIf(const std::function<bool()> &unused)
-{
-    pa_mainloop *loop = nullptr;
-    std::thread thread;
-    {
-        Locked lock(*this);
-        if (!unused())
-            return;
-        m_waiting.clear();
-        disconnect();
-        if (!m_loop)
-            return;
-        loop = m_loop;
-        thread = std::move(m_thread);
-        m_loop = nullptr;
-        m_stopping = true;
-        pa_mainloop_wakeup(loop);
-    }
-    // Out of its wait at once, it sees that it is to end.
-    if (thread.joinable())
-        thread.join();
-    pa_mainloop_free(loop);
+    m_waiting.clear();
+    disconnect();
 }
 
 QString PulseConnection::contextError(const char *what) const
@@ -97,7 +40,7 @@ QString PulseConnection::contextError(const char *what) const
 void PulseConnection::dropQuestion()
 {
     if (m_deadline) {
-        Api()->time_free(m_deadline);
+        m_api->time_free(m_deadline);
         m_deadline = nullptr;
     }
     if (m_question) {
@@ -123,17 +66,12 @@ void PulseConnection::disconnect()
 quint64 PulseConnection::AskOutput(Answer answered)
 {
     const quint64 ticket = ++m_tickets;
-    startLoop();
-    if (!m_loop) {
-        answered(std::nullopt, QStringLiteral("no sound server main loop"));
-        return ticket;
-    }
     m_waiting.emplace_back(ticket, std::move(answered));
     // One question at a time (its deadline runs until it is answered):
     // those asked meanwhile get its answer.
     if (m_deadline)
         return ticket;
-    pa_mainloop_api *api = Api();
+    pa_mainloop_api *api = m_api;
     timeval when;
     pa_gettimeofday(&when);
     pa_timeval_add(&when, AnswerTimeoutUs);
@@ -177,7 +115,7 @@ void PulseConnection::answer(std::optional<StreamFormat> format, const QString &
 
 void PulseConnection::connect()
 {
-    m_context = pa_context_new(Api(), "Marvendi");
+    m_context = pa_context_new(m_api, "Marvendi");
     if (!m_context) {
         answer(std::nullopt, QStringLiteral("no sound server connection"));
         return;
@@ -227,7 +165,7 @@ void PulseConnection::askServer()
         [](pa_context *context, const pa_sink_info *sink, int eol, void *self) {
             auto *connection = static_cast<PulseConnection *>(self);
             if (eol == 0 && sink) {
-                if (IsDummyOutput(sink->name)) {
+                if (isDummyOutput(sink->name)) {
                     connection->m_why = QStringLiteral("the sound server has only its dummy output, %1: no sound card")
                                             .arg(text(sink->name));
                     return;

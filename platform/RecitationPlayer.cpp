@@ -6,6 +6,8 @@
 #include <QPointer>
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
 static_assert(RecitationPlayer::LeadUs == RecitationEngine::LeadUs);
 
@@ -26,7 +28,43 @@ struct RecitationPlayer::Relay
     }
 };
 
-RecitationPlayer::RecitationPlayer(QObject *parent) : QObject(parent), m_relay(std::make_shared<Relay>())
+// The commands on their way to the engine, taken by one task on the
+// service's thread. A hand-over that follows another not yet taken
+// replaces it: a window that hands over faster than the engine takes it
+// leaves one waiting, not a queue.
+struct RecitationPlayer::Mailbox
+{
+    enum Kind { Start, Splice, Stop };
+    struct Command
+    {
+        Kind kind;
+        quint64 run;
+        SharedRunItems items;
+    };
+    std::mutex mutex;
+    std::vector<Command> commands; // under the mutex
+    bool posted = false;           // a task is on its way to take them
+
+    // True when a task must be posted to take them.
+    bool Put(Command command)
+    {
+        std::lock_guard lock(mutex);
+        if (command.kind == Splice && !commands.empty() && commands.back().kind == Splice)
+            commands.back() = std::move(command);
+        else
+            commands.push_back(std::move(command));
+        return !std::exchange(posted, true);
+    }
+    std::vector<Command> Take()
+    {
+        std::lock_guard lock(mutex);
+        posted = false;
+        return std::exchange(commands, {});
+    }
+};
+
+RecitationPlayer::RecitationPlayer(QObject *parent)
+    : QObject(parent), m_relay(std::make_shared<Relay>()), m_mailbox(std::make_shared<Mailbox>())
 {
     m_relay->player = this;
 }
@@ -37,35 +75,15 @@ RecitationPlayer::~RecitationPlayer()
         std::lock_guard lock(m_relay->mutex);
         m_relay->player = nullptr;
     }
-    if (!m_engine)
-        return;
-    // Silent at once: the stream leaves the server now. Nothing here waits
-    // for a thread; the service's lock is only ever held for a moment.
-    PulseConnection::Locked lock(RecitationService::Get().Connection());
-    m_engine.reset();
-}
-
-RecitationEngine &RecitationPlayer::engine()
-{
-    if (!m_engine) {
-        RecitationService &service = RecitationService::Get();
-        PulseConnection::Locked lock(service.Connection());
-        m_engine = std::make_unique<RecitationEngine>(
-            service, [relay = m_relay](const RecitationEngine::Event &event) { relay->Post(event); });
-        m_engine->SetMuted(m_muted);
-    }
-    return *m_engine;
+    // Silent at once: the stream leaves the server as soon as the
+    // service's thread gets to it. Nothing here waits for it.
+    if (m_engine)
+        RecitationService::Get().RemoveEngine(*m_engine);
 }
 
 std::optional<RecitationItem> RecitationPlayer::ItemAt(qint64 index) const
 {
     return m_reciting && m_items ? m_items->At(index) : std::nullopt;
-}
-
-QString RecitationPlayer::CurrentName() const
-{
-    const std::optional<RecitationItem> item = CurrentItem();
-    return item ? item->name : QString();
 }
 
 qint64 RecitationPlayer::movedOnTo(const QString &name) const
@@ -83,13 +101,38 @@ qint64 RecitationPlayer::movedOnTo(const QString &name) const
 
 void RecitationPlayer::handOver(qint64 from, const RecitationSequence &sequence, bool fresh)
 {
-    RecitationEngine &e = engine();
     m_items = std::make_shared<const RunItems>(from, sequence);
-    PulseConnection::Locked lock(RecitationService::Get().Connection());
-    if (fresh)
-        e.Start(m_run, m_items);
-    else
-        e.Splice(m_run, m_items);
+    send(fresh ? Mailbox::Start : Mailbox::Splice);
+}
+
+void RecitationPlayer::send(int kind)
+{
+    RecitationService &service = RecitationService::Get();
+    if (!m_engine)
+        m_engine = service.NewOwner();
+    const bool stop = kind == Mailbox::Stop;
+    if (!m_mailbox->Put({Mailbox::Kind(kind), m_run, stop ? nullptr : m_items}))
+        return;
+    auto take = [id = *m_engine, relay = m_relay, mailbox = m_mailbox](RecitationService &s) {
+        for (Mailbox::Command &command : mailbox->Take()) {
+            if (command.kind == Mailbox::Stop) {
+                if (RecitationEngine *engine = s.FindEngine(id))
+                    engine->Stop();
+                continue;
+            }
+            RecitationEngine &engine = s.Engine(id, [relay](const RecitationEvent &event) { relay->Post(event); });
+            if (command.kind == Mailbox::Start)
+                engine.Start(command.run, std::move(command.items));
+            else
+                engine.Splice(command.run, std::move(command.items));
+        }
+    };
+    // Nothing runs on that thread when nothing recites: a stop then has
+    // nothing to stop.
+    if (!stop)
+        service.Post(take);
+    else if (!service.PostIfRunning(take))
+        m_mailbox->Take();
 }
 
 qint64 RecitationPlayer::Recite(const RecitationSequence &sequence)
@@ -106,7 +149,6 @@ qint64 RecitationPlayer::Recite(const RecitationSequence &sequence)
     ++m_run;
     m_reciting = true;
     m_current = 0;
-    m_currentSeconds = 0;
     handOver(0, sequence, true);
     return 0;
 }
@@ -122,22 +164,10 @@ qint64 RecitationPlayer::ReplaceFollowing(const RecitationSequence &following)
 void RecitationPlayer::Stop()
 {
     m_reciting = false;
-    m_currentSeconds = 0;
     m_items.reset();
     ++m_run; // whatever the engine still reports belongs to nothing
-    if (!m_engine)
-        return;
-    PulseConnection::Locked lock(RecitationService::Get().Connection());
-    m_engine->Stop();
-}
-
-void RecitationPlayer::SetMuted(bool muted)
-{
-    m_muted = muted;
-    if (!m_engine)
-        return;
-    PulseConnection::Locked lock(RecitationService::Get().Connection());
-    m_engine->SetMuted(muted);
+    if (m_engine)
+        send(Mailbox::Stop);
 }
 
 void RecitationPlayer::onEvent(const RecitationEvent &event)
@@ -146,7 +176,6 @@ void RecitationPlayer::onEvent(const RecitationEvent &event)
         return;
     switch (event.kind) {
     case RecitationEvent::Due:
-        m_currentSeconds = event.seconds;
         emit ItemDue(event.index, event.seconds, event.key);
         break;
     case RecitationEvent::Ended:

@@ -17,6 +17,7 @@
 // that has recited nothing has started no thread.
 //
 // All calls and signals are on the thread that made the player.
+#include "platform/ClipBuffer.h"
 #include "platform/RecitationSequence.h"
 
 #include <QObject>
@@ -24,6 +25,7 @@
 #include <memory>
 
 class RecitationEngine;
+class RecitationService;
 struct RecitationEvent;
 
 class RecitationPlayer : public QObject
@@ -67,15 +69,8 @@ public:
     // The item at an index of the run, from the last hand-over on (none for
     // the items before it, which are recited and let go of).
     std::optional<RecitationItem> ItemAt(qint64 index) const;
-    QString CurrentName() const;
     // Its index in the run, as the signals count (-1 when not reciting).
     qint64 CurrentIndex() const { return m_reciting ? m_current : -1; }
-    // Its length in seconds, once it has been signalled due (0 before).
-    double CurrentSeconds() const { return m_currentSeconds; }
-
-    // Muted, the clips play on in silence and the signals still come.
-    void SetMuted(bool muted);
-    bool Muted() const { return m_muted; }
 
 signals:
     // The item at index (in the run), whose key is key, is about to be
@@ -96,22 +91,25 @@ signals:
 
 private:
     struct Relay;
+    struct Mailbox;
     void onEvent(const RecitationEvent &event);
     qint64 movedOnTo(const QString &name) const;
-    // The engine, made by the first recitation.
-    RecitationEngine &engine();
     // Hands the engine the items from `from` on: what is now due and what
     // follows it, nothing before.
     void handOver(qint64 from, const RecitationSequence &sequence, bool fresh);
+    // Hands the engine a command, after those handed before.
+    void send(int kind);
 
-    std::unique_ptr<RecitationEngine> m_engine;
+    // The engine's name at the recitation service, given by the first
+    // recitation (none before: a player that has recited nothing has no
+    // engine and starts no thread).
+    std::optional<ClipOwner> m_engine;
     std::shared_ptr<Relay> m_relay;
+    std::shared_ptr<Mailbox> m_mailbox;
     quint64 m_run = 0;
     bool m_reciting = false;
-    bool m_muted = false;
     // The items of the run from the last hand-over on, shared with the
     // engine; the player moves on by itself to the items after the first.
     SharedRunItems m_items;
     qint64 m_current = 0; // the first item of the run whose end has not been signalled
-    double m_currentSeconds = 0;
 };

@@ -1,70 +1,94 @@
 #pragma once
-// What every recitation player of the process shares: one connection to the
-// sound server, on a thread of its own, and one loader, on another, which
-// reads and converts the clips of all players within one read-ahead budget.
-// Both threads run only while something recites: a program that recites
-// nothing runs neither, and once every player is silent, the connection is
-// let go of (the next recitation connects anew, so a server that started or
-// came back meanwhile plays) and both threads end.
+// What every recitation player of the process shares: one thread (a
+// libpulse threaded main loop) on which every player's engine lives with
+// the connection to the sound server, and one loader, on a thread of its
+// own, which reads and converts the clips of all players within one
+// read-ahead budget. The players and the loader post what they have to the
+// service's thread; nothing of an engine is touched anywhere else. Both
+// threads run only while something recites: a program that recites nothing
+// runs neither, and once every engine is silent, the connection is let go
+// of (the next recitation connects anew, so a server that started or came
+// back meanwhile plays) and both threads end.
 //
-// The process's end stops both threads before anything of the process is
-// taken apart. A loader held up inside a read of a clip's file (a disk that
-// hangs) cannot be stopped: the process then ends at once, with its exit
-// status, without taking anything apart that the thread might still touch.
-//
-// The members (each player's engine) are called, and call Add, Remove and
-// MemberIdle, with the connection's lock held (PulseConnection::Locked on
-// Connection()).
+// The main loop's own lock is held only to hand it a task, never while an
+// engine works.
 #include "platform/ClipLoader.h"
 #include "platform/PulseConnection.h"
 
-#include <vector>
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+class RecitationEngine;
+struct pa_threaded_mainloop;
 
 class RecitationService
 {
 public:
-    // What the service asks of each player's engine.
-    class Member
-    {
-    public:
-        // Nothing at the server, nothing asked of it.
-        virtual bool Idle() const = 0;
-        // The loader has got further with a clip of this member.
-        virtual void LoaderProgressed() = 0;
-        // The connection to the server failed.
-        virtual void ConnectionLost(const QString &why) = 0;
-        // The process ends: everything dropped now.
-        virtual void Shutdown() = 0;
-
-    protected:
-        ~Member() = default;
-    };
-
-    // Made on first use, never taken apart.
+    // Made on first use, never taken apart: the process ends without
+    // taking anything apart (through its one exit routine).
     static RecitationService &Get();
     // The converted sound held ahead now, of all players (0 before any
     // recitation).
     static qint64 HeldAheadBytes();
 
-    PulseConnection &Connection() { return m_connection; }
-    ClipLoader &Loader() { return m_loader; }
+    // A name for a new player's engine.
+    ClipOwner NewOwner() { return ClipOwner(++m_owners); }
 
-    void Add(Member *member);
-    void Remove(Member *member);
-    // A member has left the server: once every member has, the connection
-    // goes and its thread ends (from the application's event loop, soon).
-    void MemberIdle();
+    // Runs the task on the service's thread, starting the thread when it
+    // does not run. From any thread but that one.
+    using Task = std::function<void(RecitationService &)>;
+    void Post(Task task);
+    // The same, when the thread runs; else nothing (every engine is
+    // silent then), and false.
+    bool PostIfRunning(Task task);
+    // Lets the player's engine go, silent at once: on the service's
+    // thread, or here when that thread does not run (the engine is silent
+    // then).
+    void RemoveEngine(ClipOwner id);
+
+    // Whether the sound server that runs now has an output (none, or only
+    // a dummy one: no sound card), asked on the service's thread; waits at
+    // most timeoutMs for the answer. From any thread but the service's.
+    bool HasOutput(QString *why, int timeoutMs);
+
+    // ---- on the service's thread only --------------------------------------
+    PulseConnection &Connection() { return *m_connection; }
+    ClipLoader &Loader() { return m_loader; }
+    // The player's engine (null when it has none).
+    RecitationEngine *FindEngine(ClipOwner id);
+    // The player's engine, made when it has none yet.
+    RecitationEngine &Engine(ClipOwner id, std::function<void(const struct RecitationEvent &)> post);
+    // Something went silent: once everything is, the threads end soon.
+    void MaybeIdle();
 
 private:
     RecitationService();
-    bool allIdle() const;
-    void endThreadsIfIdle();
-    void onLoaderProgressed(const void *owner);
+    void start();
+    // Under m_life, the loop running.
+    void hand(Task task);
+    void onLoaderProgressed(ClipOwner owner);
     void onConnectionLost(const QString &why);
-    void endOfProcess(int status);
+    bool allIdle() const;
+    // On the application's thread: ends the threads when nothing was
+    // posted since the service's thread found everything silent.
+    void stopIfIdle(quint64 postedWhenIdle);
 
-    PulseConnection m_connection;
     ClipLoader m_loader;
-    std::vector<Member *> m_members;
-    bool m_endAsked = false;
+    std::atomic<quint64> m_owners = 0;
+
+    // The main loop's life: started by a post, ended once idle. Taken by
+    // the posting threads and the thread that ends the loop, never by the
+    // loop's own thread.
+    std::mutex m_life;
+    pa_threaded_mainloop *m_loop = nullptr;
+    std::atomic<quint64> m_posted = 0;
+
+    // On the service's thread.
+    std::unique_ptr<PulseConnection> m_connection;
+    std::map<ClipOwner, std::unique_ptr<RecitationEngine>> m_engines;
+    int m_questions = 0; // HasOutput questions waiting for their answer
+    bool m_stopAsked = false;
 };

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # The private sound server of the suite and of the recitation benchmark, as
 # scripts/sound-server.sh and tests/support/PrivateSoundServer start it: one
-# PulseAudio daemon whose only output, and so its default, is the null sink
+# sound server whose only output, and so its default, is the null sink
 # "marvendi_null", listening on the socket FOLDER/native, with a listener
 # on the sink's monitor. It runs in the foreground and logs to standard
 # error.
 #
 #   sound-server-daemon.sh FOLDER
 #
-# Two settings, for the tests of outputs that are not like the suite's:
+# Three settings, for the tests of outputs that are not like the suite's:
 # MARVENDI_SOUND_SINK names the null sink (default "marvendi_null";
 # "auto_null" is the name of PulseAudio's dummy output on a machine without
-# a sound card), and MARVENDI_SOUND_LISTENER=0 leaves the sink without a
-# listener, so that it takes its sound in long blocks.
+# a sound card); MARVENDI_SOUND_LISTENER=0 leaves the sink without a
+# listener, so that it runs as deep as its players and recorders let it (a
+# recorder at its default latency keeps it about two seconds deep, as a
+# desktop's output runs with one program playing; nothing at all, and it
+# takes its sound in long blocks); MARVENDI_SOUND_SERVER=pipewire runs
+# PipeWire with its PulseAudio service (and its session manager, on a
+# session bus of its own) in place of PulseAudio.
 #
 # - Everything of it stays in FOLDER: no user's session, no system
 #   instance, no autospawn, no exit when idle. As root the daemon warns but
@@ -43,22 +48,53 @@ if [ "$PPID" != "$MARVENDI_SOUND_SERVER_PARENT" ] || [ "$PPID" = 1 ]; then
 fi
 socket="$dir/native"
 sink="${MARVENDI_SOUND_SINK:-marvendi_null}"
-env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_PARENT \
-  -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER \
-  XDG_RUNTIME_DIR="$dir" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
-  PULSE_CONFIG_PATH="$dir/config" HOME="$dir" \
-  setpriv --pdeathsig KILL \
-  pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --disallow-exit \
-  --use-pid-file=no --log-target=stderr --disable-shm=yes \
-  "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
-  "--load=module-null-sink sink_name=$sink" &
+clean_environment=(env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_PARENT
+  -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER -u MARVENDI_SOUND_SERVER
+  XDG_RUNTIME_DIR="$dir" HOME="$dir")
+helpers=()
+if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+  # PipeWire, its session manager (which finds no device here) and its
+  # PulseAudio service, on a session bus of their own, each ending with
+  # this script. The service listens in FOLDER/pulse; the socket is given
+  # the suite's name as well. The null sink, loaded once the service
+  # answers, is the output.
+  mkdir -p "$dir/pulse"
+  ln -sf pulse/native "$socket"
+  bus="unix:path=$dir/bus"
+  setpriv --pdeathsig KILL dbus-daemon --session --nofork --nopidfile --address="$bus" &
+  helpers+=($!)
+  until [ -S "$dir/bus" ]; do sleep 0.05; done
+  for program in pipewire wireplumber; do
+    "${clean_environment[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" PIPEWIRE_RUNTIME_DIR="$dir" \
+      setpriv --pdeathsig KILL "$program" &
+    helpers+=($!)
+  done
+  "${clean_environment[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" PIPEWIRE_RUNTIME_DIR="$dir" \
+    setpriv --pdeathsig KILL pipewire-pulse &
+else
+  "${clean_environment[@]}" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
+    PULSE_CONFIG_PATH="$dir/config" setpriv --pdeathsig KILL \
+    pulseaudio -n --daemonize=no --system=no --exit-idle-time=-1 --disallow-exit \
+    --use-pid-file=no --log-target=stderr --disable-shm=yes \
+    "--load=module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+    "--load=module-null-sink sink_name=$sink" &
+fi
 daemon=$!
 listener=""
-trap 'kill -TERM $daemon $listener 2>/dev/null; wait' TERM INT HUP
+trap 'kill -TERM $daemon $listener ${helpers[*]} 2>/dev/null; wait' TERM INT HUP
 until pactl -s "unix:$socket" info >/dev/null 2>&1; do
   kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
   sleep 0.05
 done
+if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
+  # The service answers before PipeWire has its modules ready: asked again
+  # until it takes the sink.
+  until pactl -s "unix:$socket" load-module module-null-sink "sink_name=$sink" >/dev/null 2>&1; do
+    kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
+    sleep 0.1
+  done
+  pactl -s "unix:$socket" set-default-sink "$sink"
+fi
 if [ "${MARVENDI_SOUND_LISTENER:-1}" != 0 ]; then
   setpriv --pdeathsig KILL parec --server="unix:$socket" --device="$sink.monitor" --latency-msec=10 --raw \
     >/dev/null 2>&1 &
@@ -67,5 +103,5 @@ fi
 # The daemon's end is this script's end; the listener goes with it.
 status=0
 wait "$daemon" || status=$?
-[ -z "$listener" ] || kill -TERM "$listener" 2>/dev/null || true
+kill -TERM $listener "${helpers[@]}" 2>/dev/null || true
 exit "$status"

@@ -27,7 +27,7 @@
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
 #include "platform/PlatformFacts.h"
-#include "platform/SoundOutputProbe.h"
+#include "platform/RecitationService.h"
 #include "search/frmSearch.h"
 #include "tools/datagen/DataFolder.h"
 #include "PrivateSoundServer.h"
@@ -85,7 +85,7 @@ private slots:
         // Recitation plays on a sound server, as users' machines have one.
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY2(SoundServerHasOutput(&why), qPrintable(why));
+        QVERIFY2(RecitationService::Get().HasOutput(&why, Waits::Deadline), qPrintable(why));
         threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(w.ShownPicture(QStringLiteral("imgRecitation")), QStringLiteral("picRecitationDown"));
         QCOMPARE(w.lblReciting->text(), QStringLiteral("Now Reciting Sura 1 Aya 1"));
         QVERIFY(w.MP1->Reciting());
-        QCOMPARE(w.MP1->CurrentName(), RecitationName(1, 1));
+        QCOMPARE(w.MP1->CurrentAyah(), std::optional(RecitedAyah{1, 1}));
         QCOMPARE(frmLearning::RepetitionCount, qint16(2));
         QCOMPARE(frmLearning::SurathStep, qint16(0));
 

@@ -115,7 +115,7 @@ private slots:
     void reciteItemPlaysOnTheLibrarysRecitationPlayer()
     {
         frmImagesAndVideos &library = Forms::Get<frmImagesAndVideos>();
-        library.MP1->SetFileName(RecitationName(1, 1));   // stands for a library video
+        library.MP1->SetFileName(AyahReciter::NameOf({1, 1}));   // stands for a library video
         library.Label1->setText(QStringLiteral("status"));
         frmMenu &menu = openMenu(QStringLiteral("2-3"));
         QPointer<frmMenu> guard(&menu);
@@ -123,8 +123,9 @@ private slots:
         menu.imgRecite_Click();
         QVERIFY(library.MP2->Reciting());
         QCOMPARE(library.MP2->CurrentAyah(), std::optional(RecitedAyah{2, 3}));
-        QCOMPARE(library.MP2->CurrentName(), RecitationName(2, 3));
-        QVERIFY(QFileInfo::exists(library.MP2->CurrentName()));
+        // Its stored recitation is heard.
+        WAIT_COMPARE(due.count(), 1);
+        QCOMPARE(AyahReciter::AyahOf(due.first().at(2).toULongLong()), (RecitedAyah{2, 3}));
         // The video stops for it.
         QVERIFY(library.MP1->FileName().isEmpty());
         QVERIFY(library.Label1->text().isEmpty());

@@ -377,7 +377,7 @@ private slots:
         w->imgRecitation_Click();
         QVERIFY(w->ReciteActive);
         QVERIFY(w->MP1->Reciting());
-        QCOMPARE(w->MP1->CurrentName(), RecitationName(2, 3));
+        QCOMPARE(w->MP1->CurrentAyah(), std::optional(RecitedAyah{2, 3}));
         QPointer<AyahReciter> player = w->MP1;
         QPointer<QLabel> status = w->lblReciting;
         CallingWindow = QStringLiteral("HomeWindow");

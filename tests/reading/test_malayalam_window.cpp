@@ -27,7 +27,7 @@
 #include "platform/DropDownList.h"
 #include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
-#include "platform/SoundOutputProbe.h"
+#include "platform/RecitationService.h"
 #include "reading/InfoWindowHooks.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
@@ -109,7 +109,7 @@ private slots:
         // Recitation plays on a sound server, as users' machines have one.
         QString why;
         QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY2(SoundServerHasOutput(&why), qPrintable(why));
+        QVERIFY2(RecitationService::Get().HasOutput(&why, Waits::Deadline), qPrintable(why));
         threadsAtStart = ProcessThreads::Baseline();
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())

@@ -26,13 +26,17 @@ inline QByteArray ToneWav(int ms, double frequency, int rate = 22050, int channe
     return MakeWav(ms, frequency, rate, channels, WavForm::Pcm16, false, 0.25, 5);
 }
 
+// How long a noise clip fades in and out: its first and last moments are
+// too quiet to be told from silence.
+inline constexpr double FadeMs = 5;
+
 // Noise, mono 16-bit, the same for the same seed: every moment of it
 // sounds different, so that what is heard can be placed in the clip to the
 // sample (a tone repeats itself every period).
 inline QByteArray NoiseWav(int ms, int rate = 22050, quint32 seed = 1)
 {
     const qint64 frames = qint64(rate) * ms / 1000;
-    const double fade = 0.005 * rate;
+    const double fade = FadeMs / 1000 * rate;
     QByteArray data(frames * 2, '\0');
     quint32 state = seed;
     for (qint64 i = 0; i < frames; ++i) {

@@ -1,12 +1,16 @@
 // Recitation as a listener hears it: a private sound server with a null
-// sink plays what the reader sends, and the sink's monitor is recorded. In
-// continuous recitation (the Malayalam reading window) and in a lesson,
-// every tone clip must be heard, in order, once and whole, and a lesson's
-// pauses must last at least their length.
+// sink plays what the reader sends, and the sink's monitor is recorded, at
+// every output: a sink kept shallow, as a sound card runs, and kept two
+// seconds deep, as a desktop's output runs with one program playing (and
+// PipeWire's PulseAudio service, as deep). A single ayah of real length,
+// continuous recitation (the Malayalam reading window) and a lesson: every
+// clip must be heard, in order, once and whole, a lesson's pauses must last
+// at least their length, and a lesson that ends plays nothing more.
 #include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
 #include "TestFiles.h"
 #include "PrivateSoundServer.h"
+#include "SoundOutputs.h"
 #include "core/ErrorLog.h"
 #include "core/FileServices.h"
 #include "core/Forms.h"
@@ -24,6 +28,7 @@
 #include "ayahs/AyahNavigation.h"
 #include "platform/PlatformFacts.h"
 #include "reading/frmMalayalamTranslation.h"
+#include "recitation/PlayerClips.h"
 #include "recitation/ToneWav.h"
 #include "tools/datagen/MediaWriters.h"
 #include "support/Waits.h"
@@ -68,8 +73,12 @@ constexpr double LostMs = 2;
 class TestHeardRecitation : public QObject
 {
     Q_OBJECT
-    PrivateSoundServer server;
+    SoundOutputs outputs;
+    // The output of the test running now (the suite's own kind unless the
+    // test runs at another).
+    PrivateSoundServer *server = nullptr;
     QTemporaryDir logDir;
+    QByteArray lastRecording; // what checkHeard heard
     QTemporaryDir soundDir;
     QString programFolder;
 
@@ -119,14 +128,43 @@ class TestHeardRecitation : public QObject
         return FindSoundRuns(recording, RecordRate, Threshold, SplitMs, 20);
     }
 
+    void useOutput(const PrivateSoundServer::Output &output)
+    {
+        QString why;
+        server = outputs.Use(output, &why);
+        QVERIFY2(server, qPrintable(why));
+    }
+
+    static void addOutputRows()
+    {
+        QTest::addColumn<PrivateSoundServer::Output>("output");
+    }
+
+    frmLearning &openLesson(int surah, int fromAyah, int toAyah, int repetitions, int extraSeconds)
+    {
+        StartSurathNumber = qint16(surah);
+        StartAyathNumber = qint16(fromAyah);
+        frmLearning &w = Forms::Get<frmLearning>();
+        w.show();
+        w.Form_Activate();
+        [&] {
+            QVERIFY(w.cmbSurathNumberTo->SetText(QString::number(surah)));
+            QVERIFY(w.cmbAyathNumberTo->SetText(QString::number(toAyah)));
+            QVERIFY(w.cmbRepetition->SetText(QString::number(repetitions)));
+            QVERIFY(w.cmbSeconds->SetText(QString::number(extraSeconds)));
+            QCOMPARE(w.cmbAyathLength->Text(), QStringLiteral("0"));
+        }();
+        return w;
+    }
+
     // Records on until another second and a half of sound has been heard:
     // the end of what was recited (reported a little ahead) lies behind it,
     // however late the listener is.
     QByteArray recordingToHere()
     {
-        const qsizetype until = server.Recorded().size() + 2 * qsizetype(RecordRate) * 3 / 2;
-        [&] { WAIT_VERIFY(server.Recorded().size() >= until); }();
-        return server.TakeRecording();
+        const qsizetype until = server->Recorded().size() + 2 * qsizetype(RecordRate) * 3 / 2;
+        [&] { WAIT_VERIFY(server->Recorded().size() >= until); }();
+        return server->TakeRecording();
     }
 
     // What was heard against what was recited, each clip found by its own
@@ -137,6 +175,7 @@ class TestHeardRecitation : public QObject
     void checkHeard(const QList<QByteArray> &clips, const QList<double> &pausesMs = {})
     {
         const QByteArray recording = recordingToHere();
+        lastRecording = recording;
         AlignOptions options;
         options.farMs = Waits::Deadline;   // however late a clip comes, it is found
         options.firstMs = Waits::Deadline;
@@ -168,13 +207,13 @@ private slots:
         programFolder = ReadingTestData::TinyProgramFolder();
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
-        QString why;
         // Before anything here has used a sound device.
-        QVERIFY2(server.Start(&why), qPrintable(why));
+        useOutput({});
     }
 
     void init()
     {
+        useOutput({});
         ResetGlobalState();
         frmLearning::ResetFields();
         LogFolder = logDir.path() + QLatin1Char('/');
@@ -188,22 +227,71 @@ private slots:
     void cleanup()
     {
         SetMessageBoxHook(nullptr);
-        server.TakeRecording();
+        server->TakeRecording();
         Forms::DestroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // A single ayah, as long as a real recitation and sounding like one
+    // (noise, so that every moment of it is told apart), recited alone:
+    // heard from its first sample to its last, nothing of it skipped.
+    void singleAyahHeardWhole_data()
+    {
+        addOutputRows();
+        for (const SoundOutputs::Row &row : SoundOutputs::All())
+            QTest::newRow(qPrintable(row.name)) << row.output;
+    }
+    void singleAyahHeardWhole()
+    {
+        QFETCH(PrivateSoundServer::Output, output);
+        useOutput(output);
+        SoundFolder = soundDir.path() + QLatin1Char('/');
+        const QByteArray clip = PlayerClips::NoiseWav(8150, RecordRate, 7);
+        QByteArray stored = clip;
+        ScrambleHeader(stored, ScrambledKind::Wav);
+        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, 7), stored));
+        frmMalayalamTranslation &w = openReading({1, 7});
+        w.chkRecitation->setChecked(false);
+        QString why;
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QVERIFY(w.ReciteActive);
+        WAIT_VERIFY(!w.ReciteActive);
+        QCOMPARE(w.lblReciting->text(), NotRecitingStatus());
+        const QByteArray samples = samplesOf(clip);
+        checkHeard({samples});
+        // The pieces heard, each going on where the one before stopped.
+        QList<HeardPiece> pieces = PiecesOfClip(lastRecording, RecordRate, samples);
+        pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; });
+        QStringList seen;
+        for (const HeardPiece &p : pieces)
+            seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
+        const QByteArray what = seen.join(QStringLiteral(", ")).toUtf8();
+        QVERIFY2(!pieces.isEmpty() && pieces.first().clipStartMs < PlayerClips::FadeMs, what);
+        for (qsizetype k = 1; k < pieces.size(); ++k)
+            QVERIFY2(std::abs(pieces[k].clipStartMs - pieces[k - 1].clipEndMs) < 1, what);
+        QVERIFY2(pieces.last().clipEndMs > 8150 - PlayerClips::FadeMs, what);
+    }
+
     // Continuous recitation of the book's last 20 ayahs (the tiny folder
     // has 5 a surah), across three surah ends, to the end of the book.
+    void continuousRecitationHeardWhole_data()
+    {
+        addOutputRows();
+        for (const SoundOutputs::Row &row : SoundOutputs::All())
+            QTest::newRow(qPrintable(row.name)) << row.output;
+    }
     void continuousRecitationHeardWhole()
     {
+        QFETCH(PrivateSoundServer::Output, output);
+        useOutput(output);
         const QList<std::pair<int, int>> expected = lastAyahs(20);
         reciteAyahTones(expected.first().first, LastSurath);
         frmMalayalamTranslation &w = openReading(expected.first());
         QVERIFY(w.chkRecitation->isChecked());
         QSignalSpy ends(w.MP1, &RecitationPlayer::ItemEnded);
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
         WAIT_VERIFY(!w.ReciteActive);
@@ -222,7 +310,7 @@ private slots:
         frmMalayalamTranslation &w = openReading(expected.first());
         connect(w.MP1, &RecitationPlayer::ItemEnded, this, [] { QThread::msleep(3000); }, Qt::QueuedConnection);
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         WAIT_VERIFY(!w.ReciteActive);
         QCOMPARE(w.CurrentAyath, qint16(expected.last().second));
@@ -250,7 +338,7 @@ private slots:
         RecitationPlayer player;
         QSignalSpy ended(&player, &RecitationPlayer::SequenceEnded);
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         player.Recite([&](qint64 i) -> std::optional<RecitationItem> {
             if (i >= forms.size())
                 return std::nullopt;
@@ -266,29 +354,26 @@ private slots:
     }
 
     // A lesson's recitations back to back, and with pauses: each clip
-    // heard whole, in turn, each pause at least its length.
+    // heard whole, in turn, every repetition, each pause at least its
+    // length.
     void lessonHeardWhole_data()
     {
+        addOutputRows();
         QTest::addColumn<int>("repetitions");
         QTest::addColumn<int>("extraSeconds");
-        QTest::newRow("twice each, no pause") << 2 << 0;
-        QTest::newRow("once each, a second's pause") << 1 << 1;
+        for (const SoundOutputs::Row &row : SoundOutputs::All()) {
+            QTest::addRow("twice each, no pause, %s", qPrintable(row.name)) << row.output << 2 << 0;
+            QTest::addRow("three times each, a second's pause, %s", qPrintable(row.name)) << row.output << 3 << 1;
+        }
     }
     void lessonHeardWhole()
     {
+        QFETCH(PrivateSoundServer::Output, output);
         QFETCH(int, repetitions);
         QFETCH(int, extraSeconds);
+        useOutput(output);
         reciteAyahTones(4, 4);
-        StartSurathNumber = 4;
-        StartAyathNumber = 1;
-        frmLearning &w = Forms::Get<frmLearning>();
-        w.show();
-        w.Form_Activate();
-        QVERIFY(w.cmbSurathNumberTo->SetText(QStringLiteral("4")));
-        QVERIFY(w.cmbAyathNumberTo->SetText(QStringLiteral("5")));
-        QVERIFY(w.cmbRepetition->SetText(QString::number(repetitions)));
-        QVERIFY(w.cmbSeconds->SetText(QString::number(extraSeconds)));
-        QCOMPARE(w.cmbAyathLength->Text(), QStringLiteral("0"));
+        frmLearning &w = openLesson(4, 1, 5, repetitions, extraSeconds);
         QList<std::pair<int, int>> expected;
         QList<double> pausesMs;
         for (int a = 1; a <= 5; ++a)
@@ -297,11 +382,52 @@ private slots:
                 expected << std::pair{4, a};
             }
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(frmLearning::LessonRunning);
         WAIT_VERIFY(!frmLearning::LessonRunning);
         checkHeard(tonesOf(expected), pausesMs);
+    }
+
+    // A lesson that ends at a recitation that cannot be played ("Not
+    // Reciting" shown) plays nothing after it: the ayahs before it are
+    // heard whole, the ones after it never.
+    void lessonEndsAtAnUnplayableRecitation_data()
+    {
+        addOutputRows();
+        for (const SoundOutputs::Row &row : SoundOutputs::All())
+            QTest::newRow(qPrintable(row.name)) << row.output;
+    }
+    void lessonEndsAtAnUnplayableRecitation()
+    {
+        QFETCH(PrivateSoundServer::Output, output);
+        useOutput(output);
+        reciteAyahTones(4, 4);
+        // 4:3 is there, but no sound can be read from it.
+        QByteArray broken = ayahTone(4, 3).left(30);
+        ScrambleHeader(broken, ScrambledKind::Wav);
+        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 4, 3), broken));
+        frmLearning &w = openLesson(4, 1, 5, 1, 0);
+        QString why;
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
+        w.imgRecitation_Click();
+        QVERIFY(frmLearning::LessonRunning);
+        WAIT_VERIFY(!frmLearning::LessonRunning);
+        QCOMPARE(w.lblReciting->text().trimmed(), NotRecitingText);
+        // Recorded on for longer than the two ayahs after it would take.
+        const qsizetype until = server->Recorded().size() + 2 * qsizetype(RecordRate) * 4;
+        WAIT_VERIFY(server->Recorded().size() >= until);
+        const QByteArray recording = server->TakeRecording();
+        AlignOptions options;
+        options.farMs = Waits::Deadline;
+        options.firstMs = Waits::Deadline;
+        const QList<HeardClip> before = AlignClips(recording, RecordRate, tonesOf({{4, 1}, {4, 2}}), {}, options);
+        QVERIFY2(before[0].Found() && before[1].Found(), "the ayahs before it were not heard whole");
+        for (const int ayah : {4, 5}) {
+            const QList<HeardClip> after = AlignClips(recording, RecordRate, tonesOf({{4, ayah}}), {}, options);
+            QVERIFY2(after[0].startMs < 0, qPrintable(QStringLiteral("4:%1 heard at %2 ms after the lesson ended")
+                                                           .arg(ayah).arg(after[0].startMs)));
+        }
     }
 
     // Recitation stopped at the end of an ayah, started again at once, and
@@ -358,7 +484,7 @@ private slots:
             reciting = [&w] { return w.ReciteActive; };
         }
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         QSignalSpy ends(player, &RecitationPlayer::ItemEnded);
         press();
         QVERIFY(reciting());
@@ -372,27 +498,27 @@ private slots:
         }
         QVERIFY(!reciting());
         Waits::Pause(restartAfterMs);
-        const qsizetype soundFrom = server.Recorded().size();
+        const qsizetype soundFrom = server->Recorded().size();
         press();
         QVERIFY(reciting());
         // A second and a half into the ayah, as the listener hears it (the
         // end of the ayah before may still be heard first).
         WAIT_VERIFY([&] {
-            const QList<SoundRun> runs = runsIn(server.Recorded().mid(soundFrom));
+            const QList<SoundRun> runs = runsIn(server->Recorded().mid(soundFrom));
             return !runs.isEmpty() && runs.last().LengthMs() > 1500;
         }());
-        const qint64 stoppedNs = server.Clock().nsecsElapsed();
+        const qint64 stoppedNs = server->Clock().nsecsElapsed();
         if (close)
             window->close();
         else
             press();
         QVERIFY(!reciting());
         // The rest of the ayah would take four seconds and more.
-        const qsizetype until = server.Recorded().size() + 5 * qsizetype(RecordRate);
-        WAIT_VERIFY(server.Recorded().size() >= until);
-        const QList<SoundRun> runs = runsIn(server.TakeRecording());
+        const qsizetype until = server->Recorded().size() + 5 * qsizetype(RecordRate);
+        WAIT_VERIFY(server->Recorded().size() >= until);
+        const QList<SoundRun> runs = runsIn(server->TakeRecording());
         QVERIFY(!runs.isEmpty());
-        const double stopMs = double(stoppedNs - server.RecordingStartNs()) / 1e6;
+        const double stopMs = double(stoppedNs - server->RecordingStartNs()) / 1e6;
         QVERIFY2(runs.last().endMs < stopMs + 1500,
                  qPrintable(QStringLiteral("heard until %1 ms, stopped at %2 ms").arg(runs.last().endMs).arg(stopMs)));
     }
@@ -443,11 +569,11 @@ private slots:
         w.show();
         w.Form_Activate();
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        WAIT_VERIFY(!runsIn(server.Recorded()).isEmpty());
-        server.Stop();
+        WAIT_VERIFY(!runsIn(server->Recorded()).isEmpty());
+        server->Stop();
         WAIT_VERIFY(!w.ReciteActive);
         WAIT_COMPARE(messages.size(), 1);
         QCOMPARE(messages.first(), NoSoundCardText);
@@ -456,11 +582,11 @@ private slots:
         // Away for longer than a quick restart: nothing more is said meanwhile.
         QVERIFY(Waits::NeverWithin(5000, [&] { return messages.size() > 1; }));
 
-        QVERIFY2(server.Start(&why), qPrintable(why));
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->Start(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         w.imgRecitation_Click();
         QVERIFY(w.ReciteActive);
-        WAIT_VERIFY(!runsIn(server.Recorded()).isEmpty());
+        WAIT_VERIFY(!runsIn(server->Recorded()).isEmpty());
         QCOMPARE(messages.size(), 1);
         QVERIFY(w.ReciteActive);
     }

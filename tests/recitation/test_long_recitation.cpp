@@ -12,11 +12,11 @@
 #include "recitation/PlayerClips.h"
 #include "HeardSound.h"
 #include "PrivateSoundServer.h"
+#include "SoundOutputs.h"
 #include "RecitationThreads.h"
 #include "Waits.h"
 
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QTimer>
 #include <QtTest>
 
@@ -56,6 +56,7 @@ class TestLongRecitation : public QObject
 {
     Q_OBJECT
     PrivateSoundServer server;
+    SoundOutputs outputs;
 
 private slots:
     void initTestCase()
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(RecitationThreads::Running(), QStringList());
         Reports reports(player);
         player.Recite(SequenceOf(Tones(1, 300)));
-        QVERIFY(!RecitationThreads::Gone());
+        WAIT_VERIFY(!RecitationThreads::Gone());
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
         WAIT_VERIFY(RecitationThreads::Gone());
         player.Recite(SequenceOf(Tones(1, 5000)));
@@ -154,6 +155,71 @@ private slots:
         QVERIFY2(pieces.last().clipEndMs > clipMs - 1, what);
     }
 
+    // Clips of real length, back to back and after pauses, at every output:
+    // each heard whole, once, in order, every sample of it, whatever the
+    // output's depth.
+    void heardWholeAtAnyOutput_data()
+    {
+        QTest::addColumn<PrivateSoundServer::Output>("output");
+        QTest::addColumn<QList<int>>("clipMs");
+        QTest::addColumn<double>("pauseSeconds");
+        for (const SoundOutputs::Row &row : SoundOutputs::All()) {
+            QTest::addRow("one clip of 8 s, %s", qPrintable(row.name)) << row.output << QList<int>{8000} << 0.0;
+            QTest::addRow("three clips of 3 s with pauses, %s", qPrintable(row.name))
+                << row.output << QList<int>{3000, 3000, 3000} << 1.0;
+        }
+    }
+    void heardWholeAtAnyOutput()
+    {
+        QFETCH(PrivateSoundServer::Output, output);
+        QFETCH(QList<int>, clipMs);
+        QFETCH(double, pauseSeconds);
+        QString why;
+        PrivateSoundServer *heard = outputs.Use(output, &why);
+        QVERIFY2(heard, qPrintable(why));
+        const int rate = PrivateSoundServer::RecordRate;
+        QList<Clip> clips;
+        QList<QByteArray> samples;
+        QList<double> pausesMs;
+        for (qsizetype i = 0; i < clipMs.size(); ++i) {
+            clips << Clip{QStringLiteral("noise%1").arg(i), NoiseWav(clipMs[i], rate, quint32(i + 1)), pauseSeconds};
+            samples << ConvertedSamples(clips.last().wav, StreamFormat{rate, 1});
+            pausesMs << (i == 0 ? 0.0 : pauseSeconds * 1000);
+        }
+        QVERIFY2(heard->StartRecording(&why), qPrintable(why));
+        RecitationPlayer player;
+        Reports reports(player);
+        player.Recite(SequenceOf(clips));
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, PlayedWhole(int(clips.size())));
+        // Recorded on until the end, reported a little ahead, lies behind.
+        const qsizetype until = heard->Recorded().size() + 4 * qsizetype(rate) * 2;
+        WAIT_VERIFY(heard->Recorded().size() >= until);
+        const QByteArray recording = heard->TakeRecording();
+        AlignOptions options;
+        options.farMs = 60 * 1000;
+        options.firstMs = 60 * 1000;
+        const QList<HeardClip> found = AlignClips(recording, rate, samples, pausesMs, options);
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            // The runs of sound that are this clip's, in the order heard.
+            QList<HeardPiece> pieces = PiecesOfClip(recording, rate, samples[i]);
+            pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; });
+            QStringList seen;
+            for (const HeardPiece &p : pieces)
+                seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
+            const QByteArray what = QStringLiteral("clip %1 heard %2-%3 ms (%4 times); pieces %5")
+                                        .arg(i).arg(found[i].startMs).arg(found[i].endMs).arg(found[i].heads)
+                                        .arg(seen.join(QStringLiteral(", "))).toUtf8();
+            QVERIFY2(found[i].Found() && found[i].heads == 1, what);
+            if (i > 0)
+                QVERIFY2(found[i].startMs > found[i - 1].endMs, what);
+            QVERIFY2(!pieces.isEmpty() && pieces.first().clipStartMs < FadeMs, what);
+            for (qsizetype k = 1; k < pieces.size(); ++k)
+                QVERIFY2(std::abs(pieces[k].clipStartMs - pieces[k - 1].clipEndMs) < 1, what);
+            QVERIFY2(pieces.last().clipEndMs > clipMs[i] - 1, what);
+        }
+    }
+
     // Many long clips: the loader converts ahead of the listener no more
     // than one budget for all of them together, however long each is.
     void readAheadWithinOneBudget()
@@ -220,7 +286,8 @@ private slots:
                 QCOMPARE(player.ReplaceFollowing(CountedSequence(clips, alive)), 0);
             QVERIFY2(*alive <= 2, qPrintable(QStringLiteral("%1 sequences kept").arg(alive->load())));
             player.Stop();
-            QCOMPARE(alive->load(), 0);
+            // Let go of by the engine too, once its thread takes the stop.
+            WAIT_COMPARE(alive->load(), 0);
         }
     }
 
@@ -292,7 +359,7 @@ private slots:
         const QByteArray suiteServer = qgetenv("PULSE_SERVER");
         PrivateSoundServer blocks;
         QString why;
-        QVERIFY2(blocks.Start(&why, {.listener = false}), qPrintable(why));
+        QVERIFY2(blocks.Start(&why, {.depth = PrivateSoundServer::Depth::Blocks}), qPrintable(why));
         WAIT_VERIFY(RecitationThreads::Gone());
         QList<Clip> clips = Tones(4, 1000);
         for (Clip &clip : clips)
@@ -341,28 +408,6 @@ private slots:
             QVERIFY(!player.Reciting());
         }
         qputenv("PULSE_SERVER", suiteServer);
-    }
-
-    // A program that ends while a recitation's read hangs (a disk that never
-    // answers) ends at once, with the status it was given, and never takes
-    // itself apart beside a recitation thread; one that recited to the end
-    // takes itself apart as usual, its threads gone first.
-    void processEndsWithoutARecitationThread_data()
-    {
-        QTest::addColumn<QString>("mode");
-        QTest::newRow("a read held up") << "held";
-        QTest::newRow("a clip played") << "played";
-    }
-    void processEndsWithoutARecitationThread()
-    {
-        QFETCH(QString, mode);
-        QProcess probe;
-        probe.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        probe.start(QStringLiteral(EXIT_PROBE), {mode});
-        QVERIFY(probe.waitForStarted(Waits::Deadline));
-        QVERIFY2(probe.waitForFinished(Waits::Deadline), "the program never ended");
-        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(probe.exitCode(), 3);
     }
 };
 

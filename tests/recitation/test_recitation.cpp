@@ -232,7 +232,7 @@ private slots:
         AyahReciter player;
         QCOMPARE(StartRecite(player, qint16(surah), qint16(ayah), start), expected);
         QCOMPARE(player.Reciting(), start);
-        QCOMPARE(player.CurrentName(), start ? RecitationName(qint16(surah), qint16(ayah)) : QString());
+        QCOMPARE(player.CurrentAyah(), start ? std::optional(RecitedAyah{qint16(surah), qint16(ayah)}) : std::nullopt);
         QVERIFY(messages.isEmpty());
         StartRecite(player, 0, 0, false);
         QVERIFY(!player.Reciting());
@@ -296,7 +296,7 @@ private slots:
             StartRecite(player, 2, 5, true);
             StartRecite(player, 2, 6, true);
             StartRecite(player, 2, 5, true);
-            QCOMPARE(player.CurrentName(), RecitationName(2, 5));
+            QCOMPARE(player.CurrentAyah(), std::optional(RecitedAyah{2, 5}));
             QVERIFY(player.Reciting());
             if (round == 1)
                 StopRecite(player, label);
@@ -317,7 +317,6 @@ private slots:
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
         QVERIFY(reports.due.wait(Waits::Deadline));
         QCOMPARE(reports.due.last().at(1).toDouble(), 0.2);
-        QCOMPARE(player.CurrentSeconds(), 0.2);
         StoreRecitation(2, 5, 400);
         QCOMPARE(StartRecite(player, 2, 5, true), englishStarted(2, 5));
         QVERIFY(reports.due.wait(Waits::Deadline));
@@ -353,7 +352,7 @@ private slots:
             QCOMPARE(StartRecite(player, 0, 0, false), QStringLiteral("Not Reciting"));
         }
         QVERIFY(!player.Reciting());
-        QCOMPARE(player.CurrentName(), QString());
+        QVERIFY(!player.CurrentAyah());
         // Nothing more is reported of it, and the stored recitations stay.
         QVERIFY(Waits::NeverWithin(2500, [&] { return reports.ended.count() + reports.over.count() > 0; }));
         for (const auto &[s, a] : ayahs)

@@ -300,7 +300,7 @@ private slots:
         const qint64 stoppedAtNs = server.Clock().nsecsElapsed();
         player.Stop();
         QVERIFY(!player.Reciting());
-        QCOMPARE(player.CurrentName(), QString());
+        QVERIFY(!player.CurrentItem());
         // Nothing more comes, and what is heard ends soon after the stop,
         // both on the recording's own clock.
         QVERIFY(Waits::NeverWithin(3000, [&] { return reports.said.size() > 1; }));
@@ -311,28 +311,6 @@ private slots:
         QVERIFY2(endAfterStopMs < 1000, qPrintable(QStringLiteral("heard until %1 ms after the stop").arg(endAfterStopMs)));
         player.Recite(SequenceOf(clips.mid(2)));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
-    }
-
-    // Muted, the clips play on in silence and their reports still come.
-    void mutedClipsStillReported_data()
-    {
-        QTest::addColumn<bool>("muteFirst");
-        QTest::newRow("muted, then recited") << true;
-        QTest::newRow("recited, then muted") << false;
-    }
-    void mutedClipsStillReported()
-    {
-        QFETCH(bool, muteFirst);
-        RecitationPlayer player;
-        Reports reports(player);
-        if (muteFirst)
-            player.SetMuted(true);
-        player.Recite(SequenceOf(Tones(2, 300)));
-        if (!muteFirst)
-            player.SetMuted(true);
-        QVERIFY(player.Muted());
-        QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, PlayedWhole(2));
     }
 
     // A clip that cannot be played is reported failed in its turn, with

@@ -1,8 +1,10 @@
 #include "PrivateSoundServer.h"
 
+#include "MonoRecording.h"
 #include "Waits.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -64,24 +66,30 @@ bool PrivateSoundServer::Start(QString *why, const Output &output)
     };
     if (!m_dir.isValid())
         return fail(QStringLiteral("no temporary folder"));
-    if (QStandardPaths::findExecutable(QStringLiteral("pulseaudio")).isEmpty()
+    const QString serverProgram =
+        output.server == Server::PipeWire ? QStringLiteral("pipewire-pulse") : QStringLiteral("pulseaudio");
+    if (QStandardPaths::findExecutable(serverProgram).isEmpty()
         || QStandardPaths::findExecutable(QStringLiteral("parec")).isEmpty())
-        return fail(QStringLiteral("pulseaudio or parec is not installed (scripts/setup.sh installs them)"));
+        return fail(serverProgram + QStringLiteral(" or parec is not installed (scripts/setup.sh installs them)"));
     // The suite's own settings (shared memory off among them), from the one
     // script that holds them; the daemon ends with this process.
     m_daemon.setProcessChannelMode(QProcess::MergedChannels);
     m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("daemon.log")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MARVENDI_SOUND_SINK"), output.sinkName);
-    environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER"), output.listener ? QStringLiteral("1") : QStringLiteral("0"));
+    environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER"),
+                       output.depth == Depth::Shallow ? QStringLiteral("1") : QStringLiteral("0"));
+    environment.insert(QStringLiteral("MARVENDI_SOUND_SERVER"),
+                       output.server == Server::PipeWire ? QStringLiteral("pipewire") : QStringLiteral("pulseaudio"));
     m_daemon.setProcessEnvironment(environment);
-    m_sinkName = output.sinkName;
+    m_output = output;
     m_daemon.start(QStringLiteral("bash"), {QStringLiteral(MARVENDI_SOUND_SERVER_SCRIPT), m_dir.path()});
     if (!m_daemon.waitForStarted(Waits::Deadline))
         return fail(QStringLiteral("pulseaudio did not start"));
     QElapsedTimer waited;
     waited.start();
-    while (!pactl({QStringLiteral("info")})) {
+    int rate = 0, channels = 0;
+    while (!pactl({QStringLiteral("info")}) || !sinkFormat(&rate, &channels)) {
         if (m_daemon.state() == QProcess::NotRunning || waited.elapsed() > Waits::Deadline) {
             QFile log(m_dir.filePath(QStringLiteral("daemon.log")));
             log.open(QIODevice::ReadOnly);
@@ -89,8 +97,31 @@ bool PrivateSoundServer::Start(QString *why, const Output &output)
         }
         QThread::msleep(50);
     }
-    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket()).toLocal8Bit());
+    PointHere();
     return true;
+}
+
+void PrivateSoundServer::PointHere() const
+{
+    qputenv("PULSE_SERVER", (QStringLiteral("unix:") + socket()).toLocal8Bit());
+}
+
+QString PrivateSoundServer::NameOf(Depth depth)
+{
+    switch (depth) {
+    case Depth::Shallow:
+        return QStringLiteral("a 10 ms output");
+    case Depth::Deep:
+        return QStringLiteral("a 2 s deep output");
+    case Depth::Blocks:
+        return QStringLiteral("an output taking long blocks");
+    }
+    return {};
+}
+
+QString PrivateSoundServer::NameOf(Server server)
+{
+    return server == Server::PipeWire ? QStringLiteral("PipeWire") : QStringLiteral("PulseAudio");
 }
 
 bool PrivateSoundServer::Ensure(std::unique_ptr<PrivateSoundServer> &own, QString *why)
@@ -117,27 +148,58 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
         m_recorded.clear();
         m_recordingStartNs = -1;
         m_recorderStarted = false;
+        m_deliveries = 0;
+        m_lastDeliveryNs = -1;
         m_recorderError.clear();
     }
     m_rate = rate;
     m_stopRecording = false;
-    const QStringList arguments{QStringLiteral("--server=unix:") + socket(),
-                                QStringLiteral("--device=") + m_sinkName + QStringLiteral(".monitor"),
-                                QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                                QStringLiteral("--rate=") + QString::number(rate), QStringLiteral("--raw"),
-                                QStringLiteral("--latency-msec=") + CaptureLatencyMs};
-    m_recorder = QThread::create([this, arguments] { record(arguments); });
+    // Deep, the sink is recorded in its own format and converted here (see
+    // MonoRecording); else the server converts it.
+    std::shared_ptr<MonoRecording> converter;
+    int channels = 1, recordRate = rate;
+    if (m_output.depth == Depth::Deep) {
+        if (!sinkFormat(&recordRate, &channels)) {
+            if (why)
+                *why = QStringLiteral("the sink's format could not be asked");
+            return false;
+        }
+        converter = std::make_shared<MonoRecording>(recordRate, channels, rate);
+    }
+    QStringList arguments{QStringLiteral("--server=unix:") + socket(),
+                          QStringLiteral("--device=") + m_output.sinkName + QStringLiteral(".monitor"),
+                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=") + QString::number(channels),
+                          QStringLiteral("--rate=") + QString::number(recordRate), QStringLiteral("--raw")};
+    if (m_output.depth != Depth::Deep)
+        arguments << QStringLiteral("--latency-msec=") + CaptureLatencyMs;
+    m_recorder = QThread::create([this, arguments, converter] { record(arguments, converter.get()); });
     m_recorder->setObjectName(QStringLiteral("sound recorder"));
     m_recorder->start();
     // Only once the recorder hears the sink does the sink run at the
     // recorder's short latency: before that, a null sink alone renders its
     // sound in long blocks, and a clip would start late.
+    //
+    // Deep, the sink renders a block ahead every two seconds and hands it
+    // to the recorder at once: a stream that starts within a few hundred
+    // milliseconds of that moment is heard whole, but the sink takes back
+    // the block's silence to play it, and the recorder, which has the
+    // block already, misses the stream's first moments. The recording is
+    // handed back between two blocks, half a second after one.
     QElapsedTimer waited;
     waited.start();
+    const auto settled = [&] {
+        if (!m_recorderStarted)
+            return false;
+        if (m_output.depth != Depth::Deep)
+            return true;
+        const qint64 now = m_clock.nsecsElapsed();
+        constexpr qint64 AfterBlockNs = 500 * 1000000LL;
+        return (m_deliveries >= 2 && now - m_lastDeliveryNs >= AfterBlockNs) || waited.elapsed() > 5000;
+    };
     for (;;) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_recorderStarted)
+            if (settled())
                 return true;
             if (!m_recorderError.isEmpty() || waited.elapsed() > Waits::Deadline) {
                 if (why)
@@ -151,7 +213,30 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
     return false;
 }
 
-void PrivateSoundServer::record(const QStringList &arguments)
+bool PrivateSoundServer::sinkFormat(int *rate, int *channels) const
+{
+    QProcess p;
+    p.start(QStringLiteral("pactl"), {QStringLiteral("-s"), QStringLiteral("unix:") + socket(), QStringLiteral("list"),
+                                      QStringLiteral("short"), QStringLiteral("sinks")});
+    if (!p.waitForFinished(Waits::Deadline))
+        return false;
+    // "0	marvendi_null	module-null-sink.c	s16le 2ch 44100Hz	IDLE"
+    const QRegularExpression format(QStringLiteral("(\\d+)ch (\\d+)Hz"));
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n')) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 4 || fields[1] != m_output.sinkName)
+            continue;
+        const QRegularExpressionMatch match = format.match(fields[3]);
+        if (!match.hasMatch())
+            return false;
+        *channels = match.captured(1).toInt();
+        *rate = match.captured(2).toInt();
+        return *channels > 0 && *rate > 0;
+    }
+    return false;
+}
+
+void PrivateSoundServer::record(const QStringList &arguments, MonoRecording *converter)
 {
     m_recorderTid = qint64(gettid());
     QProcess parec;
@@ -163,9 +248,11 @@ void PrivateSoundServer::record(const QStringList &arguments)
     }
     qint64 total = 0;
     auto take = [&] {
-        const QByteArray bytes = parec.readAllStandardOutput();
+        QByteArray bytes = parec.readAllStandardOutput();
         if (bytes.isEmpty())
             return;
+        if (converter)
+            bytes = converter->Convert(bytes);
         total += bytes.size();
         // The bytes cannot have been heard later than they arrived: the
         // start is no later than any arrival less what came until then.
@@ -173,6 +260,10 @@ void PrivateSoundServer::record(const QStringList &arguments)
         std::lock_guard lock(m_mutex);
         m_recorded += bytes;
         m_recorderStarted = true;
+        const qint64 now = m_clock.nsecsElapsed();
+        if (m_lastDeliveryNs < 0 || now - m_lastDeliveryNs > 100 * 1000000)
+            ++m_deliveries;
+        m_lastDeliveryNs = now;
         if (m_recordingStartNs < 0 || start < m_recordingStartNs)
             m_recordingStartNs = start;
     };

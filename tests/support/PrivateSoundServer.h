@@ -31,22 +31,36 @@ public:
     PrivateSoundServer(const PrivateSoundServer &) = delete;
     PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
 
-    // The output the daemon offers. The suite's is a null sink with a
-    // listener, which makes it take its sound in small steps, as a sound
-    // card does.
+    // The sound server that runs the output.
+    enum class Server { PulseAudio, PipeWire };
+    // How deep the sink runs while something plays. Shallow: a listener at
+    // 10 ms keeps it taking its sound in small steps, as a sound card does.
+    // Deep: nothing but the recording asks for a short latency, and the
+    // recording is made at the recorder's default latency, so the sink runs
+    // about two seconds deep, as a desktop's output does with one program
+    // playing (the recording then carries what the sink rendered, up to
+    // that far ahead of the moment it is heard). Blocks: nothing listens
+    // at all, and a null sink takes its sound in long blocks, as fast as
+    // it is given.
+    enum class Depth { Shallow, Deep, Blocks };
+    // The output the daemon offers: the suite's is PulseAudio's null sink,
+    // kept shallow.
     struct Output
     {
         // "auto_null": the name of PulseAudio's dummy output, which it
         // offers on a machine without a sound card.
         QString sinkName = QStringLiteral("marvendi_null");
-        // Without one, a null sink takes its sound in long blocks, as fast
-        // as it is given.
-        bool listener = true;
+        Depth depth = Depth::Shallow;
+        Server server = Server::PulseAudio;
     };
+    static QString NameOf(Depth depth);
+    static QString NameOf(Server server);
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.
     bool Start(QString *why) { return Start(why, Output{}); }
     bool Start(QString *why, const Output &output);
+    // Points this process at this server (Start does so too).
+    void PointHere() const;
     // Stops the daemon (by its process id), as a server that goes away
     // under its clients; Start brings it back on the same socket.
     void Stop();
@@ -62,7 +76,8 @@ public:
     // Points this process at no sound server at all: the state of a machine
     // without a sound device, whatever runs beside the test.
     static void UseNone();
-    // Records the null sink's monitor until TakeRecording, at rate.
+    // Records the null sink's monitor until TakeRecording, at rate, at the
+    // recorder's latency that the output's depth asks for.
     bool StartRecording(QString *why, int rate = RecordRate);
     // What has been recorded so far (it grows as the recorder's thread reads).
     QByteArray Recorded() const;
@@ -83,8 +98,11 @@ private:
     bool pactl(const QStringList &arguments) const;
     QString socket() const;
 
-    // The recorder thread: parec is read until m_stopRecording.
-    void record(const QStringList &arguments);
+    // The recorder thread: parec is read until m_stopRecording, its bytes
+    // converted on the way when a converter is given.
+    void record(const QStringList &arguments, class MonoRecording *converter);
+    // The sink's own rate and channels.
+    bool sinkFormat(int *rate, int *channels) const;
 
     QTemporaryDir m_dir;
     QProcess m_daemon;
@@ -93,10 +111,14 @@ private:
     std::atomic_bool m_stopRecording = false;
     std::atomic<qint64> m_recorderTid = 0;
     int m_rate = RecordRate;
-    QString m_sinkName = Output{}.sinkName;
+    Output m_output;
     mutable std::mutex m_mutex; // guards what follows
     QByteArray m_recorded;
     qint64 m_recordingStartNs = -1;
     bool m_recorderStarted = false; // parec has given its first bytes
+    // How often it has given bytes after a pause (a recorder at its default
+    // latency gives a block every two seconds), and when it last did.
+    int m_deliveries = 0;
+    qint64 m_lastDeliveryNs = -1;
     QString m_recorderError;
 };
