@@ -46,6 +46,9 @@ RecitationEngine::~RecitationEngine()
     closeStream();
     if (m_timer)
         m_service.Connection().Api()->time_free(m_timer);
+    // Its clips leave the loader, which may wait for the room they took.
+    m_timeline.reset();
+    m_service.Loader().Wake();
 }
 
 // ---- commands -------------------------------------------------------------------
@@ -147,6 +150,7 @@ void RecitationEngine::becomeIdle()
     m_phase = Phase::Idle;
     m_items.reset();
     m_timeline.reset();
+    m_service.Loader().Wake(); // the clips have left it
     m_owed = false;
     if (m_drains.empty() && m_timer) {
         m_service.Connection().Api()->time_free(m_timer);

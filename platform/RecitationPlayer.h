@@ -78,8 +78,11 @@ signals:
     void ItemDue(qint64 index, double seconds, quint64 key);
     // Its last sample is about to be heard.
     void ItemEnded(qint64 index, quint64 key);
-    // It could not be read or played (why says why), told when it was due;
-    // the sequence goes on after its pause (as for a clip of 0 seconds).
+    // It could not be read or played (why says why), told when it was due
+    // (when some of it played, at the end of that): nothing after it plays,
+    // and the sequence ends after its pause (as for a clip of 0 seconds):
+    // every window ends its recitation there, and one that comes late to
+    // it hears nothing more meanwhile.
     void ItemFailed(qint64 index, const QString &why, quint64 key);
     // The sequence's last item and its pause are over: Reciting() is false.
     void SequenceEnded();

@@ -15,7 +15,7 @@ std::atomic<RecitationService *> made = nullptr;
 void runTask(pa_mainloop_api *, void *task)
 {
     std::unique_ptr<RecitationService::Task> owned(static_cast<RecitationService::Task *>(task));
-    (*owned)(RecitationService::Get());
+    RecitationService::Get().Run(*owned);
 }
 }
 
@@ -53,10 +53,18 @@ void RecitationService::start()
 
 void RecitationService::hand(Task task)
 {
-    ++m_posted;
     pa_threaded_mainloop_lock(m_loop);
+    ++m_pending;
     pa_mainloop_api_once(pa_threaded_mainloop_get_api(m_loop), &runTask, new Task(std::move(task)));
     pa_threaded_mainloop_unlock(m_loop);
+}
+
+void RecitationService::Run(Task &task)
+{
+    --m_pending;
+    task(*this);
+    // Whatever it did, everything may be silent now.
+    MaybeIdle();
 }
 
 void RecitationService::Post(Task task)
@@ -86,10 +94,7 @@ void RecitationService::RemoveEngine(ClipOwner id)
             return;
         }
     }
-    Post([id](RecitationService &service) {
-        service.m_engines.erase(id);
-        service.MaybeIdle();
-    });
+    Post([id](RecitationService &service) { service.m_engines.erase(id); });
 }
 
 RecitationEngine *RecitationService::FindEngine(ClipOwner id)
@@ -127,7 +132,7 @@ void RecitationService::onConnectionLost(const QString &why)
 
 bool RecitationService::allIdle() const
 {
-    return m_questions == 0 && !m_connection->Asking()
+    return m_pending == 0 && m_questions == 0 && !m_connection->Asking()
            && std::all_of(m_engines.begin(), m_engines.end(), [](const auto &e) { return e.second->Idle(); });
 }
 
@@ -140,37 +145,28 @@ void RecitationService::MaybeIdle()
     if (!application)
         return;
     m_stopAsked = true;
-    const quint64 posted = m_posted;
-    QMetaObject::invokeMethod(application, [posted] { Get().stopIfIdle(posted); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(application, [] { Get().stopIfIdle(); }, Qt::QueuedConnection);
 }
 
-void RecitationService::stopIfIdle(quint64 postedWhenIdle)
+void RecitationService::stopIfIdle()
 {
-    bool lookAgain = false;
-    {
-        std::lock_guard life(m_life);
-        if (!m_loop)
-            return;
-        pa_threaded_mainloop_lock(m_loop);
-        m_stopAsked = false;
-        const bool idle = allIdle();
-        // Anything posted since may have started a recitation; a task that
-        // left everything silent is looked at again.
-        if (m_posted != postedWhenIdle || !idle) {
-            pa_threaded_mainloop_unlock(m_loop);
-            lookAgain = idle;
-        } else {
-            // The connection goes with the loop: the next recitation
-            // connects anew.
-            m_connection.reset();
-            pa_threaded_mainloop_unlock(m_loop);
-            pa_threaded_mainloop_stop(m_loop);
-            pa_threaded_mainloop_free(m_loop);
-            m_loop = nullptr;
-        }
+    std::lock_guard life(m_life);
+    if (!m_loop)
+        return;
+    pa_threaded_mainloop_lock(m_loop);
+    m_stopAsked = false;
+    // A task handed over meanwhile (it runs soon, and looks again), or a
+    // recitation it started, keeps the thread.
+    if (!allIdle()) {
+        pa_threaded_mainloop_unlock(m_loop);
+        return;
     }
-    if (lookAgain)
-        Post([](RecitationService &service) { service.MaybeIdle(); });
+    // The connection goes with the loop: the next recitation connects anew.
+    m_connection.reset();
+    pa_threaded_mainloop_unlock(m_loop);
+    pa_threaded_mainloop_stop(m_loop);
+    pa_threaded_mainloop_free(m_loop);
+    m_loop = nullptr;
 }
 
 bool RecitationService::HasOutput(QString *why, int timeoutMs)

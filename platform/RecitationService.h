@@ -55,6 +55,8 @@ public:
     bool HasOutput(QString *why, int timeoutMs);
 
     // ---- on the service's thread only --------------------------------------
+    // Runs a task handed over.
+    void Run(Task &task);
     PulseConnection &Connection() { return *m_connection; }
     ClipLoader &Loader() { return m_loader; }
     // The player's engine (null when it has none).
@@ -72,9 +74,9 @@ private:
     void onLoaderProgressed(ClipOwner owner);
     void onConnectionLost(const QString &why);
     bool allIdle() const;
-    // On the application's thread: ends the threads when nothing was
-    // posted since the service's thread found everything silent.
-    void stopIfIdle(quint64 postedWhenIdle);
+    // On the application's thread: ends the threads when everything is
+    // still silent and no task waits.
+    void stopIfIdle();
 
     ClipLoader m_loader;
     std::atomic<quint64> m_owners = 0;
@@ -84,7 +86,7 @@ private:
     // loop's own thread.
     std::mutex m_life;
     pa_threaded_mainloop *m_loop = nullptr;
-    std::atomic<quint64> m_posted = 0;
+    int m_pending = 0; // tasks handed to the loop, not yet run (under its lock)
 
     // On the service's thread.
     std::unique_ptr<PulseConnection> m_connection;

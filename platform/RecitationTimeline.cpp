@@ -49,12 +49,12 @@ qint64 RecitationTimeline::naturalStart(size_t i) const
     return before.end < 0 ? -1 : before.end + pauseBytes(before);
 }
 
-RecitationTimeline::Entry *RecitationTimeline::writing()
+size_t RecitationTimeline::writing() const
 {
-    for (Entry &entry : m_entries)
-        if (entry.end < 0)
-            return &entry;
-    return nullptr;
+    size_t i = 0;
+    while (i < m_entries.size() && m_entries[i].end >= 0)
+        ++i;
+    return i;
 }
 
 qint64 RecitationTimeline::ReadyBytes(qint64 atMost) const
@@ -71,7 +71,9 @@ qint64 RecitationTimeline::ReadyBytes(qint64 atMost) const
         at += state.produced - entry.taken;
         if (at - m_written >= atMost)
             return atMost;
-        if (!state.finished && !state.failed)
+        if (state.failed)
+            return atMost; // nothing after it: silence
+        if (!state.finished)
             return at - m_written; // its sound stops here for now
         next = at + align(m_format.BytesForUs(
                    qint64(pauseSeconds(entry.clip->Item(), state.seconds, state.failed && state.produced == 0) * 1e6)));
@@ -100,16 +102,17 @@ qint64 RecitationTimeline::Write(char *out, qint64 maxBytes, qint64 reach, qint6
     // Where the next sound is not there yet: silence as far as it must go.
     auto waitOrSilence = [&] { return m_written < need && silence(need); };
     while (done < maxBytes) {
-        Entry *entry = writing();
-        if (!entry) {
+        const size_t at = writing();
+        if (at == m_entries.size()) {
             // After the last item: silence, once the sequence ends there;
             // else the next item is not known yet.
             if (m_sequenceDone ? silence(m_written + maxBytes - done) : waitOrSilence())
                 continue;
             break;
         }
+        Entry *entry = &m_entries[at];
         if (entry->start < 0) {
-            const qint64 natural = naturalStart(size_t(entry - &m_entries.front()));
+            const qint64 natural = naturalStart(at);
             if (m_written < natural) {
                 if (silence(natural)) // the pause before it
                     continue;
@@ -141,6 +144,8 @@ qint64 RecitationTimeline::Write(char *out, qint64 maxBytes, qint64 reach, qint6
             entry->seconds = state.seconds;
             entry->failed = state.failed;
             entry->why = state.why;
+            if (state.failed)
+                endAfterFailure(at);
             continue;
         }
         // Its read is held up: a gap in it, where it must be.
@@ -151,6 +156,15 @@ qint64 RecitationTimeline::Write(char *out, qint64 maxBytes, qint64 reach, qint6
     if (m_written >= m_staleUntil)
         m_staleUntil = 0;
     return done;
+}
+
+void RecitationTimeline::endAfterFailure(size_t failed)
+{
+    for (size_t i = failed + 1; i < m_entries.size(); ++i)
+        m_entries[i].clip->Cancel();
+    m_entries.erase(m_entries.begin() + qsizetype(failed + 1), m_entries.end());
+    m_failedIndex = m_entries[failed].index;
+    m_sequenceDone = true;
 }
 
 qint64 RecitationTimeline::Splice(qint64 current, const Same &same, qint64 reach)
@@ -177,10 +191,14 @@ qint64 RecitationTimeline::cut(qint64 current, const Same &same, qint64 floor, b
     }
     const qint64 next = keep > 0 ? m_entries[keep - 1].index + 1 : std::max(current, m_lastIndex + 1);
     const qint64 from = naturalStart(keep);
-    for (size_t i = keep; i < m_entries.size(); ++i)
+    for (size_t i = keep; i < m_entries.size(); ++i) {
         m_entries[i].clip->Cancel();
+        if (m_entries[i].index == m_failedIndex)
+            m_failedIndex = -1; // replaced: what follows it plays
+    }
     m_entries.erase(m_entries.begin() + qsizetype(keep), m_entries.end());
-    m_sequenceDone = false;
+    // Nothing follows an item that could not be played.
+    m_sequenceDone = m_failedIndex >= 0;
     // What was written after the last one kept is written again, from
     // where it begins, but not where the output may have taken it. While
     // the last one kept is being written, nothing lies after it yet.

@@ -12,6 +12,9 @@
 // from the very sample where it stopped: nothing of it is ever skipped,
 // and the server never runs dry.
 //
+// An item that cannot be played (the whole of it, or the rest of it) ends
+// the sequence: nothing after it plays.
+//
 // What follows the clip now due can be replaced (a splice): what was
 // written for it is written again, from where it began, but never where
 // the output may already have taken it; a clip the output may have begun
@@ -131,9 +134,12 @@ private:
     qint64 naturalStart(size_t i) const;
     qint64 pauseBytes(const Entry &entry) const;
     qint64 align(qint64 bytes) const { return bytes - bytes % m_format.BytesPerFrame(); }
-    // The entry being written: the first whose end is not known.
-    Entry *writing();
+    // The entry being written: the first whose end is not known (the
+    // number of entries when there is none).
+    size_t writing() const;
     qint64 cut(qint64 current, const Same &same, qint64 floor, bool keepBegun);
+    // The entry at failed could not be played: nothing after it.
+    void endAfterFailure(size_t failed);
 
     const StreamFormat m_format;
     std::deque<Entry> m_entries; // in order; popped once their end is reported
@@ -146,4 +152,5 @@ private:
     qint64 m_afterPopped = 0;
     qint64 m_lastEnd = -1;
     qint64 m_lastIndex = -1;
+    qint64 m_failedIndex = -1; // the item that ended the sequence, failing
 };

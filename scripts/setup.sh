@@ -22,6 +22,9 @@ packages=(
   # A private sound server with a null sink: the tests and the benchmark that
   # measure recitation record what a listener would hear.
   pulseaudio pulseaudio-utils
+  # PipeWire's PulseAudio service, which the tests hear recitation at too,
+  # as many desktops run it in place of PulseAudio.
+  pipewire pipewire-pulse wireplumber pipewire-bin
   fonts-hosny-amiri fonts-smc-rachana fonts-dejavu-core
   espeak-ng
   python3-fonttools libharfbuzz-bin

@@ -64,13 +64,20 @@ if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
   setpriv --pdeathsig KILL dbus-daemon --session --nofork --nopidfile --address="$bus" &
   helpers+=($!)
   until [ -S "$dir/bus" ]; do sleep 0.05; done
-  for program in pipewire wireplumber; do
+  run_pipewire() {
     "${clean_environment[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" PIPEWIRE_RUNTIME_DIR="$dir" \
-      setpriv --pdeathsig KILL "$program" &
-    helpers+=($!)
+      setpriv --pdeathsig KILL "$@" &
+  }
+  run_pipewire pipewire
+  helpers+=($!)
+  # Its clients give up when it is not there yet.
+  until [ -S "$dir/pipewire-0" ]; do
+    kill -0 "${helpers[-1]}" 2>/dev/null || exit 1
+    sleep 0.05
   done
-  "${clean_environment[@]}" DBUS_SESSION_BUS_ADDRESS="$bus" PIPEWIRE_RUNTIME_DIR="$dir" \
-    setpriv --pdeathsig KILL pipewire-pulse &
+  run_pipewire wireplumber
+  helpers+=($!)
+  run_pipewire pipewire-pulse
 else
   "${clean_environment[@]}" PULSE_RUNTIME_PATH="$dir/runtime" PULSE_STATE_PATH="$dir/state" \
     PULSE_CONFIG_PATH="$dir/config" setpriv --pdeathsig KILL \
@@ -89,11 +96,23 @@ done
 if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
   # The service answers before PipeWire has its modules ready: asked again
   # until it takes the sink.
-  until pactl -s "unix:$socket" load-module module-null-sink "sink_name=$sink" >/dev/null 2>&1; do
+  until pactl -s "unix:$socket" list short sinks 2>/dev/null | grep "	$sink	" >/dev/null ||
+    pactl -s "unix:$socket" load-module module-null-sink "sink_name=$sink" >/dev/null 2>&1; do
     kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
     sleep 0.1
   done
-  pactl -s "unix:$socket" set-default-sink "$sink"
+  until pactl -s "unix:$socket" set-default-sink "$sink" 2>/dev/null &&
+    pactl -s "unix:$socket" info 2>/dev/null | grep "^Default Sink: $sink\$" >/dev/null; do
+    kill -0 "$daemon" 2>/dev/null || { wait "$daemon"; exit 1; }
+    sleep 0.1
+  done
+  # A desktop runs PipeWire at real-time priority, which nothing here may
+  # have: on a busy machine its graph then comes late now and then and
+  # drops a period of every stream (43 ms at its default). Periods of 170 ms
+  # leave it the time a real-time thread would have.
+  for setting in clock.max-quantum clock.force-quantum; do
+    "${clean_environment[@]}" PIPEWIRE_RUNTIME_DIR="$dir" pw-metadata -n settings 0 "$setting" 8192 >/dev/null
+  done
 fi
 if [ "${MARVENDI_SOUND_LISTENER:-1}" != 0 ]; then
   setpriv --pdeathsig KILL parec --server="unix:$socket" --device="$sink.monitor" --latency-msec=10 --raw \

@@ -128,11 +128,14 @@ class TestHeardRecitation : public QObject
         return FindSoundRuns(recording, RecordRate, Threshold, SplitMs, 20);
     }
 
-    void useOutput(const PrivateSoundServer::Output &output)
+    QString outputFault; // why the output of the test could not be had
+
+    // Points the process at the output; false (outputFault says why) when
+    // its server cannot be had.
+    [[nodiscard]] bool useOutput(const PrivateSoundServer::Output &output)
     {
-        QString why;
-        server = outputs.Use(output, &why);
-        QVERIFY2(server, qPrintable(why));
+        server = outputs.Use(output, &outputFault);
+        return server;
     }
 
     static void addOutputRows()
@@ -208,12 +211,12 @@ private slots:
         if (programFolder.isEmpty())
             QSKIP("The tiny sample data folder has not been built");
         // Before anything here has used a sound device.
-        useOutput({});
+        QVERIFY2(useOutput({}), qPrintable(outputFault));
     }
 
     void init()
     {
-        useOutput({});
+        QVERIFY2(useOutput({}), qPrintable(outputFault));
         ResetGlobalState();
         frmLearning::ResetFields();
         LogFolder = logDir.path() + QLatin1Char('/');
@@ -227,7 +230,8 @@ private slots:
     void cleanup()
     {
         SetMessageBoxHook(nullptr);
-        server->TakeRecording();
+        if (server)
+            server->TakeRecording();
         Forms::DestroyAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -244,13 +248,13 @@ private slots:
     void singleAyahHeardWhole()
     {
         QFETCH(PrivateSoundServer::Output, output);
-        useOutput(output);
+        QVERIFY2(useOutput(output), qPrintable(outputFault));
         SoundFolder = soundDir.path() + QLatin1Char('/');
         const QByteArray clip = PlayerClips::NoiseWav(8150, RecordRate, 7);
         QByteArray stored = clip;
         ScrambleHeader(stored, ScrambledKind::Wav);
-        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, 7), stored));
-        frmMalayalamTranslation &w = openReading({1, 7});
+        QVERIFY(WriteFileBytes(StoredRecitationFileName(SoundFolder, 1, 2), stored));
+        frmMalayalamTranslation &w = openReading({1, 2});
         w.chkRecitation->setChecked(false);
         QString why;
         QVERIFY2(server->StartRecording(&why), qPrintable(why));
@@ -260,17 +264,10 @@ private slots:
         QCOMPARE(w.lblReciting->text(), NotRecitingStatus());
         const QByteArray samples = samplesOf(clip);
         checkHeard({samples});
-        // The pieces heard, each going on where the one before stopped.
-        QList<HeardPiece> pieces = PiecesOfClip(lastRecording, RecordRate, samples);
-        pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; });
-        QStringList seen;
-        for (const HeardPiece &p : pieces)
-            seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
-        const QByteArray what = seen.join(QStringLiteral(", ")).toUtf8();
-        QVERIFY2(!pieces.isEmpty() && pieces.first().clipStartMs < PlayerClips::FadeMs, what);
-        for (qsizetype k = 1; k < pieces.size(); ++k)
-            QVERIFY2(std::abs(pieces[k].clipStartMs - pieces[k - 1].clipEndMs) < 1, what);
-        QVERIFY2(pieces.last().clipEndMs > 8150 - PlayerClips::FadeMs, what);
+        // Every sample of it, each piece heard going on where the one
+        // before stopped.
+        const QString fault = WholeClipFault(lastRecording, RecordRate, samples, PlayerClips::FadeMs);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Continuous recitation of the book's last 20 ayahs (the tiny folder
@@ -284,7 +281,7 @@ private slots:
     void continuousRecitationHeardWhole()
     {
         QFETCH(PrivateSoundServer::Output, output);
-        useOutput(output);
+        QVERIFY2(useOutput(output), qPrintable(outputFault));
         const QList<std::pair<int, int>> expected = lastAyahs(20);
         reciteAyahTones(expected.first().first, LastSurath);
         frmMalayalamTranslation &w = openReading(expected.first());
@@ -371,7 +368,7 @@ private slots:
         QFETCH(PrivateSoundServer::Output, output);
         QFETCH(int, repetitions);
         QFETCH(int, extraSeconds);
-        useOutput(output);
+        QVERIFY2(useOutput(output), qPrintable(outputFault));
         reciteAyahTones(4, 4);
         frmLearning &w = openLesson(4, 1, 5, repetitions, extraSeconds);
         QList<std::pair<int, int>> expected;
@@ -401,7 +398,7 @@ private slots:
     void lessonEndsAtAnUnplayableRecitation()
     {
         QFETCH(PrivateSoundServer::Output, output);
-        useOutput(output);
+        QVERIFY2(useOutput(output), qPrintable(outputFault));
         reciteAyahTones(4, 4);
         // 4:3 is there, but no sound can be read from it.
         QByteArray broken = ayahTone(4, 3).left(30);

@@ -1,11 +1,10 @@
 // The recitation player with recitations of real length (seconds to
 // minutes, where the sample data's are tones of a fraction of a second), at
-// a sound server of its own whose null sink is recorded: a read held up or
-// slowed down plays on after its hole, converted sound held ahead stays
-// within one budget for all clips, hand-overs keep one sequence, a stop
-// just after a restart silences the clip, and an output that takes its
-// sound in long blocks (or a machine's dummy output) neither races the
-// reports nor passes for a sound card.
+// a sound server of its own whose null sink is recorded: converted sound
+// held ahead stays within one budget for all clips, hand-overs keep one
+// sequence, a stop just after a restart silences the clip, and an output
+// that takes its sound in long blocks (or a machine's dummy output)
+// neither races the reports nor passes for a sound card.
 #include "platform/ClipLoader.h"
 #include "platform/RecitationPlayer.h"
 #include "platform/RecitationService.h"
@@ -23,13 +22,6 @@
 using namespace PlayerClips;
 
 namespace {
-
-// A clip's bytes from its start up to a moment of its sound (a plain WAV
-// header of 44 bytes, as ToneWav writes it).
-qint64 ByteAt(int rate, int channels, double seconds)
-{
-    return 44 + qint64(seconds * rate) * channels * 2;
-}
 
 // Where a moment of the test's clock lies in the recording, in ms.
 double RecordingMs(const PrivateSoundServer &server, qint64 clockNs)
@@ -55,17 +47,29 @@ struct CountedSequence
 class TestLongRecitation : public QObject
 {
     Q_OBJECT
-    PrivateSoundServer server;
     SoundOutputs outputs;
+    // The output of the test running now: the suite's kind, unless the
+    // test runs at another.
+    PrivateSoundServer *server = nullptr;
 
-private slots:
-    void initTestCase()
+    QString outputFault; // why the output of the test could not be had
+
+    // Points the process at the output; false (outputFault says why) when
+    // its server cannot be had.
+    [[nodiscard]] bool useOutput(const PrivateSoundServer::Output &output)
     {
-        QString why;
-        QVERIFY2(server.Start(&why), qPrintable(why));
+        server = outputs.Use(output, &outputFault);
+        return server;
     }
 
-    void cleanup() { server.TakeRecording(); }
+private slots:
+    void init() { QVERIFY2(useOutput({}), qPrintable(outputFault)); }
+
+    void cleanup()
+    {
+        if (server)
+            server->TakeRecording();
+    }
 
     // A window whose player has recited nothing runs no recitation thread
     // (this runs first: nothing in this process has recited yet); once it
@@ -88,140 +92,9 @@ private slots:
         WAIT_VERIFY(RecitationThreads::Gone());
     }
 
-    // A long clip whose reading is held up or slowed down at its start or
-    // in its middle (a slow disk, a machine full of other work): the stream
-    // runs dry meanwhile, which is no lost output; once the reading goes
-    // on, the clip plays on from where it stopped, to its end, nothing of
-    // it skipped.
-    void slowReadPlaysOn_data()
-    {
-        QTest::addColumn<double>("holdAtSeconds"); // -1: no hold
-        QTest::addColumn<double>("slowUntilSeconds"); // 0: not slowed
-        QTest::newRow("held 3 s at its start") << 0.5 << 0.0;
-        QTest::newRow("held 3 s in its middle") << 6.0 << 0.0;
-        QTest::newRow("slowed to a crawl at its start") << -1.0 << 3.0;
-    }
-    void slowReadPlaysOn()
-    {
-        QFETCH(double, holdAtSeconds);
-        QFETCH(double, slowUntilSeconds);
-        const int rate = PrivateSoundServer::RecordRate;
-        const int clipMs = 12000;
-        QList<Clip> clips{{QStringLiteral("long"), NoiseWav(clipMs, rate)}};
-        if (holdAtSeconds >= 0)
-            clips[0].state->holdFrom = ByteAt(rate, 1, holdAtSeconds);
-        if (slowUntilSeconds > 0) {
-            // Each read of a quarter second's sound takes longer than that.
-            clips[0].state->slowUntil = ByteAt(rate, 1, slowUntilSeconds);
-            clips[0].state->slowMs = 300;
-        }
-        std::shared_ptr<ReadState> state = clips[0].state;
-        RecitationPlayer player;
-        Reports reports(player);
-        QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
-        player.Recite(SequenceOf(clips));
-        if (holdAtSeconds >= 0) {
-            // Held until the listener has waited three seconds at the hole,
-            // far longer than the sound the server holds ahead.
-            WAIT_VERIFY(state->heldNow.load());
-            QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
-            QTimer::singleShot(int((holdAtSeconds + 3) * 1000), this, [state] { state->Release(); });
-        }
-        QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, PlayedWhole(1));
-        const qsizetype until = server.Recorded().size() + PrivateSoundServer::RecordRate;
-        WAIT_VERIFY(server.Recorded().size() >= until);
-        const QByteArray recording = server.TakeRecording();
-        // Heard from its first sample to its last, once ...
-        const QList<QByteArray> heard{ConvertedSamples(clips[0].wav, StreamFormat{rate, 1})};
-        AlignOptions options;
-        options.farMs = 60 * 1000; // however late the end comes, it is found
-        const QList<HeardClip> found = AlignClips(recording, rate, heard, {0.0}, options);
-        QVERIFY2(found[0].Found() && found[0].heads == 1,
-                 qPrintable(QStringLiteral("heard %1-%2 ms, its start %3 times")
-                                .arg(found[0].startMs).arg(found[0].endMs).arg(found[0].heads)));
-        // ... and, around its holes, every sample of it: each piece heard
-        // goes on where the one before stopped, nothing skipped and nothing
-        // twice.
-        const QList<HeardPiece> pieces = PiecesOfClip(recording, rate, heard[0]);
-        QStringList seen;
-        for (const HeardPiece &p : pieces)
-            seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
-        const QByteArray what = seen.join(QStringLiteral(", ")).toUtf8();
-        QVERIFY2(!pieces.isEmpty() && pieces.first().clipStartMs >= 0 && pieces.first().clipStartMs < 1, what);
-        for (qsizetype i = 1; i < pieces.size(); ++i)
-            QVERIFY2(pieces[i].clipStartMs >= 0 && std::abs(pieces[i].clipStartMs - pieces[i - 1].clipEndMs) < 1, what);
-        QVERIFY2(pieces.last().clipEndMs > clipMs - 1, what);
-    }
-
-    // Clips of real length, back to back and after pauses, at every output:
-    // each heard whole, once, in order, every sample of it, whatever the
-    // output's depth.
-    void heardWholeAtAnyOutput_data()
-    {
-        QTest::addColumn<PrivateSoundServer::Output>("output");
-        QTest::addColumn<QList<int>>("clipMs");
-        QTest::addColumn<double>("pauseSeconds");
-        for (const SoundOutputs::Row &row : SoundOutputs::All()) {
-            QTest::addRow("one clip of 8 s, %s", qPrintable(row.name)) << row.output << QList<int>{8000} << 0.0;
-            QTest::addRow("three clips of 3 s with pauses, %s", qPrintable(row.name))
-                << row.output << QList<int>{3000, 3000, 3000} << 1.0;
-        }
-    }
-    void heardWholeAtAnyOutput()
-    {
-        QFETCH(PrivateSoundServer::Output, output);
-        QFETCH(QList<int>, clipMs);
-        QFETCH(double, pauseSeconds);
-        QString why;
-        PrivateSoundServer *heard = outputs.Use(output, &why);
-        QVERIFY2(heard, qPrintable(why));
-        const int rate = PrivateSoundServer::RecordRate;
-        QList<Clip> clips;
-        QList<QByteArray> samples;
-        QList<double> pausesMs;
-        for (qsizetype i = 0; i < clipMs.size(); ++i) {
-            clips << Clip{QStringLiteral("noise%1").arg(i), NoiseWav(clipMs[i], rate, quint32(i + 1)), pauseSeconds};
-            samples << ConvertedSamples(clips.last().wav, StreamFormat{rate, 1});
-            pausesMs << (i == 0 ? 0.0 : pauseSeconds * 1000);
-        }
-        QVERIFY2(heard->StartRecording(&why), qPrintable(why));
-        RecitationPlayer player;
-        Reports reports(player);
-        player.Recite(SequenceOf(clips));
-        QVERIFY2(reports.WaitForTheEnd(), reports.What());
-        QCOMPARE(reports.said, PlayedWhole(int(clips.size())));
-        // Recorded on until the end, reported a little ahead, lies behind.
-        const qsizetype until = heard->Recorded().size() + 4 * qsizetype(rate) * 2;
-        WAIT_VERIFY(heard->Recorded().size() >= until);
-        const QByteArray recording = heard->TakeRecording();
-        AlignOptions options;
-        options.farMs = 60 * 1000;
-        options.firstMs = 60 * 1000;
-        const QList<HeardClip> found = AlignClips(recording, rate, samples, pausesMs, options);
-        for (qsizetype i = 0; i < found.size(); ++i) {
-            // The runs of sound that are this clip's, in the order heard.
-            QList<HeardPiece> pieces = PiecesOfClip(recording, rate, samples[i]);
-            pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; });
-            QStringList seen;
-            for (const HeardPiece &p : pieces)
-                seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
-            const QByteArray what = QStringLiteral("clip %1 heard %2-%3 ms (%4 times); pieces %5")
-                                        .arg(i).arg(found[i].startMs).arg(found[i].endMs).arg(found[i].heads)
-                                        .arg(seen.join(QStringLiteral(", "))).toUtf8();
-            QVERIFY2(found[i].Found() && found[i].heads == 1, what);
-            if (i > 0)
-                QVERIFY2(found[i].startMs > found[i - 1].endMs, what);
-            QVERIFY2(!pieces.isEmpty() && pieces.first().clipStartMs < FadeMs, what);
-            for (qsizetype k = 1; k < pieces.size(); ++k)
-                QVERIFY2(std::abs(pieces[k].clipStartMs - pieces[k - 1].clipEndMs) < 1, what);
-            QVERIFY2(pieces.last().clipEndMs > clipMs[i] - 1, what);
-        }
-    }
-
     // Many long clips: the loader converts ahead of the listener no more
-    // than one budget for all of them together, however long each is.
+    // than one budget for all of them together, however long each is; and
+    // a stop while it waits for room ends its thread.
     void readAheadWithinOneBudget()
     {
         QList<Clip> clips;
@@ -242,6 +115,7 @@ private slots:
         player.Stop();
         QVERIFY2(!reports.said.contains(QStringLiteral("lost")), reports.What());
         QVERIFY2(withinBudget, qPrintable(QStringLiteral("%1 bytes held ahead").arg(most)));
+        WAIT_VERIFY(RecitationThreads::Gone());
     }
 
     // Sound heard is let go of: once a clip has ended, nothing of it counts
@@ -317,7 +191,7 @@ private slots:
         auto *player = new RecitationPlayer;
         Reports reports(*player);
         QString why;
-        QVERIFY2(server.StartRecording(&why), qPrintable(why));
+        QVERIFY2(server->StartRecording(&why), qPrintable(why));
         player->Recite(SequenceOf(first));
         QVERIFY2(reports.WaitFor(QStringLiteral("end 0")), reports.What());
         // As a window does at the end of the ayah it shows.
@@ -328,22 +202,22 @@ private slots:
         QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
         // A while into the clip, once the listener hears it (the end of the
         // first may still be heard before it).
-        const qsizetype soundFrom = server.Recorded().size();
+        const qsizetype soundFrom = server->Recorded().size();
         WAIT_VERIFY([&] {
-            const QList<SoundRun> runs = FindSoundRuns(server.Recorded().mid(soundFrom), PrivateSoundServer::RecordRate);
+            const QList<SoundRun> runs = FindSoundRuns(server->Recorded().mid(soundFrom), PrivateSoundServer::RecordRate);
             return !runs.isEmpty() && runs.last().LengthMs() > 1500;
         }());
-        const qint64 stoppedNs = server.Clock().nsecsElapsed();
+        const qint64 stoppedNs = server->Clock().nsecsElapsed();
         if (letGo)
             delete player;
         else
             player->Stop();
         // The rest of the clip would take 4 s and more.
-        const qsizetype until = server.Recorded().size() + 5 * PrivateSoundServer::RecordRate;
-        WAIT_VERIFY(server.Recorded().size() >= until);
-        const QList<SoundRun> runs = FindSoundRuns(server.TakeRecording(), PrivateSoundServer::RecordRate);
+        const qsizetype until = server->Recorded().size() + 5 * PrivateSoundServer::RecordRate;
+        WAIT_VERIFY(server->Recorded().size() >= until);
+        const QList<SoundRun> runs = FindSoundRuns(server->TakeRecording(), PrivateSoundServer::RecordRate);
         QVERIFY(!runs.isEmpty());
-        const double stopMs = RecordingMs(server, stoppedNs);
+        const double stopMs = RecordingMs(*server, stoppedNs);
         QVERIFY2(runs.last().endMs < stopMs + 1500,
                  qPrintable(QStringLiteral("heard until %1 ms, stopped at %2 ms").arg(runs.last().endMs).arg(stopMs)));
         if (!letGo)

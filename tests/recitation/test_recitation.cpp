@@ -698,7 +698,7 @@ private slots:
 
     // The window hands over what follows at every ayah (continuous
     // recitation, the box ticked and cleared): the player keeps the last
-    // hand-over only, and lets it go at a stop.
+    // hand-over only, and it is let go of at a stop.
     void handOversKeepOneSequence()
     {
         StoreRecitation(2, 5, 3000);
@@ -726,7 +726,8 @@ private slots:
         QCOMPARE(player.CurrentAyah(), std::optional(RecitedAyah{2, 5}));
         QCOMPARE(player.AyahAt(player.CurrentIndex() + 1), std::optional(RecitedAyah{2, 6}));
         StartRecite(player, 0, 0, false);
-        QCOMPARE(alive->load(), 0);
+        // Let go of by the engine too, once its thread takes the stop.
+        WAIT_COMPARE(alive->load(), 0);
     }
 
     // A quick walk through many ayahs, stopping between them, while each

@@ -261,8 +261,10 @@ private slots:
         }
     }
 
-    // What follows the item now due is replaced: dropped (only the item
-    // plays), or kept and added to (the item, then the new ones).
+    // What follows the item now due is replaced well before it begins:
+    // dropped (only the item plays), or kept and added to (the item, then
+    // the new ones). (An item the output may have begun to take stays; the
+    // timeline's own test holds that.)
     void followingReplaced_data()
     {
         QTest::addColumn<int>("following");
@@ -272,7 +274,7 @@ private slots:
     void followingReplaced()
     {
         QFETCH(int, following);
-        const QList<Clip> first = Tones(4, 800);
+        const QList<Clip> first = Tones(4, 2500);
         const QList<Clip> others = Tones(following, 300, QStringLiteral("other"));
         RecitationPlayer player;
         Reports reports(player);
@@ -314,7 +316,7 @@ private slots:
     }
 
     // A clip that cannot be played is reported failed in its turn, with
-    // why; the sequence goes on after it.
+    // why; the sequence ends there.
     void unplayableClipReportedInItsTurn_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -334,8 +336,9 @@ private slots:
         Reports reports(player);
         player.Recite(SequenceOf(clips));
         QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        // Nothing after it plays.
         QCOMPARE(reports.said, (QStringList{QStringLiteral("due 0"), QStringLiteral("end 0"), QStringLiteral("failed 1"),
-                                            QStringLiteral("due 2"), QStringLiteral("end 2"), QStringLiteral("over")}));
+                                            QStringLiteral("over")}));
         QCOMPARE(reports.why.size(), 1);
         QVERIFY(!reports.why.first().isEmpty());
     }
@@ -351,10 +354,13 @@ private slots:
         QList<Clip> clips{{QStringLiteral("overlong"), overlong}, {QStringLiteral("long"), nineMinutes}};
         RecitationPlayer player;
         Reports reports(player);
-        player.Recite(SequenceOf(clips));
-        QVERIFY2(reports.WaitFor(QStringLiteral("due 1")), reports.What());
-        QCOMPARE(reports.said.first(), QStringLiteral("failed 0"));
+        player.Recite(SequenceOf(clips.mid(0, 1)));
+        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QCOMPARE(reports.said, (QStringList{QStringLiteral("failed 0"), QStringLiteral("over")}));
         QVERIFY2(clips[0].state->read < 64 * 1024, qPrintable(QString::number(clips[0].state->read)));
+        reports.said.clear();
+        player.Recite(SequenceOf(clips.mid(1)));
+        QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
         // Read ahead by no more than the loader's bound allows: never the
         // whole clip (8.6 MB), while three seconds of it play.
         const qint64 bound = nineMinutes.size() / 4;

@@ -80,7 +80,7 @@ struct Output
 };
 
 // What the test does to the sequence while it plays.
-enum class Action { None, SpliceEarly, SpliceLate, StopAtFirstEnd };
+enum class Action { None, SpliceEarly, SpliceLate, StopAtFirstEnd, SecondCannotBeRead };
 
 struct Heard
 {
@@ -177,7 +177,8 @@ private:
 
     void fillAhead()
     {
-        while (!m_timeline->IsSequenceDone() && m_timeline->Pending() < 4) {
+        // As many ahead as the engine reads.
+        while (!m_timeline->IsSequenceDone() && m_timeline->Pending() < 16) {
             if (m_next >= m_sequence.size()) {
                 m_timeline->SequenceDone();
                 break;
@@ -197,6 +198,10 @@ private:
             if (l.buffer->Cancelled() || l.buffer->Done())
                 continue;
             const qint64 length = m_run.clipMs[l.clip];
+            if (m_run.action == Action::SecondCannotBeRead && l.clip == 1) {
+                l.buffer->Fail(QStringLiteral("not a recitation"));
+                continue;
+            }
             if (l.converted == 0)
                 l.buffer->Opened(double(length) / 1000);
             const qint64 now = std::min(length, m_run.converted(length, m_now - l.givenAt));
@@ -407,6 +412,19 @@ private slots:
             QTest::addRow("%s: a stop that lets the clip play out", name)
                 << output << QList<int>{3000, 3000} << 0.0 << Converted(allAtOnce) << Action::StopAtFirstEnd << QList<int>{0};
         }
+        QList<int> twenty(20, 300);
+        QList<int> allTwenty;
+        for (int i = 0; i < 20; ++i)
+            allTwenty << i;
+        QTest::newRow("10 ms output: twenty short clips") << shallow << twenty << 0.0 << Converted(allAtOnce) << Action::None << allTwenty;
+        QTest::newRow("2 s output: twenty short clips with pauses")
+            << twoSeconds << twenty << 0.2 << Converted(allAtOnce) << Action::None << allTwenty;
+        // Nothing after a clip that cannot be read: the window ends its
+        // recitation there, and hears nothing more while it comes to it.
+        QTest::newRow("10 ms output: a clip that cannot be read")
+            << shallow << three << 0.0 << Converted(allAtOnce) << Action::SecondCannotBeRead << QList<int>{0};
+        QTest::newRow("2 s output: a clip that cannot be read")
+            << twoSeconds << three << 0.5 << Converted(allAtOnce) << Action::SecondCannotBeRead << QList<int>{0};
         QTest::newRow("late timing reports")
             << Output{.depthMs = 1000, .blockMs = 1000, .lagMs = 50} << three << 0.0 << Converted(allAtOnce) << Action::None << all;
         QTest::newRow("timing reports that jump a block ahead")
@@ -457,7 +475,14 @@ private slots:
             QVERIFY2(heard.frames == run.clipMs[clip], qPrintable(QStringLiteral("clip %1: %2 of %3 frames heard")
                                                                        .arg(clip).arg(heard.frames).arg(run.clipMs[clip])));
         }
-        if (action == Action::None) {
+        if (action == Action::SecondCannotBeRead) {
+            QStringList said;
+            for (const QString &event : run.events)
+                said << event.section(u' ', 0, 1);
+            QCOMPARE(said, (QStringList{QStringLiteral("due 0"), QStringLiteral("end 0"), QStringLiteral("failed 1"),
+                                        QStringLiteral("over 0")}));
+        }
+        if (action == Action::None || action == Action::SecondCannotBeRead) {
             // The listener never waited on an empty server: where sound was
             // late, silence went in first.
             QVERIFY2(run.ranDry == 0, qPrintable(QStringLiteral("the server ran dry for %1 ms").arg(run.ranDry)));

@@ -352,6 +352,28 @@ QList<double> HolesMs(const QList<HeardClip> &heard, const QList<QByteArray> &cl
     return holes;
 }
 
+QString WholeClipFault(const QByteArray &recording, int sampleRate, const QByteArray &clip, double fadeMs)
+{
+    QList<HeardPiece> pieces = PiecesOfClip(recording, sampleRate, clip);
+    pieces.removeIf([](const HeardPiece &p) { return p.clipStartMs < 0; });
+    QStringList seen;
+    for (const HeardPiece &p : pieces)
+        seen << QStringLiteral("%1-%2 ms: %3-%4").arg(p.startMs).arg(p.endMs).arg(p.clipStartMs).arg(p.clipEndMs);
+    const QString heard = QStringLiteral(" (heard ") + seen.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const double clipMs = 1000.0 * double(clip.size() / 2) / sampleRate;
+    if (pieces.isEmpty())
+        return QStringLiteral("never heard");
+    if (pieces.first().clipStartMs >= fadeMs)
+        return QStringLiteral("its first %1 ms never heard").arg(pieces.first().clipStartMs) + heard;
+    for (qsizetype k = 1; k < pieces.size(); ++k)
+        if (std::abs(pieces[k].clipStartMs - pieces[k - 1].clipEndMs) >= 1)
+            return QStringLiteral("going on at %1 ms where it stopped at %2 ms")
+                       .arg(pieces[k].clipStartMs).arg(pieces[k - 1].clipEndMs) + heard;
+    if (pieces.last().clipEndMs <= clipMs - fadeMs)
+        return QStringLiteral("its last %1 ms never heard").arg(clipMs - pieces.last().clipEndMs) + heard;
+    return {};
+}
+
 QByteArray ConvertedSamples(const QByteArray &wav, const StreamFormat &to)
 {
     auto buffer = std::make_unique<QBuffer>();

@@ -83,6 +83,14 @@ struct HeardPiece
 QList<HeardPiece> PiecesOfClip(const QByteArray &recording, int sampleRate, const QByteArray &clip, int threshold = 1000,
                                double splitMs = 15);
 
+// Whether a clip (noise, as for PiecesOfClip) was heard whole: its pieces
+// in the order heard, the first from its first moments (those within
+// fadeMs of its start are too quiet to tell), each going on where the one
+// before stopped, nothing skipped and nothing twice, the last to its end
+// (within fadeMs). Answers what was wrong, with the pieces heard (empty:
+// heard whole).
+QString WholeClipFault(const QByteArray &recording, int sampleRate, const QByteArray &clip, double fadeMs);
+
 // A whole WAV converted to a format as the recitation player converts it
 // (empty when it cannot be): the reference a recording is measured against.
 QByteArray ConvertedSamples(const QByteArray &wav, const StreamFormat &to);
