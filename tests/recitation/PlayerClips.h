@@ -167,10 +167,12 @@ struct Reports
         return Waits::For([&] { return said.contains(report); });
     }
     // True when the sequence ended, false when the output was lost or
-    // nothing came.
-    [[nodiscard]] bool WaitForTheEnd()
+    // nothing came; takesMs: how long the sequence takes to be heard, when
+    // that is more than a moment.
+    [[nodiscard]] bool WaitForTheEnd(int takesMs = 0)
     {
-        return Waits::For([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); })
+        return Waits::For([&] { return said.contains(QStringLiteral("over")) || said.contains(QStringLiteral("lost")); },
+                          takesMs)
                && !said.contains(QStringLiteral("lost"));
     }
     QByteArray What() const { return (said.join(u',') + QStringLiteral(" | ") + why.join(u';')).toUtf8(); }

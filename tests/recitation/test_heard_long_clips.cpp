@@ -158,7 +158,7 @@ private slots:
             QVERIFY2(reports.WaitFor(QStringLiteral("due 0")), reports.What());
             QTimer::singleShot(int((holdAtSeconds + 3) * 1000), this, [state] { state->Release(); });
         }
-        QVERIFY2(reports.WaitForTheEnd(), reports.What());
+        QVERIFY2(reports.WaitForTheEnd(clipMs), reports.What());
         QCOMPARE(reports.said, PlayedWhole(1));
         checkHeardWhole(clips, {0.0});
     }

@@ -648,7 +648,7 @@ private slots:
 
     // What follows the ayah is recited on in its turn when the window asks
     // for it after the ayah before has ended; a missing one is logged when
-    // its turn comes, and the recitation goes on past it.
+    // its turn comes, and nothing after it is recited.
     void onwardRecitedInTurn_data()
     {
         QTest::addColumn<bool>("secondStored");
@@ -686,7 +686,8 @@ private slots:
             QCOMPARE(ended, (QList<RecitedAyah>{{2, 5}, {2, 6}, {2, 7}}));
             QVERIFY(TestFiles::LogEntries().isEmpty());
         } else {
-            QCOMPARE(ended, (QList<RecitedAyah>{{2, 5}, {2, 7}}));
+            // Nothing after the missing one plays.
+            QCOMPARE(ended, (QList<RecitedAyah>{{2, 5}}));
             QCOMPARE(reports.failed.count(), 1);
             const QStringList log = TestFiles::LogEntries();
             QCOMPARE(log.size(), 1);

@@ -22,9 +22,11 @@ inline constexpr int Deadline = 60000;
 // does, and QTest::qWaitFor does not): a chain of queued calls goes on at
 // full speed.
 template <typename Condition>
-[[nodiscard]] bool For(Condition condition)
+[[nodiscard]] bool For(Condition condition, int takesMs = 0)
 {
-    const QDeadlineTimer deadline(Deadline);
+    // Something that takes its own time first (a recitation a minute long)
+    // has the deadline beyond that.
+    const QDeadlineTimer deadline(Deadline + takesMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return false;
