@@ -23,6 +23,10 @@ constexpr qint64 OwedTickUs = 50000;
 // for sound that is not ready yet waits on us, and is not lost.
 constexpr qint64 LostAfterUs = 4000000;
 constexpr qint64 StartAllowanceUs = 6000000;
+// Before the output is called lost, the server is asked whether it took
+// anything from the stream meanwhile; a server that does not answer within
+// this more is lost too.
+constexpr qint64 AnswerAllowanceUs = 2000000;
 // An event within this of its time is due now.
 constexpr qint64 SlackUs = 2000;
 
@@ -130,6 +134,7 @@ void RecitationEngine::Stop()
             m_timeline->SilenceAfter(m_timeline->LastIndexReported(), position.reach);
             feed();
             if (m_stream) {
+                forgetProgressQuestion();
                 m_drains.push_back(std::make_unique<StreamDrain>(m_stream, m_service.Connection().Api(), m_heard,
                                                                  format, end, [this] { arm(0); }));
                 m_stream = nullptr;
@@ -255,6 +260,7 @@ void RecitationEngine::openStream()
 
 void RecitationEngine::closeStream()
 {
+    forgetProgressQuestion();
     PulseStream::Leave(m_stream);
     m_stream = nullptr;
     m_serverWritten = 0;
@@ -384,6 +390,7 @@ void RecitationEngine::check()
         post(*event);
         if (event->kind == RecitationTimeline::Event::SequenceEnded) {
             // Heard to its end, then the stream goes: no wake-ups while idle.
+            forgetProgressQuestion();
             m_drains.push_back(std::make_unique<StreamDrain>(m_stream, m_service.Connection().Api(), m_heard, format,
                                                              event->at, [this] { arm(0); }));
             m_stream = nullptr;
@@ -413,10 +420,49 @@ bool RecitationEngine::outputAlive(qint64 now)
         m_lastSignUs = now;
     const qint64 allowed = m_anyRequest ? LostAfterUs : StartAllowanceUs;
     const qint64 silentFor = now - m_lastSignUs;
-    if (silentFor < allowed)
+    if (silentFor < allowed) {
+        m_progressAnswered = false;
         return true;
+    }
+    // This thread may have been held up itself, with the server's requests
+    // still waiting to be read: the server is asked whether it took anything
+    // from the stream since, and its answer comes after all it sent before.
+    if (!m_progressQuestion && !m_progressAnswered) {
+        const pa_timing_info *timing = pa_stream_get_timing_info(m_stream);
+        m_takenWhenAsked = timing && !timing->read_index_corrupt ? timing->read_index : -1;
+        m_progressQuestion = pa_stream_update_timing_info(m_stream, &RecitationEngine::onProgressAnswer, this);
+    }
+    if (m_progressQuestion && silentFor < allowed + AnswerAllowanceUs) {
+        arm(allowed + AnswerAllowanceUs - silentFor);
+        return true;
+    }
     lose(QStringLiteral("the sound output played nothing for %1 ms").arg(silentFor / 1000));
     return false;
+}
+
+void RecitationEngine::onProgressAnswer(pa_stream *stream, int success, void *self)
+{
+    auto *engine = static_cast<RecitationEngine *>(self);
+    pa_operation_unref(engine->m_progressQuestion);
+    engine->m_progressQuestion = nullptr;
+    const pa_timing_info *timing = success ? pa_stream_get_timing_info(stream) : nullptr;
+    const bool took = timing && !timing->read_index_corrupt && timing->read_index > engine->m_takenWhenAsked;
+    if (took)
+        engine->m_lastSignUs = nowUs();
+    else
+        engine->m_progressAnswered = true; // the next check calls it lost
+    engine->check();
+}
+
+void RecitationEngine::forgetProgressQuestion()
+{
+    m_progressAnswered = false;
+    if (!m_progressQuestion)
+        return;
+    // Cancelled, its answer never calls back.
+    pa_operation_cancel(m_progressQuestion);
+    pa_operation_unref(m_progressQuestion);
+    m_progressQuestion = nullptr;
 }
 
 void RecitationEngine::arm(qint64 waitUs)

@@ -29,6 +29,7 @@
 
 class RecitationService;
 class StreamDrain;
+struct pa_operation;
 struct pa_stream;
 struct pa_time_event;
 
@@ -95,6 +96,8 @@ private:
     static void onStreamState(pa_stream *stream, void *self);
     static void onWrite(pa_stream *stream, size_t bytes, void *self);
     static void onUnderflow(pa_stream *stream, void *self);
+    static void onProgressAnswer(pa_stream *stream, int success, void *self);
+    void forgetProgressQuestion();
 
     RecitationService &m_service;
     const ClipOwner m_id;
@@ -122,4 +125,9 @@ private:
     // first fill.
     qint64 m_lastSignUs = 0;
     bool m_anyRequest = false;
+    // Asked, before calling the output lost, whether the server took
+    // anything from the stream since m_takenWhenAsked; answered that it did not.
+    pa_operation *m_progressQuestion = nullptr;
+    qint64 m_takenWhenAsked = -1;
+    bool m_progressAnswered = false;
 };

@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+// The least a stream stays after the server said its end was played.
+constexpr qint64 MinimumStayUs = 500000;
+}
+
 StreamDrain::StreamDrain(pa_stream *stream, pa_mainloop_api *api, const HeardClock &clock,
                          const StreamFormat &format, qint64 end, std::function<void()> done)
     : m_stream(stream), m_api(api), m_clock(clock), m_format(format), m_end(end), m_done(std::move(done))
@@ -45,6 +50,10 @@ void StreamDrain::check()
 {
     if (!m_stream || m_question)
         return;
+    if (m_confirmed) {
+        leave();
+        return;
+    }
     const qint64 heard = PulseStream::Now(m_stream, m_clock, m_format).heard;
     if (heard < m_end) {
         arm(m_format.UsForBytes(m_end - heard));
@@ -66,7 +75,12 @@ void StreamDrain::onTimingUpdated(pa_stream *stream, int success, void *self)
     if (timing && !timing->read_index_corrupt)
         played = timing->read_index - drain->m_format.BytesForUs(qint64(timing->sink_usec));
     if (played >= drain->m_end) {
-        drain->leave();
+        // A server whose output runs in long periods (PipeWire's) reports
+        // its latency from the start of a period: the stream, fed silence,
+        // stays as long again before it leaves, so that the end is heard
+        // wherever the report falls.
+        drain->m_confirmed = true;
+        drain->arm(std::max<qint64>(timing ? qint64(timing->sink_usec) : 0, MinimumStayUs));
         return;
     }
     drain->arm(std::max<qint64>(drain->m_format.UsForBytes(drain->m_end - played), 1000));

@@ -50,5 +50,6 @@ private:
     const qint64 m_end;
     std::function<void()> m_done;
     pa_operation *m_question = nullptr; // has the server played up to the end?
+    bool m_confirmed = false;           // it said so: the stream stays a moment longer
     pa_time_event *m_timer = nullptr;
 };
