@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-class RecitationService;
+class RecitationHost;
 class StreamDrain;
 struct pa_stream;
 struct pa_time_event;
@@ -54,7 +54,7 @@ public:
     using Event = RecitationEvent;
     using Post = std::function<void(const Event &)>;
 
-    RecitationEngine(RecitationService &service, ClipOwner id, Post post);
+    RecitationEngine(RecitationHost &service, ClipOwner id, Post post);
     // Silent at once.
     ~RecitationEngine();
     RecitationEngine(const RecitationEngine &) = delete;
@@ -96,7 +96,7 @@ private:
     static void onWrite(pa_stream *stream, size_t bytes, void *self);
     static void onUnderflow(pa_stream *stream, void *self);
 
-    RecitationService &m_service;
+    RecitationHost &m_service;
     const ClipOwner m_id;
     Post m_post;
 
