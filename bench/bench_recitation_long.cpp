@@ -6,8 +6,10 @@
 // BM_HeldRead: a 60 s speech-like clip (the first minute of the full data's
 // 36:3) recited alone in the reading window, its loader thread ("recitation
 // load") held by bench_hold_thread: read slowly at its start (let run 2 ms
-// in every 300 ms for its first 4 s), held 3 s once the listener is at its
-// middle, and slowed so throughout; beside a run not held: each heard whole
+// in every 300 ms for its first 4 s), held 3 s inside it (once the listener
+// is a quarter in: the loader runs ClipLoader::ReadAheadBytes ahead, 35 s at
+// the null sink's 44.1 kHz stereo, and so still reads the clip's last part
+// then, where at its middle it has read it all), and slowed so throughout; beside a run not held: each heard whole
 // (every run of its sound going on where the one before stopped, nothing of
 // the clip skipped or repeated), no message, and its end heard at most the
 // time held later than the unheld run's.
@@ -79,7 +81,7 @@ bool noRecitationThreads()
 struct HeldReadCase
 {
     QString what;
-    bool middle = false; // held once the listener is at the middle of the clip, else from its start
+    bool inside = false; // held once the listener is a quarter into the clip, else from its start
     HoldPlan plan;       // forMs 0: not held
 };
 
@@ -136,11 +138,11 @@ HeldReadResult heldRead(const HeldReadCase &c, Ayah ayah, const Clip &clip)
         return r;
     }
     MessagesShown().clear();
-    const qint64 middleNs = qint64(r.lengthMs / 2 * 1e6) + RecitationPlayer::LeadUs * 1000;
+    const qint64 insideNs = qint64(r.lengthMs / 4 * 1e6) + RecitationPlayer::LeadUs * 1000;
     std::optional<LoaderHold> hold;
     if (c.plan.forMs > 0) {
-        if (c.middle)
-            hold.emplace(c.plan, [&dueNs, middleNs] { return dueNs >= 0 && BenchSound::NowNs() >= dueNs + middleNs; },
+        if (c.inside)
+            hold.emplace(c.plan, [&dueNs, insideNs] { return dueNs >= 0 && BenchSound::NowNs() >= dueNs + insideNs; },
                          1000);
         else
             hold.emplace(c.plan, [] { return true; }, 10000);
@@ -202,7 +204,7 @@ void BM_HeldRead(benchmark::State &state)
         const QList<HeldReadCase> cases{
             {QStringLiteral("not held (the reference)")},
             {QStringLiteral("read slowly at its start (2 ms in every 300 ms for 4 s)"), false, slowly},
-            {QStringLiteral("held 3 s in its middle"), true, stopped},
+            {QStringLiteral("held 3 s inside it, a quarter in"), true, stopped},
             {QStringLiteral("read slowly throughout (2 ms in every 300 ms)"), false, throughout},
         };
         double referenceStartMs = std::nan("");

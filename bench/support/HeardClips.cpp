@@ -61,6 +61,15 @@ void judgeShown(const Clip &c, double soundMs, Figures &figures, std::vector<dou
                              .arg(NameOf(c.ayah)).arg(shown, 0, 'f', 1).arg(handled, 0, 'f', 1)
                              .arg(handled - shown, 0, 'f', 1);
 }
+// Where in the clip each run of sound heard within it lies: where it
+// stopped and went on, and from which sample.
+void printPieces(const QByteArray &recording, const HeardClip &h, const QByteArray &clip)
+{
+    for (const HeardPiece &p : PiecesOfClip(recording, BenchSound::RecordRate(), clip))
+        if (p.clipStartMs >= 0 && p.endMs > h.startMs && p.startMs < h.endMs)
+            std::printf("    heard %.1f-%.1f ms: the clip's %.1f-%.1f ms\n", p.startMs, p.endMs, p.clipStartMs,
+                        p.clipEndMs);
+}
 }
 
 void AnalyseHeard(const char *what, std::vector<Clip> clips, const QByteArray &recording, qint64 recordingStartNs,
@@ -108,11 +117,14 @@ void AnalyseHeard(const char *what, std::vector<Clip> clips, const QByteArray &r
         ownHoles.push_back(holes[i]);
         if (holes[i] < -CutMs)
             ++cut;
-        if (std::abs(holes[i]) >= 1)
+        if (std::abs(holes[i]) >= 1) {
             figures.notes << QStringLiteral("%1 (clip %2): %3 of %4 ms")
                                  .arg(NameOf(c.ayah)).arg(i + 1)
                                  .arg(holes[i] > 0 ? QStringLiteral("hole") : QStringLiteral("samples lost"))
                                  .arg(std::abs(holes[i]), 0, 'f', 1);
+            if (qEnvironmentVariableIsSet("MARVENDI_BENCH_DEBUG"))
+                printPieces(recording, h, c.samples);
+        }
         if (i > 0 && !std::isnan(added[i])) {
             ownAdded.push_back(added[i]);
             const Clip &before = clips[size_t(i - 1)];
