@@ -1,5 +1,5 @@
 // Holds up one thread of another process, the others running on, as a slow
-// disk or a machine full of other work would: bench_recitation_gap starts
+// disk or a machine full of other work would: bench_recitation_long starts
 // it on its own recitation loader (no thread may trace a thread of its own
 // process, and a fork of a process with many threads would slow the whole
 // process down while it lives).

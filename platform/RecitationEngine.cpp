@@ -1,7 +1,7 @@
 #include "platform/RecitationEngine.h"
 
 #include "platform/PulseStream.h"
-#include "platform/RecitationService.h"
+#include "platform/RecitationHost.h"
 #include "platform/StreamDrain.h"
 
 #include <pulse/pulseaudio.h>
@@ -36,7 +36,7 @@ qint64 nowUs()
 }
 }
 
-RecitationEngine::RecitationEngine(RecitationService &service, ClipOwner id, Post post)
+RecitationEngine::RecitationEngine(RecitationHost &service, ClipOwner id, Post post)
     : m_service(service), m_id(id), m_post(std::move(post))
 {
 }

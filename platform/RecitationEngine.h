@@ -27,7 +27,7 @@
 #include <memory>
 #include <vector>
 
-class RecitationService;
+class RecitationHost;
 class StreamDrain;
 struct pa_operation;
 struct pa_stream;
@@ -55,7 +55,7 @@ public:
     using Event = RecitationEvent;
     using Post = std::function<void(const Event &)>;
 
-    RecitationEngine(RecitationService &service, ClipOwner id, Post post);
+    RecitationEngine(RecitationHost &service, ClipOwner id, Post post);
     // Silent at once.
     ~RecitationEngine();
     RecitationEngine(const RecitationEngine &) = delete;
@@ -99,7 +99,7 @@ private:
     static void onProgressAnswer(pa_stream *stream, int success, void *self);
     void forgetProgressQuestion();
 
-    RecitationService &m_service;
+    RecitationHost &m_service;
     const ClipOwner m_id;
     Post m_post;
 

@@ -12,8 +12,7 @@
 //
 // The main loop's own lock is held only to hand it a task, never while an
 // engine works.
-#include "platform/ClipLoader.h"
-#include "platform/PulseConnection.h"
+#include "platform/RecitationHost.h"
 
 #include <atomic>
 #include <functional>
@@ -24,7 +23,7 @@
 class RecitationEngine;
 struct pa_threaded_mainloop;
 
-class RecitationService
+class RecitationService final : public RecitationHost
 {
 public:
     // Made on first use, never taken apart: the process ends without
@@ -57,14 +56,14 @@ public:
     // ---- on the service's thread only --------------------------------------
     // Runs a task handed over.
     void Run(Task &task);
-    PulseConnection &Connection() { return *m_connection; }
-    ClipLoader &Loader() { return m_loader; }
+    PulseConnection &Connection() override { return *m_connection; }
+    ClipLoader &Loader() override { return m_loader; }
     // The player's engine (null when it has none).
     RecitationEngine *FindEngine(ClipOwner id);
     // The player's engine, made when it has none yet.
     RecitationEngine &Engine(ClipOwner id, std::function<void(const struct RecitationEvent &)> post);
     // Something went silent: once everything is, the threads end soon.
-    void MaybeIdle();
+    void MaybeIdle() override;
 
 private:
     RecitationService();

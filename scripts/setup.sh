@@ -17,8 +17,9 @@ packages=(
   # sound server.
   libsndfile1-dev libsoxr-dev libpulse-dev
   xvfb xauth
-  # The recitation benchmark presses keys on its private X display.
-  xdotool
+  # The recitation benchmarks press keys on their private X display, and
+  # watch its screen (the X server's Damage extension) for each ayah shown.
+  xdotool libxcb-damage0-dev
   # A private sound server with a null sink: the tests and the benchmark that
   # measure recitation record what a listener would hear.
   pulseaudio pulseaudio-utils

@@ -15,7 +15,9 @@
 # listener, so that it runs as deep as its players and recorders let it (a
 # recorder at its default latency keeps it about two seconds deep, as a
 # desktop's output runs with one program playing; nothing at all, and it
-# takes its sound in long blocks); MARVENDI_SOUND_SERVER=pipewire runs
+# takes its sound in long blocks), and MARVENDI_SOUND_LISTENER_MS (default
+# 10) sets the listener's latency, and so how deep the sink runs;
+# MARVENDI_SOUND_SERVER=pipewire runs
 # PipeWire with its PulseAudio service (and its session manager, on a
 # session bus of its own) in place of PulseAudio.
 #
@@ -49,7 +51,7 @@ fi
 socket="$dir/native"
 sink="${MARVENDI_SOUND_SINK:-marvendi_null}"
 clean_environment=(env -u PULSE_SERVER -u DBUS_SESSION_BUS_ADDRESS -u MARVENDI_SOUND_SERVER_PARENT
-  -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER -u MARVENDI_SOUND_SERVER
+  -u MARVENDI_SOUND_SINK -u MARVENDI_SOUND_LISTENER -u MARVENDI_SOUND_LISTENER_MS -u MARVENDI_SOUND_SERVER
   XDG_RUNTIME_DIR="$dir" HOME="$dir")
 helpers=()
 if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
@@ -115,7 +117,8 @@ if [ "${MARVENDI_SOUND_SERVER:-pulseaudio}" = pipewire ]; then
   done
 fi
 if [ "${MARVENDI_SOUND_LISTENER:-1}" != 0 ]; then
-  setpriv --pdeathsig KILL parec --server="unix:$socket" --device="$sink.monitor" --latency-msec=10 --raw \
+  setpriv --pdeathsig KILL parec --server="unix:$socket" --device="$sink.monitor" \
+    --latency-msec="${MARVENDI_SOUND_LISTENER_MS:-10}" --raw \
     >/dev/null 2>&1 &
   listener=$!
 fi

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "PrivateSoundServer.h"
 #include "RecitationThreads.h"
+#include "SilentSoundServer.h"
 #include "core/ErrorLog.h"
 #include "core/GlobalState.h"
 #include "core/HandlerGuard.h"
@@ -26,8 +27,6 @@
 #include <QtTest>
 
 #include <sys/fsuid.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 
@@ -64,36 +63,6 @@ void storeWav(int surath, int ayath, QByteArray wav)
 
 // Files are read as an ordinary user while it lives: the superuser, as the
 // tests may run, reads any file whatever its permissions.
-// A socket where a sound server would listen, whose connections the system
-// takes on its behalf (up to its backlog) and nobody ever answers: a server
-// that hangs.
-class SilentServer
-{
-public:
-    explicit SilentServer(const QString &path)
-    {
-        m_fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        qstrncpy(address.sun_path, name.constData(), sizeof address.sun_path);
-        m_listening = m_fd >= 0 && bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-                      && listen(m_fd, 16) == 0;
-    }
-    ~SilentServer()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    SilentServer(const SilentServer &) = delete;
-    SilentServer &operator=(const SilentServer &) = delete;
-    bool Listening() const { return m_listening; }
-
-private:
-    int m_fd = -1;
-    bool m_listening = false;
-};
-
 class OrdinaryFileUser
 {
 public:
@@ -403,16 +372,14 @@ private slots:
         const QString message = language == QLatin1String("English") ? NoSoundCardText : Fixture::MessageText(38);
         const QString started = language == QLatin1String("English") ? englishStarted(2, 5) : malayalamStarted(2, 5);
         const QByteArray suiteServer = qgetenv("PULSE_SERVER");
-        QTemporaryDir socketDir;
-        const QString socketPath = socketDir.filePath(QStringLiteral("silent"));
-        SilentServer silent(socketPath);
+        SilentSoundServer silent;
         PrivateSoundServer dummy;
         QString why;
         if (output == QLatin1String("no server")) {
             PrivateSoundServer::UseNone();
         } else if (output == QLatin1String("a server that never answers")) {
             QVERIFY(silent.Listening());
-            qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + socketPath));
+            qputenv("PULSE_SERVER", silent.Address());
         } else {
             QVERIFY2(dummy.Start(&why, {.sinkName = QStringLiteral("auto_null")}), qPrintable(why));
         }

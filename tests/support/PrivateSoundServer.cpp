@@ -77,8 +77,10 @@ bool PrivateSoundServer::Start(QString *why, const Output &output)
     m_daemon.setStandardOutputFile(m_dir.filePath(QStringLiteral("daemon.log")));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MARVENDI_SOUND_SINK"), output.sinkName);
-    environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER"),
-                       output.depth == Depth::Shallow ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool listened = output.depth == Depth::Shallow || (output.depth == Depth::Deep && output.deepMs > 0);
+    environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER"), listened ? QStringLiteral("1") : QStringLiteral("0"));
+    if (output.depth == Depth::Deep && output.deepMs > 0)
+        environment.insert(QStringLiteral("MARVENDI_SOUND_LISTENER_MS"), QString::number(output.deepMs));
     environment.insert(QStringLiteral("MARVENDI_SOUND_SERVER"),
                        output.server == Server::PipeWire ? QStringLiteral("pipewire") : QStringLiteral("pulseaudio"));
     m_daemon.setProcessEnvironment(environment);
@@ -117,6 +119,14 @@ QString PrivateSoundServer::NameOf(Depth depth)
         return QStringLiteral("an output taking long blocks");
     }
     return {};
+}
+
+QString PrivateSoundServer::DepthOf(const Output &output)
+{
+    if (output.depth != Depth::Deep || output.deepMs <= 0)
+        return NameOf(output.depth);
+    return output.deepMs % 1000 == 0 ? QStringLiteral("a %1 s deep output").arg(output.deepMs / 1000)
+                                     : QStringLiteral("a %1 ms deep output").arg(output.deepMs);
 }
 
 QString PrivateSoundServer::NameOf(Server server)
@@ -172,6 +182,8 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
                           QStringLiteral("--rate=") + QString::number(recordRate), QStringLiteral("--raw")};
     if (m_output.depth != Depth::Deep)
         arguments << QStringLiteral("--latency-msec=") + CaptureLatencyMs;
+    else if (m_output.deepMs > 0)
+        arguments << QStringLiteral("--latency-msec=") + QString::number(m_output.deepMs);
     m_recorder = QThread::create([this, arguments, converter] { record(arguments, converter.get()); });
     m_recorder->setObjectName(QStringLiteral("sound recorder"));
     m_recorder->start();
@@ -179,22 +191,23 @@ bool PrivateSoundServer::StartRecording(QString *why, int rate)
     // recorder's short latency: before that, a null sink alone renders its
     // sound in long blocks, and a clip would start late.
     //
-    // Deep, the sink renders a block ahead every two seconds and hands it
-    // to the recorder at once: a stream that starts within a few hundred
-    // milliseconds of that moment is heard whole, but the sink takes back
-    // the block's silence to play it, and the recorder, which has the
-    // block already, misses the stream's first moments. The recording is
-    // handed back between two blocks, half a second after one.
+    // Deep, the sink renders a block ahead every two seconds (or as often
+    // as its listener asks) and hands it to the recorder at once: a stream
+    // that starts within a few hundred milliseconds of that moment is heard
+    // whole, but the sink takes back the block's silence to play it, and
+    // the recorder, which has the block already, misses the stream's first
+    // moments. The recording is handed back between two blocks, a quarter
+    // of a block after one.
     QElapsedTimer waited;
     waited.start();
+    const qint64 blockNs = (m_output.deepMs > 0 ? m_output.deepMs : 2000) * 1000000LL;
     const auto settled = [&] {
         if (!m_recorderStarted)
             return false;
         if (m_output.depth != Depth::Deep)
             return true;
         const qint64 now = m_clock.nsecsElapsed();
-        constexpr qint64 AfterBlockNs = 500 * 1000000LL;
-        return (m_deliveries >= 2 && now - m_lastDeliveryNs >= AfterBlockNs) || waited.elapsed() > 5000;
+        return (m_deliveries >= 2 && now - m_lastDeliveryNs >= blockNs / 4) || waited.elapsed() > 5000;
     };
     for (;;) {
         {

@@ -52,8 +52,14 @@ public:
         QString sinkName = QStringLiteral("marvendi_null");
         Depth depth = Depth::Shallow;
         Server server = Server::PulseAudio;
+        // Deep only: a listener at this latency (ms) keeps the sink that
+        // deep, and the recording is made at it; 0, no listener, and the
+        // recorder's default latency keeps it about two seconds deep.
+        int deepMs = 0;
     };
     static QString NameOf(Depth depth);
+    // The output's depth, told with its latency where it has one.
+    static QString DepthOf(const Output &output);
     static QString NameOf(Server server);
     // Starts the daemon and points this process at it; false (why says
     // why) when pulseaudio is missing or the daemon does not come up.

@@ -26,7 +26,8 @@ PrivateSoundServer *SoundOutputs::Use(const Output &output, QString *why)
         *why = QStringLiteral("a recitation thread never ended: ") + RecitationThreads::Running().join(u',');
         return nullptr;
     }
-    const QString key = output.sinkName + QString::number(int(output.depth)) + QString::number(int(output.server));
+    const QString key = output.sinkName + QString::number(int(output.depth)) + QString::number(int(output.server))
+                        + u'/' + QString::number(output.deepMs);
     std::unique_ptr<PrivateSoundServer> &server = m_servers[key];
     if (!server) {
         server = std::make_unique<PrivateSoundServer>();
