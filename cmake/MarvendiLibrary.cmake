@@ -24,11 +24,21 @@ endfunction()
 # only stop a program that hangs: every wait inside has a deadline of its own
 # (tests/support/Waits.h), and the sanitizer build on busy cores takes many
 # times what a quiet machine does.
+# Its labels are its folder's (MARVENDI_TEST_LABELS, tests/CMakeLists.txt)
+# and those given; each label keeps the list of its tests (a global property,
+# MARVENDI_TESTS_<label>) for a target that builds them.
 function(marvendi_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   marvendi_test_program(${name} SOURCES ${T_SOURCES} LIBS ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MARVENDI_BIN_DIR=${CMAKE_BINARY_DIR}/bin;MARVENDI_SOURCE_DIR=${MARVENDI_SOURCE_ROOT};MARVENDI_TEST_DATA=${CMAKE_BINARY_DIR}/testdata;QTEST_FUNCTION_TIMEOUT=600000"
     TIMEOUT 1200)
+  set(labels ${MARVENDI_TEST_LABELS} ${T_LABELS})
+  if(labels)
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}")
+    foreach(label IN LISTS labels)
+      set_property(GLOBAL APPEND PROPERTY MARVENDI_TESTS_${label} ${name})
+    endforeach()
+  endif()
 endfunction()
