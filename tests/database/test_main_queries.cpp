@@ -1,5 +1,6 @@
 // The queries of the main database on the fixture data folder.
 #include "FixtureData.h"
+#include "FixtureDatabaseCase.h"
 #include "TestFiles.h"
 #include "core/Database.h"
 #include "core/ErrorLog.h"
@@ -10,7 +11,6 @@
 #include "platform/DropDownList.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using TestFiles::LogEntries;
@@ -27,26 +27,11 @@ const QString Dornavel = QStringLiteral("            In the name of Allah, the B
 const QString Breaks = QStringLiteral("\r\n\r\n");
 }
 
-class TestMainQueries : public QObject
+class TestMainQueries : public FixtureDatabaseCase
 {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::shared_ptr<Database> fixture;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fixture::Install(dir.filePath(QStringLiteral("prog"))));
-        fixture = MainDatabase;
-    }
-
-    void init()
-    {
-        ResetGlobalState();
-        TestFiles::UseFreshLog(dir.filePath(QStringLiteral("log")));
-        MainDatabase = fixture;
-    }
-
     void invocationLinesAreTheFixedTexts()
     {
         QCOMPARE(EnglishInvocationLine(QStringLiteral("Merquist")), Merquist);

@@ -1,5 +1,6 @@
 // Result-list rows, hit lists and the surah name array, on the fixture database.
 #include "FixtureData.h"
+#include "FixtureDatabaseCase.h"
 #include "TestFiles.h"
 #include "core/ErrorLog.h"
 #include "core/FontText.h"
@@ -9,7 +10,6 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 using TestFiles::LogEntries;
@@ -28,26 +28,11 @@ QString englishRow(const char *numbers, const QString &name)
 }
 }
 
-class TestResultList : public QObject
+class TestResultList : public FixtureDatabaseCase
 {
     Q_OBJECT
-    QTemporaryDir dir;
-    std::shared_ptr<Database> fixture;
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(Fixture::Install(dir.filePath(QStringLiteral("prog"))));
-        fixture = MainDatabase;
-    }
-
-    void init()
-    {
-        ResetGlobalState();
-        TestFiles::UseFreshLog(dir.filePath(QStringLiteral("log")));
-        MainDatabase = fixture;
-    }
-
     void malayalamWordsAreTheGivenBytes()
     {
         QCOMPARE(FontTextToBytes(MalayalamSuraWord()), QByteArray("\x6B\x71\x64\xAF\x76\x20"));

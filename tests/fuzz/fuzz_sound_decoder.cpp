@@ -7,6 +7,14 @@
 
 #include <QBuffer>
 
+namespace {
+// The pieces decoded of an input for each format, at the most: a tiny file
+// at an odd rate may hold minutes of sound at the stream's rate, and an
+// input's time stays bounded whatever its header says. An input decoded to
+// its end within them (a clip of a second or so) has its length checked.
+constexpr qint64 MostPieces = 12;
+}
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     Fuzz::Start();
@@ -29,14 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const double seconds = decoder->Seconds();
         FUZZ_CHECK(seconds > 0 && seconds <= SoundDecoder::MaxSeconds, QString::number(seconds));
-        // Whole frames, a bounded piece a call, until the end or an error said.
+        // Whole frames, a bounded piece a call, until the end, an error said
+        // or the most pieces.
         const qint64 mostPerCall = std::min<qint64>(c.maxFrames, c.to.sampleRate / 4);
         qint64 frames = 0;
-        qint64 calls = 0;
+        qint64 pieces = 0;
         bool failed = false;
         QByteArray piece;
-        while (!decoder->Finished()) {
-            FUZZ_CHECK(++calls < 1000000, QStringLiteral("no end after %1 frames").arg(frames));
+        while (!decoder->Finished() && pieces++ < MostPieces) {
             piece.clear();
             if (!decoder->Next(piece, c.maxFrames, &why)) {
                 FUZZ_CHECK(!why.isEmpty(), QStringLiteral("a failed call said nothing"));
@@ -47,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(piece.size() / c.to.BytesPerFrame() <= mostPerCall, QString::number(piece.size()));
             frames += piece.size() / c.to.BytesPerFrame();
         }
-        if (failed)
+        if (failed || !decoder->Finished())
             continue;
         // As long as its header says, at the stream's rate.
         const qint64 expected = qRound64(seconds * c.to.sampleRate);

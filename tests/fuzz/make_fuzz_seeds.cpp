@@ -149,6 +149,11 @@ int main(int argc, char **argv)
     };
     const QByteArray notes = "INFO" + chunk("INAM", QByteArray("ayah", 5)) + chunk("ICMT", QByteArray("tone", 5));
     seed("sound_decoder", smallWav(1, 16, 1, false, chunk("LIST", notes) + chunk("JUNK", QByteArray(6, '\0'))));
+    // The sound far into the file, past a long comment: 64 KiB in all, the
+    // longest input, which sets how long libFuzzer lets its inputs grow.
+    const QByteArray shortWav = smallWav(1, 16, 1, false);
+    const qsizetype commentBytes = 65536 - shortWav.size() - 8 - 4 - 8;
+    seed("sound_decoder", smallWav(1, 16, 1, false, chunk("LIST", "INFO" + chunk("ICMT", QByteArray(commentBytes, 'c')))));
 
     const QStringList hitLists =
         column(*db, QStringLiteral("SELECT AppearanceString FROM WordSearchMalayalam WHERE AppearanceString <> '***' LIMIT 8"))

@@ -5,7 +5,6 @@
 // sized from the clip, recitations that cannot be played, Stop and Esc, and
 // every way of closing ending the lesson and its sound and returning to the
 // calling window.
-#include "support/ReadingWindowTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "CaptionCheck.h"
 #include "TestFiles.h"
@@ -26,12 +25,10 @@
 #include "home/frmHomeWindow.h"
 #include "learning/frmLearning.h"
 #include "platform/DropDownList.h"
-#include "platform/PlatformFacts.h"
-#include "platform/RecitationService.h"
 #include "search/frmSearch.h"
 #include "tools/datagen/DataFolder.h"
 #include "PrivateSoundServer.h"
-#include "ProcessThreads.h"
+#include "RecitingWindowCase.h"
 #include "RecitationThreads.h"
 #include "recitation/ToneWav.h"
 #include "support/Waits.h"
@@ -52,15 +49,9 @@ QString Place(const DropDownList *surath, const DropDownList *ayath)
 
 } // namespace
 
-class TestLearningWindow : public QObject
+class TestLearningWindow : public RecitingWindowCase
 {
     Q_OBJECT
-    std::unique_ptr<PrivateSoundServer> server;
-    QSet<QString> threadsAtStart;
-    QTemporaryDir logDir;
-    QString programFolder;
-    int homeShown = 0;
-    QList<int> ends;
 
     frmLearning &open(qint16 surath = 1)
     {
@@ -79,51 +70,18 @@ class TestLearningWindow : public QObject
         QVERIFY(w.cmbAyathNumberTo->SetText(QString::number(ayath)));
     }
 
-private slots:
-    void initTestCase()
+    void prepareTest() override
     {
-        // Recitation plays on a sound server, as users' machines have one.
-        QString why;
-        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY2(RecitationService::Get().HasOutput(&why, Waits::Deadline), qPrintable(why));
-        threadsAtStart = ProcessThreads::Baseline();
-        programFolder = ReadingTestData::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        ResetGlobalState();
         frmLearning::ResetFields();
-        LogFolder = logDir.path() + QLatin1Char('/');
-        QFile::remove(LogFilePath());
-        QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        SetPlatform(nullptr);
-        ends.clear();
-        SetEndProgramHandler([this](int code) { ends << code; });
-        homeShown = 0;
-        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { ++homeShown; });
         CallingWindow = QStringLiteral("HomeWindow");
     }
 
-    void cleanup()
+    void finishTest() override
     {
-        Forms::DestroyAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
         RegisterWindowShower(QStringLiteral("frmLearning"), {});
-        SetPlatform(nullptr);
-        QVERIFY(ends.isEmpty());
     }
 
-    // The program ends with no thread of the media libraries left running.
-    void cleanupTestCase()
-    {
-        const QString left = ProcessThreads::LeftSince(threadsAtStart);
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
-
+private slots:
     void opensAtTheStartPosition()
     {
         frmLearning &w = open(2);

@@ -7,7 +7,6 @@
 // calling window.
 #include "CaptionCheck.h"
 #include "GroundContrast.h"
-#include "support/ReadingWindowTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "core/ErrorLog.h"
 #include "core/FileNameCodes.h"
@@ -25,16 +24,14 @@
 #include "media/frmImagesAndVideos.h"
 #include "media/frmQuickMedia.h"
 #include "platform/DropDownList.h"
-#include "platform/PlatformFacts.h"
 #include "platform/RichTextBox.h"
-#include "platform/RecitationService.h"
 #include "reading/InfoWindowHooks.h"
 #include "reading/frmMalayalamTranslation.h"
 #include "search/frmSearch.h"
 #include "support/TestFiles.h"
 #include "PrivateSoundServer.h"
+#include "RecitingWindowCase.h"
 #include "RecitationThreads.h"
-#include "ProcessThreads.h"
 #include "support/Waits.h"
 #include "recitation/ToneWav.h"
 
@@ -78,15 +75,9 @@ QByteArray WithListChunk(QByteArray wav, int listBytes)
 
 } // namespace
 
-class TestMalayalamWindow : public QObject
+class TestMalayalamWindow : public RecitingWindowCase
 {
     Q_OBJECT
-    std::unique_ptr<PrivateSoundServer> server;
-    QSet<QString> threadsAtStart;
-    QTemporaryDir logDir;
-    QString programFolder;
-    int homeShown = 0;
-    QList<int> ends;
 
     frmMalayalamTranslation &open(qint16 surath, qint16 ayath)
     {
@@ -104,47 +95,6 @@ class TestMalayalamWindow : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        // Recitation plays on a sound server, as users' machines have one.
-        QString why;
-        QVERIFY2(PrivateSoundServer::Ensure(server, &why), qPrintable(why));
-        QVERIFY2(RecitationService::Get().HasOutput(&why, Waits::Deadline), qPrintable(why));
-        threadsAtStart = ProcessThreads::Baseline();
-        programFolder = ReadingTestData::TinyProgramFolder();
-        if (programFolder.isEmpty())
-            QSKIP("The tiny sample data folder has not been built");
-    }
-
-    void init()
-    {
-        ResetGlobalState();
-        LogFolder = logDir.path() + QLatin1Char('/');
-        QFile::remove(LogFilePath());
-        QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        SetPlatform(nullptr);
-        ends.clear();
-        SetEndProgramHandler([this](int code) { ends << code; });
-        homeShown = 0;
-        RegisterWindowShower(QStringLiteral("HomeWindow"), [this] { ++homeShown; });
-    }
-
-    void cleanup()
-    {
-        Forms::DestroyAll();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        RegisterWindowShower(QStringLiteral("HomeWindow"), {});
-        SetPlatform(nullptr);
-        QVERIFY(ends.isEmpty());
-    }
-
-    // The program ends with no thread of the media libraries left running.
-    void cleanupTestCase()
-    {
-        const QString left = ProcessThreads::LeftSince(threadsAtStart);
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
-
     void opensAtTheStartPosition()
     {
         const qint16 total = GetTotalAyaths(2);

@@ -18,7 +18,7 @@
 #include "reading/ReadingWindows.h"
 #include "search/frmSearch.h"
 
-#include "ProcessThreads.h"
+#include "MediaThreadsCase.h"
 #include "Waits.h"
 #include "recitation/ToneWav.h"
 #include "support/WindowTestSupport.h"
@@ -27,26 +27,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-class TestNeighbourWindows : public QObject
+class TestNeighbourWindows : public MediaThreadsCase
 {
     Q_OBJECT
     QTemporaryDir logDir;
     int homeShown = 0;
-    QSet<QString> threadsAtStart;
 
 private slots:
-    void initTestCase()
-    {
-        threadsAtStart = ProcessThreads::Baseline();
-    }
-
-    // The program ends with no thread of the media libraries left running.
-    void cleanupTestCase()
-    {
-        const QString left = ProcessThreads::LeftSince(threadsAtStart);
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
-
     void init()
     {
         ResetGlobalState();

@@ -281,6 +281,8 @@ private slots:
         }
     }
 
+    // Players let go of while they still open their file leave no thread
+    // of the media libraries behind once the files have opened.
     void destroyedWhileLoading()
     {
         const QString file = tone(QStringLiteral("q1.wav"), 400, 440);
@@ -291,6 +293,8 @@ private slots:
             if (i % 2)
                 QCoreApplication::processEvents();
         }
+        const QString left = ProcessThreads::LeftSince(threadsAtStart);
+        QVERIFY2(left.isEmpty(), qPrintable(left));
     }
 
     // A player that holds no file keeps no thread of the media libraries

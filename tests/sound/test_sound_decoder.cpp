@@ -23,6 +23,8 @@ using namespace WavEdits;
 // The bytes asked of operator new while counting is on. The decoder's
 // buffers are its own std::vectors, so a buffer sized by anything but the
 // clip shows here; libsndfile's and libsoxr's own memory (malloc) does not.
+// Not in the thread-sanitizer build (ALLOCATIONS_UNCOUNTED), whose runtime
+// defines operator new and delete itself: the other builds count them.
 namespace Allocations {
 std::atomic<bool> counting{false};
 std::atomic<qint64> bytes{0};
@@ -42,6 +44,7 @@ void *take(std::size_t size)
 }
 } // namespace Allocations
 
+#ifndef ALLOCATIONS_UNCOUNTED
 void *operator new(std::size_t size) { return Allocations::take(size); }
 void *operator new[](std::size_t size) { return Allocations::take(size); }
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept
@@ -59,6 +62,7 @@ void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
 void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
 void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }
+#endif
 
 Q_DECLARE_METATYPE(WavForm)
 Q_DECLARE_METATYPE(StreamFormat)
@@ -585,10 +589,12 @@ void TestSoundDecoder::shortClips()
     }
     Allocations::counting = false;
     QVERIFY2(why.isEmpty(), qPrintable(why));
+#ifndef ALLOCATIONS_UNCOUNTED
     // The decoder, its reader and a few frames' buffers: nothing near the
     // quarter second the header would ask for.
     QVERIFY2(Allocations::bytes < 16384 && Allocations::largest < 4096,
              qPrintable(QStringLiteral("%1 bytes, the largest %2").arg(Allocations::bytes.load()).arg(Allocations::largest.load())));
+#endif
 
     const qint64 given = out.size() / to.BytesPerFrame();
     if (to.sampleRate != rate) {

@@ -11,6 +11,7 @@
 #include "platform/MediaPlayer.h"
 
 #include "FixtureData.h"
+#include "MediaThreadsCase.h"
 #include "ProcessThreads.h"
 #include "TestFiles.h"
 #include "Waits.h"
@@ -59,7 +60,7 @@ QString playerState()
 
 }
 
-class TestStartUp : public QObject
+class TestStartUp : public MediaThreadsCase
 {
     Q_OBJECT
     QTemporaryDir dir;
@@ -68,23 +69,9 @@ class TestStartUp : public QObject
     int ends = 0;
     QSize screen{800, 600};
 
-    QSet<QString> threadsAtStart;
-
     QString database() const { return program + QStringLiteral("/Data1/xlhq.qvd"); }
 
 private slots:
-    void initTestCase()
-    {
-        threadsAtStart = ProcessThreads::Baseline();
-    }
-
-    // The program ends with no thread of the media libraries left running.
-    void cleanupTestCase()
-    {
-        const QString left = ProcessThreads::LeftSince(threadsAtStart);
-        QVERIFY2(left.isEmpty(), qPrintable(left));
-    }
-
     void init()
     {
         ResetGlobalState();
