@@ -9,6 +9,7 @@
 #include "support/ReadingWindowTestSupport.h"
 #include "HeardSound.h"
 #include "TestFiles.h"
+#include "PatientSoundOutput.h"
 #include "PrivateSoundServer.h"
 #include "SoundOutputs.h"
 #include "core/ErrorLog.h"
@@ -221,7 +222,8 @@ private slots:
         frmLearning::ResetFields();
         LogFolder = logDir.path() + QLatin1Char('/');
         QVERIFY(ReadingTestData::OpenDataFolder(programFolder));
-        SetPlatform(nullptr); // the real answer: the private server's null sink
+        // The real answer: the private server's null sink.
+        SetPlatform(std::make_unique<PatientSoundOutput>());
         QVERIFY(IsSoundCard());
         SetEndProgramHandler([](int) { QFAIL("the reader would end"); });
         CallingWindow = QStringLiteral("HomeWindow");
