@@ -75,10 +75,9 @@ void StreamDrain::onTimingUpdated(pa_stream *stream, int success, void *self)
     if (timing && !timing->read_index_corrupt)
         played = timing->read_index - drain->m_format.BytesForUs(qint64(timing->sink_usec));
     if (played >= drain->m_end) {
-        // A server whose output runs in long periods (PipeWire's) reports
-        // its latency from the start of a period: the stream, fed silence,
-        // stays as long again before it leaves, so that the end is heard
-        // wherever the report falls.
+        // The latency in the report is the server's estimate: the stream,
+        // fed silence, stays as long again before it leaves, so that the
+        // end is heard even where the estimate falls short.
         drain->m_confirmed = true;
         drain->arm(std::max<qint64>(timing ? qint64(timing->sink_usec) : 0, MinimumStayUs));
         return;

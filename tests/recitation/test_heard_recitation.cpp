@@ -136,8 +136,12 @@ class TestHeardRecitation : public QObject
     [[nodiscard]] bool useOutput(const PrivateSoundServer::Output &output)
     {
         server = outputs.Use(output, &outputFault);
+        // A deep output hands its recorder what it rendered in blocks up to
+        // its depth long: the end of a recitation comes that much later.
+        recordOnMs = output.depth == PrivateSoundServer::Depth::Shallow ? 1500 : 4000;
         return server;
     }
+    int recordOnMs = 1500;
 
     static void addOutputRows()
     {
@@ -161,12 +165,12 @@ class TestHeardRecitation : public QObject
         return w;
     }
 
-    // Records on until another second and a half of sound has been heard:
-    // the end of what was recited (reported a little ahead) lies behind it,
-    // however late the listener is.
+    // Records on until another second and a half of sound has been heard
+    // (four at a deep output): the end of what was recited (reported a
+    // little ahead) lies behind it, however late the listener is.
     QByteArray recordingToHere()
     {
-        const qsizetype until = server->Recorded().size() + 2 * qsizetype(RecordRate) * 3 / 2;
+        const qsizetype until = server->Recorded().size() + 2 * qsizetype(RecordRate) * recordOnMs / 1000;
         [&] { WAIT_VERIFY(server->Recorded().size() >= until); }();
         return server->TakeRecording();
     }
